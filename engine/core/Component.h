@@ -1,0 +1,104 @@
+#pragma once
+// A behaviour attached to a GameObject. Override only the callbacks you need; the frame loop
+// (World) calls them in the order documented there.
+
+#include <string>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Name.h"
+#include "engine/core/Operations.h"
+
+namespace kv {
+
+class Collider;
+struct Collision;
+class GameObject;
+class Scene;
+class Transform;
+class World;
+
+class Component : public Object {
+public:
+    Component() = default;
+    ~Component() override;
+
+    GameObject& gameObject() const { return *gameObject_; }
+    Transform& transform() const;
+    Scene& scene() const;
+    World& world() const;
+
+    bool enabled() const { return enabled_; }
+    void setEnabled(bool on);
+    // Enabled and its object active in the hierarchy.
+    bool isActiveAndEnabled() const;
+    bool started() const { return started_; }
+    // Marked for removal at the end of this frame (or its object is).
+    bool isDestroyed() const;
+
+    // Lifecycle. awake runs once when the object first becomes active (even if this
+    // component is disabled); start once before its first update while enabled.
+    virtual void awake() {}
+    virtual void onEnable() {}
+    virtual void start() {}
+    virtual void fixedUpdate() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGUI() {}
+    virtual void onDisable() {}
+    virtual void onDestroy() {}
+
+    // Physics callbacks; delivered to disabled components too.
+    virtual void onTriggerEnter(Collider&) {}
+    virtual void onTriggerStay(Collider&) {}
+    virtual void onTriggerExit(Collider&) {}
+    virtual void onCollisionEnter(const Collision&) {}
+    virtual void onCollisionStay(const Collision&) {}
+    virtual void onCollisionExit(const Collision&) {}
+
+    // The operations this class exposes by name; see KV_OPERATIONS.
+    virtual const OperationTable* operations() const { return nullptr; }
+
+    // Coroutines run until done, until stopped, or until this component is removed or its
+    // object deactivated.
+    CoroutineId startCoroutine(Coroutine co);
+    // Starts the coroutine operation of that name (listed with ops.message); false if none.
+    bool startCoroutine(Name name);
+    void stopCoroutine(CoroutineId id);
+    void stopCoroutine(Name name); // every coroutine started by that name
+    void stopAllCoroutines();
+
+    // Convenience lookups on the own object.
+    template <class T>
+    T* getComponent() const;
+    const std::string& name() const;
+    const std::string& tag() const;
+    bool compareTag(std::string_view t) const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    friend class World;
+    friend void detail::startNamedCoroutine(Component&, Coroutine, Name);
+    CoroutineId startCoroutineNamed(Coroutine co, Name name);
+
+    GameObject* gameObject_ = nullptr;
+    bool enabled_ = true;
+    bool awoken_ = false;
+    bool started_ = false;
+    bool enabledCalled_ = false; // onEnable ran without a matching onDisable
+    bool destroyed_ = false;
+    bool pendingStart_ = false;
+};
+
+} // namespace kv
+
+#include "engine/core/GameObject.h"
+
+namespace kv {
+template <class T>
+T* Component::getComponent() const {
+    return gameObject_->getComponent<T>();
+}
+} // namespace kv

@@ -1,0 +1,116 @@
+#pragma once
+// A scene object: name, tag, layer, active flag, one Transform and its components.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Transform.h"
+
+namespace kv {
+
+class Component;
+class Scene;
+
+class GameObject : public Object {
+public:
+    ~GameObject() override;
+
+    const std::string& name() const { return name_; }
+    void setName(std::string n) { name_ = std::move(n); }
+    const std::string& tag() const { return tag_; }
+    void setTag(std::string_view t);
+    bool compareTag(std::string_view t) const { return tag_ == t; }
+    int layer() const { return layer_; }
+    void setLayer(int l) { layer_ = l; }
+
+    bool activeSelf() const { return activeSelf_; }
+    bool activeInHierarchy() const { return activeInHierarchy_; }
+    void setActive(bool on);
+
+    Transform& transform() { return transform_; }
+    const Transform& transform() const { return transform_; }
+    Scene& scene() const { return *scene_; }
+    // Creation order within the scene.
+    std::uint64_t serial() const { return serial_; }
+    // Marked for removal at the end of this frame.
+    bool isDestroyed() const { return destroyed_; }
+
+    // Adds a component. On an object that is already awake and active it wakes at once.
+    template <class T, class... Args>
+    T* addComponent(Args&&... args) {
+        auto c = std::make_unique<T>(std::forward<Args>(args)...);
+        T* raw = c.get();
+        attach(std::move(c));
+        return raw;
+    }
+    template <class T>
+    T* getComponent() const {
+        for (const auto& c : components_)
+            if (auto p = dynamic_cast<T*>(c.get()); p) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponents() const {
+        std::vector<T*> out;
+        for (const auto& c : components_)
+            if (auto p = dynamic_cast<T*>(c.get()); p) out.push_back(p);
+        return out;
+    }
+    // This object first, then its children depth first; inactive ones only when asked.
+    template <class T>
+    T* getComponentInChildren(bool includeInactive = false) const {
+        if (!includeInactive && !activeInHierarchy_) return nullptr;
+        if (auto p = getComponent<T>()) return p;
+        for (Transform* ch : transform_.children())
+            if (auto p = ch->gameObject().getComponentInChildren<T>(includeInactive)) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> getComponentsInChildren(bool includeInactive = false) const {
+        std::vector<T*> out;
+        collectInChildren<T>(out, includeInactive);
+        return out;
+    }
+    // This object first, then its ancestors nearest first.
+    template <class T>
+    T* getComponentInParent() const {
+        for (const GameObject* o = this; o; o = o->transform_.parent() ? &o->transform_.parent()->gameObject() : nullptr)
+            if (auto p = o->getComponent<T>()) return p;
+        return nullptr;
+    }
+    const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
+
+private:
+    friend class Scene;
+    friend class World;
+    friend class Component;
+    friend class Transform;
+    GameObject(Scene& scene, std::string name, std::uint64_t serial);
+
+    void attach(std::unique_ptr<Component> c);
+    template <class T>
+    void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
+        if (!includeInactive && !activeInHierarchy_) return;
+        for (T* p : getComponents<T>()) out.push_back(p);
+        for (Transform* ch : transform_.children()) ch->gameObject().collectInChildren<T>(out, includeInactive);
+    }
+    void refreshActive(bool parentActive);
+
+    Scene* scene_;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    int layer_ = 0;
+    bool activeSelf_ = true;
+    bool activeInHierarchy_ = true;
+    bool awoken_ = false;
+    bool destroyed_ = false;
+    std::uint64_t serial_;
+    Transform transform_;
+    std::vector<std::unique_ptr<Component>> components_;
+};
+
+} // namespace kv

@@ -1,0 +1,429 @@
+#include "engine/core/Scene.h"
+
+#include <algorithm>
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/core/World.h"
+
+namespace kv {
+
+namespace {
+
+// Game code errors are logged and the frame goes on, as an engine does.
+template <class F>
+void guarded(const char* what, Component& c, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& ex) {
+        Log::error(std::string(what) + " of '" + c.gameObject().name() + "' failed: " + ex.what());
+    }
+}
+
+} // namespace
+
+Scene::Scene(World& world, int buildIndex, std::string name)
+    : world_(&world), buildIndex_(buildIndex), name_(std::move(name)) {}
+
+Scene::~Scene() {
+    destroyAll();
+    coroutines_.clear();
+    // Subsystems go last: colliders and agents unregister from them while objects are removed.
+    systemIndex_.clear();
+    systemList_.clear();
+}
+
+Subsystem* Scene::findSystem(const void* key) const {
+    for (auto& [k, s] : systemIndex_)
+        if (k == key) return s;
+    return nullptr;
+}
+
+Subsystem& Scene::addSystem(const void* key, std::unique_ptr<Subsystem> s) {
+    Subsystem* raw = s.get();
+    systemIndex_.emplace_back(key, raw);
+    auto it = std::upper_bound(systemList_.begin(), systemList_.end(), raw->order(),
+                               [](int o, const std::unique_ptr<Subsystem>& x) { return o < x->order(); });
+    systemList_.insert(it, std::move(s));
+    return *raw;
+}
+
+GameObject& Scene::createObject(std::string name, Transform* parent) {
+    std::unique_ptr<GameObject> o(new GameObject(*this, std::move(name), nextSerial_++));
+    GameObject* raw = o.get();
+    owned_.push_back(std::move(o));
+    objects_.push_back(raw);
+    if (parent) raw->transform().setParent(parent, false);
+    if (building()) {
+        buildStack_.back().push_back(raw);
+    } else if (raw->activeInHierarchy()) {
+        wakeObject(*raw);
+    }
+    return *raw;
+}
+
+GameObject* Scene::instantiate(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent) {
+    beginBuild();
+    GameObject& root = createObject(t.name, parent);
+    try {
+        if (t.build) t.build(root);
+    } catch (const std::exception& ex) {
+        Log::error("template '" + t.name + "' failed to build: " + ex.what());
+    }
+    root.transform().setPositionAndRotation(pos, rot);
+    endBuild();
+    return &root;
+}
+
+GameObject* Scene::instantiate(std::string_view templateName, const Vec3& pos, const Quat& rot, Transform* parent) {
+    const Template* t = Templates::find(templateName);
+    if (!t) {
+        Log::error("no template named '" + std::string(templateName) + "'");
+        return nullptr;
+    }
+    return instantiate(*t, pos, rot, parent);
+}
+
+void Scene::beginBuild() {
+    ++buildDepth_;
+    buildStack_.emplace_back();
+}
+
+void Scene::endBuild() {
+    std::vector<GameObject*> created = std::move(buildStack_.back());
+    buildStack_.pop_back();
+    --buildDepth_;
+    if (!buildStack_.empty()) {
+        auto& outer = buildStack_.back();
+        outer.insert(outer.end(), created.begin(), created.end());
+        return;
+    }
+    // Awake of every new object (creation order) before any of them starts.
+    std::vector<Ref<GameObject>> refs(created.begin(), created.end());
+    for (auto& r : refs)
+        if (GameObject* o = r.get(); o && o->activeInHierarchy() && !o->isDestroyed()) wakeObject(*o);
+}
+
+void Scene::wakeObject(GameObject& o) {
+    o.awoken_ = true;
+    Ref<GameObject> self(&o);
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (!self || !o.activeInHierarchy()) return;
+        if (!c->awoken_) {
+            c->awoken_ = true;
+            guarded("awake", *c, [&] { c->awake(); });
+        }
+        if (!o.activeInHierarchy()) return;
+        if (c->enabled_ && !c->enabledCalled_) {
+            c->enabledCalled_ = true;
+            guarded("onEnable", *c, [&] { c->onEnable(); });
+        }
+        if (c->enabled_ && !c->started_) addPendingStart(*c);
+    }
+}
+
+void Scene::addPendingStart(Component& c) {
+    if (c.pendingStart_ || c.started_) return;
+    c.pendingStart_ = true;
+    pendingStarts_.emplace_back(&c);
+}
+
+void Scene::runStarts() {
+    // Starts may create objects whose components queue again; those start next time.
+    std::vector<Ref<Component>> batch;
+    batch.swap(pendingStarts_);
+    for (auto& r : batch) {
+        Component* c = r.get();
+        if (!c) continue;
+        c->pendingStart_ = false;
+        if (c->started_ || !c->enabled_ || !c->gameObject().activeInHierarchy() || c->isDestroyed()) continue;
+        c->started_ = true;
+        guarded("start", *c, [&] { c->start(); });
+    }
+}
+
+void Scene::tagChanged(GameObject& o, const std::string& oldTag) {
+    if (oldTag != "Untagged") {
+        auto it = tagIndex_.find(oldTag);
+        if (it != tagIndex_.end()) {
+            auto& v = it->second;
+            v.erase(std::remove(v.begin(), v.end(), &o), v.end());
+        }
+    }
+    if (o.tag() != "Untagged") {
+        auto& v = tagIndex_[o.tag()];
+        auto pos = std::upper_bound(v.begin(), v.end(), o.serial(),
+                                    [](std::uint64_t s, const GameObject* x) { return s < x->serial(); });
+        v.insert(pos, &o);
+    }
+}
+
+GameObject* Scene::findWithTag(std::string_view tag) const {
+    if (tag == "Untagged") {
+        for (GameObject* o : objects_)
+            if (o->activeInHierarchy() && !o->isDestroyed() && o->tag() == tag) return o;
+        return nullptr;
+    }
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return nullptr;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy() && !o->isDestroyed()) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<GameObject*> out;
+    if (tag == "Untagged") {
+        for (GameObject* o : objects_)
+            if (o->activeInHierarchy() && !o->isDestroyed() && o->tag() == tag) out.push_back(o);
+        return out;
+    }
+    auto it = tagIndex_.find(tag);
+    if (it == tagIndex_.end()) return out;
+    for (GameObject* o : it->second)
+        if (o->activeInHierarchy() && !o->isDestroyed()) out.push_back(o);
+    return out;
+}
+
+GameObject* Scene::find(std::string_view name) const {
+    for (GameObject* o : objects_)
+        if (o->activeInHierarchy() && !o->isDestroyed() && o->name() == name) return o;
+    return nullptr;
+}
+
+std::vector<GameObject*> Scene::rootObjects() const {
+    std::vector<GameObject*> out;
+    for (GameObject* o : objects_)
+        if (!o->transform().parent()) out.push_back(o);
+    return out;
+}
+
+void Scene::destroy(GameObject* obj, float delaySeconds) {
+    if (!obj || obj->isDestroyed()) return;
+    if (!(delaySeconds > 0.0f)) {
+        markDestroyed(*obj);
+        return;
+    }
+    double due = world_->time().time + delaySeconds;
+    for (auto& [ref, t] : delayedDestroys_) {
+        if (ref.get() == obj) {
+            t = std::min(t, due);
+            return;
+        }
+    }
+    delayedDestroys_.emplace_back(Ref<GameObject>(obj), due);
+}
+
+void Scene::destroy(Component* c) {
+    if (!c || c->destroyed_) return;
+    c->destroyed_ = true;
+    componentRemovals_.emplace_back(c);
+    removalsPending_ = true;
+}
+
+void Scene::markDestroyed(GameObject& o) {
+    if (o.destroyed_) return;
+    o.destroyed_ = true;
+    removalsPending_ = true;
+    for (Transform* ch : o.transform().children()) markDestroyed(ch->gameObject());
+}
+
+void Scene::processRemovals() {
+    if (!delayedDestroys_.empty()) {
+        double now = world_->time().time;
+        for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
+            GameObject* o = it->first.get();
+            if (!o) {
+                it = delayedDestroys_.erase(it);
+            } else if (it->second <= now) {
+                markDestroyed(*o);
+                it = delayedDestroys_.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    // onDestroy may remove more; a few rounds settle it.
+    for (int round = 0; round < 16 && removalsPending_; ++round) {
+        removalsPending_ = false;
+
+        std::vector<Ref<Component>> comps;
+        comps.swap(componentRemovals_);
+        for (auto& r : comps) {
+            Component* c = r.get();
+            if (!c || c->gameObject().isDestroyed()) continue;
+            if (c->enabledCalled_) {
+                c->enabledCalled_ = false;
+                guarded("onDisable", *c, [&] { c->onDisable(); });
+            }
+            if (c->awoken_) guarded("onDestroy", *c, [&] { c->onDestroy(); });
+            stopCoroutines(*c);
+            auto& list = c->gameObject().components_;
+            for (auto it = list.begin(); it != list.end(); ++it)
+                if (it->get() == c) {
+                    list.erase(it);
+                    break;
+                }
+        }
+
+        std::vector<GameObject*> doomed;
+        for (GameObject* o : objects_)
+            if (o->destroyed_) doomed.push_back(o);
+        if (doomed.empty()) continue;
+        for (GameObject* o : doomed) {
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (c->enabledCalled_) {
+                    c->enabledCalled_ = false;
+                    guarded("onDisable", *c, [&] { c->onDisable(); });
+                }
+            }
+        }
+        for (GameObject* o : doomed) {
+            for (std::size_t i = 0; i < o->components_.size(); ++i) {
+                Component* c = o->components_[i].get();
+                if (c->awoken_ && !c->destroyed_) {
+                    c->destroyed_ = true;
+                    guarded("onDestroy", *c, [&] { c->onDestroy(); });
+                }
+            }
+            stopCoroutinesOf(*o);
+        }
+        // Unlink, then free children before parents.
+        for (GameObject* o : doomed) {
+            if (o->tag() != "Untagged") {
+                auto it = tagIndex_.find(o->tag());
+                if (it != tagIndex_.end()) {
+                    auto& v = it->second;
+                    v.erase(std::remove(v.begin(), v.end(), o), v.end());
+                }
+            }
+            Transform* p = o->transform().parent();
+            if (p && !p->gameObject().destroyed_) p->removeChild(&o->transform());
+        }
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->destroyed_; }),
+                       objects_.end());
+        std::vector<std::unique_ptr<GameObject>> freed;
+        for (auto& up : owned_)
+            if (up->destroyed_) freed.push_back(std::move(up));
+        owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
+        for (auto it = freed.rbegin(); it != freed.rend(); ++it) {
+            (*it)->components_.clear();
+            it->reset();
+        }
+    }
+    sweepCoroutines();
+}
+
+void Scene::destroyAll() {
+    for (GameObject* o : objects_) markDestroyed(*o);
+    delayedDestroys_.clear();
+    processRemovals();
+    pendingStarts_.clear();
+}
+
+// ---- coroutines ----
+
+CoroutineId Scene::startCoroutine(Component& owner, Coroutine co, Name name) {
+    auto rc = std::make_unique<RunningCoroutine>();
+    rc->id = CoroutineId{nextCoroutineId_++};
+    rc->handle = co.release();
+    rc->owner = &owner;
+    rc->name = name;
+    RunningCoroutine& ref = *rc;
+    coroutines_.push_back(std::move(rc));
+    CoroutineId id = ref.id;
+    stepCoroutine(ref);
+    return id;
+}
+
+void Scene::stepCoroutine(RunningCoroutine& rc) {
+    if (rc.done || !rc.handle) return;
+    rc.running = true;
+    rc.handle.resume();
+    rc.running = false;
+    if (rc.handle.done()) {
+        rc.done = true;
+        return;
+    }
+    schedule(rc);
+}
+
+void Scene::schedule(RunningCoroutine& rc) {
+    const WaitRequest& w = rc.handle.promise().wait;
+    const TimeState& t = world_->time();
+    rc.frameStarted = t.frameCount;
+    if (w.kind == WaitKind::Seconds) rc.wakeTime = t.time + w.seconds;
+    else if (w.kind == WaitKind::UnscaledSeconds) rc.wakeTime = t.unscaledTime + w.seconds;
+}
+
+bool Scene::resumeDue(const RunningCoroutine& rc, WaitKind pass) const {
+    const WaitRequest& w = rc.handle.promise().wait;
+    const TimeState& t = world_->time();
+    if (pass == WaitKind::FixedStep) return w.kind == WaitKind::FixedStep;
+    if (w.kind == WaitKind::FixedStep) return false;
+    // Never in the frame it suspended in.
+    if (t.frameCount <= rc.frameStarted) return false;
+    switch (w.kind) {
+    case WaitKind::Seconds: return t.time >= rc.wakeTime;
+    case WaitKind::UnscaledSeconds: return t.unscaledTime >= rc.wakeTime;
+    case WaitKind::Until: return !w.until || w.until();
+    default: return true;
+    }
+}
+
+void Scene::resumeCoroutines(WaitKind pass) {
+    std::size_t n = coroutines_.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        RunningCoroutine& rc = *coroutines_[i];
+        if (rc.done) continue;
+        Component* c = rc.owner.get();
+        if (!c || c->isDestroyed() || !c->gameObject().activeInHierarchy()) {
+            rc.done = true;
+            continue;
+        }
+        if (!resumeDue(rc, pass)) continue;
+        try {
+            stepCoroutine(rc);
+        } catch (const std::exception& ex) {
+            rc.done = true;
+            Log::error(std::string("coroutine failed: ") + ex.what());
+        }
+    }
+    sweepCoroutines();
+}
+
+void Scene::sweepCoroutines() {
+    auto it = std::remove_if(coroutines_.begin(), coroutines_.end(), [](const std::unique_ptr<RunningCoroutine>& rc) {
+        return rc->done && !rc->running;
+    });
+    for (auto j = it; j != coroutines_.end(); ++j)
+        if ((*j)->handle) (*j)->handle.destroy();
+    coroutines_.erase(it, coroutines_.end());
+}
+
+void Scene::stopCoroutine(CoroutineId id) {
+    for (auto& rc : coroutines_)
+        if (rc->id == id) rc->done = true;
+}
+
+void Scene::stopCoroutines(const Component& owner, Name name) {
+    for (auto& rc : coroutines_)
+        if (rc->owner.get() == &owner && rc->name == name && !name.empty()) rc->done = true;
+}
+
+void Scene::stopCoroutines(const Component& owner) {
+    for (auto& rc : coroutines_)
+        if (rc->owner.get() == &owner || !rc->owner) rc->done = true;
+}
+
+void Scene::stopCoroutinesOf(const GameObject& obj) {
+    for (auto& rc : coroutines_) {
+        Component* c = rc->owner.get();
+        if (!c || &c->gameObject() == &obj) rc->done = true;
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,155 @@
+#pragma once
+// The objects of the loaded scene, in creation order, with a tag index, the coroutine
+// scheduler, pending removals and the scene's subsystems (physics, navigation).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/core/Coroutine.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Name.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Vec3.h"
+
+namespace kv {
+
+class Component;
+class World;
+struct Template;
+
+class Scene {
+public:
+    Scene(World& world, int buildIndex, std::string name);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    World& world() const { return *world_; }
+    int buildIndex() const { return buildIndex_; }
+    const std::string& name() const { return name_; }
+
+    // A new empty object at the origin; it wakes at once unless the scene is being built.
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // Builds the template's object tree, places it, wakes it and returns it before its start.
+    GameObject* instantiate(const Template& t, const Vec3& pos = Vec3::zero(), const Quat& rot = Quat::identity(),
+                            Transform* parent = nullptr);
+    GameObject* instantiate(std::string_view templateName, const Vec3& pos = Vec3::zero(),
+                            const Quat& rot = Quat::identity(), Transform* parent = nullptr);
+
+    // Removal takes effect at the end of the frame; with a delay, at the end of the first
+    // frame whose scaled time has passed it. Asked twice, the earliest time holds.
+    void destroy(GameObject* obj, float delaySeconds = 0.0f);
+    void destroy(Component* c);
+
+    // Active objects only, in creation order.
+    GameObject* findWithTag(std::string_view tag) const;
+    std::vector<GameObject*> findAllWithTag(std::string_view tag) const;
+    GameObject* find(std::string_view name) const;
+    template <class T>
+    T* findObjectOfType() const {
+        for (GameObject* o : objects_)
+            if (o->activeInHierarchy() && !o->isDestroyed())
+                if (auto p = o->getComponent<T>()) return p;
+        return nullptr;
+    }
+    template <class T>
+    std::vector<T*> findObjectsOfType() const {
+        std::vector<T*> out;
+        for (GameObject* o : objects_)
+            if (o->activeInHierarchy() && !o->isDestroyed())
+                for (T* p : o->getComponents<T>()) out.push_back(p);
+        return out;
+    }
+    // Every object, active or not, in creation order (removed ones leave at end of frame).
+    const std::vector<GameObject*>& objects() const { return objects_; }
+    std::vector<GameObject*> rootObjects() const;
+
+    // Scene subsystems (physics, navigation), created on first use.
+    template <class T>
+    T& system() {
+        if (auto* s = findSystem(subsystemKey<T>())) return static_cast<T&>(*s);
+        return static_cast<T&>(addSystem(subsystemKey<T>(), std::make_unique<T>(*this)));
+    }
+    template <class T>
+    T* findSystem() const { return static_cast<T*>(findSystem(subsystemKey<T>())); }
+    const std::vector<std::unique_ptr<Subsystem>>& systems() const { return systemList_; }
+
+    // True while scene content or a template is being built: awake waits until it is done.
+    bool building() const { return buildDepth_ > 0; }
+
+    // Coroutines (use Component::startCoroutine).
+    CoroutineId startCoroutine(Component& owner, Coroutine co, Name name);
+    void stopCoroutine(CoroutineId id);
+    void stopCoroutines(const Component& owner, Name name);
+    void stopCoroutines(const Component& owner);
+    void stopCoroutinesOf(const GameObject& obj);
+    std::size_t runningCoroutines() const { return coroutines_.size(); }
+
+private:
+    friend class World;
+    friend class GameObject;
+    friend class Component;
+
+    struct RunningCoroutine {
+        CoroutineId id;
+        Coroutine::Handle handle;
+        Ref<Component> owner;
+        Name name;
+        std::uint64_t frameStarted = 0;
+        double wakeTime = 0;
+        bool done = false;
+        bool running = false;
+    };
+
+    Subsystem* findSystem(const void* key) const;
+    Subsystem& addSystem(const void* key, std::unique_ptr<Subsystem> s);
+
+    void beginBuild();
+    void endBuild();
+    void wakeObject(GameObject& o);
+    void tagChanged(GameObject& o, const std::string& oldTag);
+    void markDestroyed(GameObject& o);
+    void addPendingStart(Component& c);
+
+    // Frame-loop entry points (World).
+    void runStarts();
+    void resumeCoroutines(WaitKind pass);
+    void processRemovals();
+    void destroyAll();
+    void stepCoroutine(RunningCoroutine& rc);
+    void schedule(RunningCoroutine& rc);
+    bool resumeDue(const RunningCoroutine& rc, WaitKind pass) const;
+    void sweepCoroutines();
+
+    World* world_;
+    int buildIndex_;
+    std::string name_;
+    std::uint64_t nextSerial_ = 1;
+    int buildDepth_ = 0;
+    std::vector<std::vector<GameObject*>> buildStack_; // objects created by each open build
+    std::vector<GameObject*> objects_;                  // creation order; owned below
+    std::vector<std::unique_ptr<GameObject>> owned_;
+    struct StringHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+    };
+    // Each list in creation order; "Untagged" is not indexed.
+    std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagIndex_;
+    std::vector<Ref<Component>> pendingStarts_;
+    std::vector<std::pair<Ref<GameObject>, double>> delayedDestroys_;
+    bool removalsPending_ = false;
+    std::vector<Ref<Component>> componentRemovals_;
+    std::vector<std::unique_ptr<RunningCoroutine>> coroutines_;
+    std::uint64_t nextCoroutineId_ = 1;
+    std::vector<std::pair<const void*, Subsystem*>> systemIndex_;
+    std::vector<std::unique_ptr<Subsystem>> systemList_; // sorted by order()
+};
+
+} // namespace kv

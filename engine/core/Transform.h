@@ -1,0 +1,104 @@
+#pragma once
+// Position, rotation and scale of a GameObject, with its parent and ordered children.
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Vec3.h"
+
+namespace kv {
+
+class GameObject;
+
+enum class Space { World, Self };
+
+class Transform : public Object {
+public:
+    explicit Transform(GameObject& owner) : owner_(&owner) {}
+    ~Transform() override;
+
+    GameObject& gameObject() const { return *owner_; }
+
+    // Local pose, relative to the parent.
+    const Vec3& localPosition() const { return localPosition_; }
+    const Quat& localRotation() const { return localRotation_; }
+    const Vec3& localScale() const { return localScale_; }
+    void setLocalPosition(const Vec3& p) { localPosition_ = p; touch(); }
+    void setLocalRotation(const Quat& q) { localRotation_ = q.normalized(); touch(); }
+    void setLocalScale(const Vec3& s) { localScale_ = s; touch(); }
+    Vec3 localEulerAngles() const { return localRotation_.eulerAngles(); }
+    void setLocalEulerAngles(const Vec3& e) { setLocalRotation(Quat::euler(e)); }
+
+    // World pose.
+    Vec3 position() const;
+    Quat rotation() const;
+    Vec3 lossyScale() const;
+    void setPosition(const Vec3& p);
+    void setRotation(const Quat& q);
+    void setPositionAndRotation(const Vec3& p, const Quat& q);
+    Vec3 eulerAngles() const { return rotation().eulerAngles(); }
+    void setEulerAngles(const Vec3& e) { setRotation(Quat::euler(e)); }
+
+    Vec3 forward() const { return rotation() * Vec3::forward(); }
+    Vec3 right() const { return rotation() * Vec3::right(); }
+    Vec3 up() const { return rotation() * Vec3::up(); }
+    void setForward(const Vec3& f) { setRotation(Quat::lookRotation(f, Vec3::up())); }
+
+    Vec3 transformPoint(const Vec3& local) const;
+    Vec3 inverseTransformPoint(const Vec3& world) const;
+    Vec3 transformDirection(const Vec3& local) const { return rotation() * local; }
+    Vec3 inverseTransformDirection(const Vec3& world) const { return Quat::inverse(rotation()) * world; }
+    Vec3 transformVector(const Vec3& local) const { return rotation() * Vec3::scale(lossyScale(), local); }
+
+    void translate(const Vec3& d, Space space = Space::Self);
+    void rotate(const Vec3& eulerDeg, Space space = Space::Self);
+    void rotate(const Vec3& axis, float deg, Space space = Space::Self);
+    void rotateAround(const Vec3& point, const Vec3& axis, float deg);
+    void lookAt(const Vec3& target, const Vec3& up = Vec3::up());
+    void lookAt(const Transform& target, const Vec3& up = Vec3::up()) { lookAt(target.position(), up); }
+
+    // Hierarchy.
+    Transform* parent() const { return parent_; }
+    Transform& root();
+    // Keeps the world pose by default; with worldPositionStays false the local pose is kept.
+    void setParent(Transform* parent, bool worldPositionStays = true);
+    int childCount() const { return static_cast<int>(children_.size()); }
+    // Null when out of range.
+    Transform* getChild(int index) const;
+    // A path of 0-based child indices separated by "/" ("3/0/0/0"); null when any index is
+    // missing or malformed.
+    Transform* childAtPath(std::string_view path) const;
+    // First direct or deeper child with that object name, depth first; "a/b" walks names.
+    Transform* find(std::string_view name) const;
+    const std::vector<Transform*>& children() const { return children_; }
+    int siblingIndex() const;
+    void setSiblingIndex(int index);
+    void setAsFirstSibling() { setSiblingIndex(0); }
+    void setAsLastSibling();
+    bool isChildOf(const Transform& ancestor) const;
+    void detachChildren();
+
+    // A stamp from one process-wide clock, taken on every change of this transform.
+    std::uint64_t version() const { return version_; }
+    // The newest stamp up the parent chain: it changes whenever the world pose may have.
+    std::uint64_t worldVersion() const;
+
+private:
+    friend class GameObject;
+    friend class Scene;
+    void touch();
+    void removeChild(Transform* c);
+
+    GameObject* owner_;
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 localPosition_{};
+    Quat localRotation_{};
+    Vec3 localScale_{1, 1, 1};
+    std::uint64_t version_ = 0;
+};
+
+} // namespace kv

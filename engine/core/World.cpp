@@ -1,0 +1,281 @@
+#include "engine/core/World.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/BuildList.h"
+#include "engine/core/Component.h"
+#include "engine/core/FrameHooks.h"
+#include "engine/core/Log.h"
+
+namespace kv {
+
+namespace {
+
+World* g_current = nullptr;
+
+template <class F>
+void guarded(const char* what, Component& c, F&& f) {
+    try {
+        f();
+    } catch (const std::exception& ex) {
+        Log::error(std::string(what) + " of '" + c.gameObject().name() + "' failed: " + ex.what());
+    }
+}
+
+// Calls `fn` on every enabled, started component of every active object, in creation order.
+// Objects created during the pass have not started and are skipped.
+template <class F>
+void forEachRunning(Scene& scene, const char* what, F&& fn) {
+    const auto& objects = scene.objects();
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        GameObject* o = objects[i];
+        if (!o->activeInHierarchy() || o->isDestroyed()) continue;
+        const auto& comps = o->components();
+        for (std::size_t j = 0; j < comps.size(); ++j) {
+            Component* c = comps[j].get();
+            if (!c->enabled() || !c->started() || c->isDestroyed()) continue;
+            guarded(what, *c, [&] { fn(*c); });
+            if (!o->activeInHierarchy()) break;
+        }
+    }
+}
+
+} // namespace
+
+namespace detail {
+std::size_t nextClassWideIndex() {
+    static std::size_t next = 0;
+    return next++;
+}
+} // namespace detail
+
+World::World() : scene_(std::make_unique<Scene>(*this, -1, "")) {
+    if (!g_current) g_current = this;
+}
+
+World::~World() {
+    {
+        WorldScope scope(*this);
+        scene_.reset();
+        systems_.clear();
+    }
+    if (g_current == this) g_current = nullptr;
+}
+
+World* World::current() {
+    if (!g_current) {
+        // Game code reached outside any world (a bare unit test): give it one.
+        static World fallback;
+        g_current = &fallback;
+    }
+    return g_current;
+}
+
+WorldScope::WorldScope(World& w) : previous_(g_current) { g_current = &w; }
+WorldScope::~WorldScope() { g_current = previous_; }
+
+std::any& World::classWideSlot(std::size_t index) {
+    if (index >= classWide_.size()) classWide_.resize(index + 1);
+    return classWide_[index];
+}
+
+Subsystem& World::addSystem(const void* key, std::unique_ptr<Subsystem> s) {
+    Subsystem* raw = s.get();
+    auto it = std::upper_bound(systems_.begin(), systems_.end(), raw->order(),
+                               [](int o, const auto& x) { return o < x.second->order(); });
+    systems_.insert(it, {key, std::move(s)});
+    return *raw;
+}
+
+void World::frame(float dt) {
+    WorldScope scope(*this);
+    if (!std::isfinite(dt) || dt < 0.0f) dt = 0.0f;
+    TimeState& t = time_;
+    t.unscaledDeltaTime = dt;
+    t.deltaTime = dt * t.timeScale;
+    t.time += t.deltaTime;
+    t.unscaledTime += dt;
+    ++t.frameCount;
+
+    // 1. Network events, input.
+    for (auto& [k, s] : systems_) s->beginFrame();
+
+    // 2. Fixed steps.
+    Scene* scene = scene_.get();
+    fixedAccumulator_ += std::min(t.deltaTime, t.maximumDeltaTime);
+    bool first = true;
+    if (fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) scene->runStarts();
+    while (t.fixedDeltaTime > 0.0f && fixedAccumulator_ >= t.fixedDeltaTime - 1e-7) {
+        fixedAccumulator_ -= t.fixedDeltaTime;
+        runFixedStep(first);
+        first = false;
+    }
+
+    // 3. Start, update.
+    scene->runStarts();
+    forEachRunning(*scene, "update", [](Component& c) { c.update(); });
+    for (auto& s : scene->systems()) s->afterUpdate();
+    for (auto& [k, s] : systems_) s->afterUpdate();
+
+    // 4. Coroutines, late update, GUI.
+    scene->resumeCoroutines(WaitKind::NextFrame);
+    forEachRunning(*scene, "lateUpdate", [](Component& c) { c.lateUpdate(); });
+    forEachRunning(*scene, "onGUI", [](Component& c) { c.onGUI(); });
+
+    // 5. End of frame.
+    for (auto& s : scene->systems()) s->endFrame();
+    for (auto& [k, s] : systems_) s->endFrame();
+    scene->processRemovals();
+    FrameHooks::runEndOfFrame();
+    if (onEndOfFrame) onEndOfFrame();
+    advancePendingLoad();
+}
+
+void World::runFixedStep(bool first) {
+    TimeState& t = time_;
+    Scene* scene = scene_.get();
+    t.inFixedStep = true;
+    t.fixedTime += t.fixedDeltaTime;
+    forEachRunning(*scene, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
+    for (auto& s : scene->systems()) s->fixedStep(t.fixedDeltaTime);
+    scene->resumeCoroutines(WaitKind::FixedStep);
+    t.inFixedStep = false;
+    for (auto& s : scene->systems()) s->afterFixedStep(first);
+    for (auto& [k, s] : systems_) s->afterFixedStep(first);
+}
+
+void World::runFrames(int count, float dt) {
+    for (int i = 0; i < count; ++i) frame(dt);
+}
+
+void World::runSeconds(float seconds, float dt) {
+    if (!(dt > 0.0f)) return;
+    int n = static_cast<int>(std::ceil(seconds / dt - 1e-4));
+    runFrames(n, dt);
+}
+
+bool World::requestLoad(const SceneEntry* e, std::shared_ptr<AsyncOperation> op) {
+    auto p = std::make_unique<PendingLoad>();
+    p->entry = e;
+    p->op = std::move(op);
+    pendingLoad_ = std::move(p);
+    return true;
+}
+
+bool World::loadScene(int buildIndex) {
+    const SceneEntry* e = BuildList::at(buildIndex);
+    if (!e) {
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        return false;
+    }
+    return requestLoad(e, nullptr);
+}
+
+bool World::loadScene(std::string_view name) {
+    const SceneEntry* e = BuildList::byName(name);
+    if (!e) {
+        Log::error("Scene '" + std::string(name) + "' is not in the build list");
+        return false;
+    }
+    return requestLoad(e, nullptr);
+}
+
+std::shared_ptr<AsyncOperation> World::loadSceneAsync(int buildIndex) {
+    const SceneEntry* e = BuildList::at(buildIndex);
+    if (!e) {
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    requestLoad(e, op);
+    return op;
+}
+
+std::shared_ptr<AsyncOperation> World::loadSceneAsync(std::string_view name) {
+    const SceneEntry* e = BuildList::byName(name);
+    if (!e) {
+        Log::error("Scene '" + std::string(name) + "' is not in the build list");
+        return nullptr;
+    }
+    auto op = std::make_shared<AsyncOperation>();
+    requestLoad(e, op);
+    return op;
+}
+
+void World::advancePendingLoad() {
+    if (!pendingLoad_) return;
+    if (pendingLoad_->op) {
+        AsyncOperation& op = *pendingLoad_->op;
+        ++pendingLoad_->framesWaited;
+        op.progress = std::min(0.9f, 0.3f * static_cast<float>(pendingLoad_->framesWaited));
+        if (op.progress < 0.9f || !op.allowSceneActivation) return;
+    }
+    std::unique_ptr<PendingLoad> p = std::move(pendingLoad_);
+    performLoad(*p->entry);
+    if (p->op) {
+        p->op->progress = 1.0f;
+        p->op->isDone = true;
+    }
+}
+
+void World::performLoad(const SceneEntry& e) { buildScene(e.build, e.index, e.name); }
+
+bool World::loadSceneNow(int buildIndex) {
+    const SceneEntry* e = BuildList::at(buildIndex);
+    if (!e) {
+        Log::error("Scene with build index " + std::to_string(buildIndex) + " is not in the build list");
+        return false;
+    }
+    WorldScope scope(*this);
+    pendingLoad_.reset();
+    performLoad(*e);
+    return true;
+}
+
+void World::loadSceneNow(std::function<void(Scene&)> build, int buildIndex, std::string name) {
+    WorldScope scope(*this);
+    pendingLoad_.reset();
+    buildScene(std::move(build), buildIndex, std::move(name));
+}
+
+void World::buildScene(std::function<void(Scene&)> build, int index, std::string name) {
+    // The old scene goes first, with its onDestroy callbacks and subsystems.
+    scene_.reset();
+    scene_ = std::make_unique<Scene>(*this, index, std::move(name));
+    fixedAccumulator_ = 0;
+    scene_->beginBuild();
+    try {
+        if (build) build(*scene_);
+    } catch (const std::exception& ex) {
+        Log::error("scene '" + scene_->name() + "' failed to build: " + ex.what());
+    }
+    scene_->endBuild();
+    ++scenesLoaded_;
+    for (auto& s : scene_->systems()) s->sceneLoaded();
+    for (auto& [k, s] : systems_) s->sceneLoaded();
+}
+
+// ---- shorthands ----
+
+GameObject* instantiate(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent) {
+    return World::current()->scene().instantiate(t, pos, rot, parent);
+}
+GameObject* instantiate(const Template* t, const Vec3& pos, const Quat& rot, Transform* parent) {
+    if (!t) {
+        Log::error("instantiate: the template is missing");
+        return nullptr;
+    }
+    return World::current()->scene().instantiate(*t, pos, rot, parent);
+}
+void destroy(GameObject* obj, float delaySeconds) {
+    if (obj) obj->scene().destroy(obj, delaySeconds);
+}
+void destroy(Component* c) {
+    if (c) c->scene().destroy(c);
+}
+GameObject* findWithTag(std::string_view tag) { return World::current()->scene().findWithTag(tag); }
+std::vector<GameObject*> findAllWithTag(std::string_view tag) { return World::current()->scene().findAllWithTag(tag); }
+GameObject* find(std::string_view name) { return World::current()->scene().find(name); }
+
+} // namespace kv
