@@ -1,0 +1,47 @@
+// The korvane program: `korvane play` runs the game headless; `korvane help` lists the rest.
+
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "app/Options.h"
+#include "app/Play.h"
+#include "engine/core/Log.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: korvane <command> [options]\n"
+    "commands:\n"
+    "  play   run the game headless from the main menu\n"
+    "         --seconds S   simulated seconds (default 60)\n"
+    "         --fps N       frames per simulated second (default 60)\n"
+    "         --seed N      random seed (default 1)\n"
+    "         --data-dir D  folder of the stored settings\n"
+    "         --trace FILE  write one JSON line per battle event\n"
+    "         --quiet       print the summary line only\n"
+    "  help   print this text\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
+        std::cout << kUsage;
+        return args.empty() ? 2 : 0;
+    }
+    const std::string command = args[0];
+    std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (command == "play") {
+        std::string error;
+        auto options = kv::app::parsePlayOptions(rest, error);
+        if (!options) {
+            std::cerr << "korvane play: " << error << '\n';
+            return 2;
+        }
+        if (options->quiet) kv::Log::setEchoToStderr(false);
+        return kv::app::runPlay(*options, std::cout);
+    }
+    std::cerr << "korvane: unknown command '" << command << "' (see korvane help)\n";
+    return 2;
+}

@@ -1,0 +1,12 @@
+#include "content/Scenes.h"
+
+#include "engine/core/BuildList.h"
+#include "engine/core/Scene.h"
+
+namespace kv::content {
+
+void registerScenes() {
+    BuildList::set(0, "Main Menu", [](Scene& s) { s.createObject("Menu"); });
+}
+
+} // namespace kv::content

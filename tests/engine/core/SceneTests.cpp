@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "engine/core/BuildList.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "tests/support/MessageSpy.h"
+#include "tests/support/TestWorld.h"
+
+using namespace kv;
+using namespace kv::test;
+
+TEST(Scene, FindByTagSkipsInactiveAndKeepsCreationOrder) {
+    TestWorld w;
+    w.load([](Scene& s) {
+        for (int i = 0; i < 5; ++i) {
+            GameObject& o = s.createObject("o" + std::to_string(i));
+            o.setTag(i % 2 == 0 ? "Enemy" : "Other");
+        }
+    });
+    auto all = w.scene().findAllWithTag("Enemy");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->name(), "o0");
+    EXPECT_EQ(all[2]->name(), "o4");
+    all[0]->setActive(false);
+    EXPECT_EQ(w.scene().findWithTag("Enemy")->name(), "o2");
+    // Retagging keeps creation order, not tagging order.
+    w.scene().find("o1")->setTag("Enemy");
+    all = w.scene().findAllWithTag("Enemy");
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0]->name(), "o1");
+}
+
+TEST(SceneManager, LoadHappensAtEndOfFrameAndOldObjectsAreDestroyed) {
+    std::vector<std::string> j;
+    BuildList::set(90, "first", [&](Scene& s) { s.createObject("a").addComponent<LifecycleProbe>("first", j); });
+    BuildList::set(91, "second", [&](Scene& s) { s.createObject("b").addComponent<LifecycleProbe>("second", j); });
+    TestWorld w;
+    ASSERT_TRUE(w.world().loadSceneNow(90));
+    w.frame();
+    j.clear();
+    EXPECT_TRUE(w.world().loadScene("second"));
+    EXPECT_TRUE(w.world().sceneLoadPending());
+    EXPECT_EQ(w.scene().buildIndex(), 90) << "nothing changes before the end of the frame";
+    w.frame();
+    EXPECT_EQ(w.scene().buildIndex(), 91);
+    EXPECT_FALSE(w.world().sceneLoadPending());
+    EXPECT_NE(std::find(j.begin(), j.end(), "first.update"), j.end());
+    EXPECT_NE(std::find(j.begin(), j.end(), "first.onDestroy"), j.end());
+    EXPECT_EQ(j.back(), "second.onEnable");
+    LogCapture log;
+    EXPECT_FALSE(w.world().loadScene(57));
+    EXPECT_TRUE(log.contains("57"));
+}
+
+TEST(SceneManager, BackgroundLoadWaitsAtNinetyPercentUntilAllowed) {
+    BuildList::set(92, "async target", [](Scene& s) { s.createObject("loaded"); });
+    TestWorld w;
+    w.load([](Scene&) {});
+    auto op = w.world().loadSceneAsync(92);
+    ASSERT_TRUE(op);
+    op->allowSceneActivation = false;
+    w.frames(10);
+    EXPECT_FLOAT_EQ(op->progress, 0.9f);
+    EXPECT_FALSE(op->isDone);
+    EXPECT_EQ(w.scene().find("loaded"), nullptr);
+    op->allowSceneActivation = true;
+    w.frame();
+    EXPECT_TRUE(op->isDone);
+    EXPECT_FLOAT_EQ(op->progress, 1.0f);
+    EXPECT_NE(w.scene().find("loaded"), nullptr);
+}
+
+TEST(Random, RangesAndSeeding) {
+    TestWorld w;
+    Random::seed(42);
+    std::vector<int> first;
+    for (int i = 0; i < 50; ++i) first.push_back(Random::range(0, 4));
+    Random::seed(42);
+    for (int i = 0; i < 50; ++i) EXPECT_EQ(Random::range(0, 4), first[static_cast<std::size_t>(i)]);
+    bool sawZero = false, sawThree = false;
+    for (int v : first) {
+        EXPECT_GE(v, 0);
+        EXPECT_LT(v, 4);
+        sawZero |= v == 0;
+        sawThree |= v == 3;
+    }
+    EXPECT_TRUE(sawZero && sawThree);
+    EXPECT_EQ(Random::range(5, 5), 5);
+    EXPECT_EQ(Random::range(5, 2), 5);
+    for (int i = 0; i < 100; ++i) {
+        float f = Random::range(-1.0f, 1.0f);
+        EXPECT_GE(f, -1.0f);
+        EXPECT_LE(f, 1.0f);
+    }
+}
