@@ -47,7 +47,22 @@ void GameObject::refreshActive(bool parentActive) {
         if (ch->parent() == &transform_) ch->gameObject().refreshActive(activeInHierarchy_);
 }
 
+const std::vector<GameObject::Receiver>& GameObject::messageReceivers(Name name) const {
+    for (const Route& r : routes_)
+        if (r.name == name) return r.receivers;
+    Route r{name, {}};
+    for (const auto& c : components_) {
+        const OperationTable* ops = c->operations();
+        if (!ops) continue;
+        const OperationTable::Entry* e = ops->find(name);
+        if (e && e->message) r.receivers.push_back({c.get(), e});
+    }
+    routes_.push_back(std::move(r));
+    return routes_.back().receivers;
+}
+
 void GameObject::attach(std::unique_ptr<Component> c) {
+    forgetRoutes();
     Component* raw = c.get();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));

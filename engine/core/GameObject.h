@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "engine/core/Name.h"
+#include "engine/core/Operations.h"
 #include "engine/core/Transform.h"
 
 namespace kv {
@@ -84,7 +86,22 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // The components that list `name` as a named message, in component order. Cached per
+    // object and rebuilt after a component is added or removed.
+    struct Receiver {
+        Component* component;
+        const OperationTable::Entry* entry;
+    };
+    const std::vector<Receiver>& messageReceivers(Name name) const;
+
 private:
+    struct Route {
+        Name name;
+        std::vector<Receiver> receivers;
+    };
+    mutable std::vector<Route> routes_;
+    void forgetRoutes() { routes_.clear(); }
+
     friend class Scene;
     friend class World;
     friend class Component;

@@ -1,5 +1,6 @@
 #include "engine/core/Messages.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -16,14 +17,24 @@ int deliver(GameObject& obj, Name name, const Value& arg) {
     if (!obj.activeInHierarchy()) return 0;
     std::span<const Value> args = arg.isNone() ? std::span<const Value>() : std::span<const Value>(&arg, 1);
     int ran = 0;
-    // Components added by a receiver are not reached; removals wait for the end of the frame.
-    const std::size_t n = obj.components().size();
-    for (std::size_t i = 0; i < n && i < obj.components().size(); ++i) {
-        Component* c = obj.components()[i].get();
-        const OperationTable* ops = c->operations();
-        if (!ops) continue;
-        const OperationTable::Entry* e = ops->find(name);
-        if (!e || !e->message) continue;
+    // Snapshot: components added by a receiver are not reached, and a receiver that changes
+    // the object's components does not disturb this delivery (removals wait for the end of
+    // the frame, so the pointers stay valid).
+    const auto& cached = obj.messageReceivers(name);
+    constexpr std::size_t kInline = 16;
+    GameObject::Receiver inlineCopy[kInline];
+    std::vector<GameObject::Receiver> heapCopy;
+    const GameObject::Receiver* receivers = inlineCopy;
+    const std::size_t n = cached.size();
+    if (n <= kInline) {
+        std::copy(cached.begin(), cached.end(), inlineCopy);
+    } else {
+        heapCopy = cached;
+        receivers = heapCopy.data();
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        Component* c = receivers[i].component;
+        const OperationTable::Entry* e = receivers[i].entry;
         bool ok = false;
         try {
             ok = e->invoke(*c, args);
@@ -50,11 +61,23 @@ void collect(GameObject& obj, std::vector<Ref<GameObject>>& out) {
 int sendMessage(GameObject& obj, Name name, const Value& arg) { return deliver(obj, name, arg); }
 
 int sendMessageUpwards(GameObject& obj, Name name, const Value& arg) {
-    std::vector<Ref<GameObject>> chain;
-    for (Transform* t = &obj.transform(); t; t = t->parent()) chain.emplace_back(&t->gameObject());
+    // The chain is taken before delivery, so a receiver that re-parents does not change who
+    // is reached; objects are freed only at the end of the frame.
+    constexpr std::size_t kInline = 32;
+    GameObject* inlineChain[kInline];
+    std::vector<GameObject*> heapChain;
+    std::size_t n = 0;
+    for (Transform* t = &obj.transform(); t; t = t->parent()) {
+        if (n < kInline) inlineChain[n] = &t->gameObject();
+        else {
+            if (heapChain.empty()) heapChain.assign(inlineChain, inlineChain + kInline);
+            heapChain.push_back(&t->gameObject());
+        }
+        ++n;
+    }
+    GameObject** chain = heapChain.empty() ? inlineChain : heapChain.data();
     int ran = 0;
-    for (auto& r : chain)
-        if (GameObject* o = r.get()) ran += deliver(*o, name, arg);
+    for (std::size_t i = 0; i < n; ++i) ran += deliver(*chain[i], name, arg);
     return ran;
 }
 

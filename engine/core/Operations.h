@@ -16,6 +16,7 @@
 // Dispatch looks the interned name up in a sorted table: no string compare per call.
 
 #include <cstddef>
+#include <cstring>
 #include <functional>
 #include <span>
 #include <string>
@@ -37,12 +38,22 @@ enum class CallResult { Done, NotFound, BadArguments };
 class OperationTable {
 public:
     struct Entry {
+        using Thunk = bool (*)(Component&, std::span<const Value>, const Entry&);
         Name name;
         bool message = false; // reachable by named message and by startCoroutine(name)
         bool network = false; // reachable by network message
         int arity = 0;
+        // The generated caller and the member function it calls (stored as bytes so a call
+        // is one indirect jump, no std::function).
+        Thunk thunk = nullptr;
+        alignas(void*) unsigned char target[2 * sizeof(void*)]{};
+        // Entries made at run time (test spies) call through this instead.
+        std::function<bool(Component&, std::span<const Value>)> custom;
+
         // Converts `args` and calls; false when they do not convert.
-        std::function<bool(Component&, std::span<const Value>)> invoke;
+        bool invoke(Component& c, std::span<const Value> args) const {
+            return thunk ? thunk(c, args, *this) : (custom ? custom(c, args) : false);
+        }
     };
 
     const Entry* find(Name n) const;
@@ -100,8 +111,13 @@ private:
         e.message = msg;
         e.network = net;
         e.arity = static_cast<int>(sizeof...(A));
-        Name n = e.name;
-        e.invoke = [fn, n](Component& c, std::span<const Value> args) -> bool {
+        using Fn = R (T::*)(A...);
+        static_assert(sizeof(Fn) <= sizeof(e.target), "member function pointer does not fit");
+        std::memcpy(e.target, &fn, sizeof(Fn));
+        e.thunk = [](Component& c, std::span<const Value> args, const OperationTable::Entry& entry) -> bool {
+            Fn fn;
+            std::memcpy(&fn, entry.target, sizeof(Fn));
+            const Name n = entry.name;
             T& self = static_cast<T&>(c);
             if constexpr (sizeof...(A) == 0) {
                 (void)args;

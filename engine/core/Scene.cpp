@@ -260,6 +260,7 @@ void Scene::processRemovals() {
             }
             if (c->awoken_) guarded("onDestroy", *c, [&] { c->onDestroy(); });
             stopCoroutines(*c);
+            c->gameObject().forgetRoutes();
             auto& list = c->gameObject().components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {

@@ -17,7 +17,7 @@ void MessageSpy::rebuild() {
         e.network = true;
         e.arity = 0;
         std::string copy = n;
-        e.invoke = [copy](Component& c, std::span<const Value> args) {
+        e.custom = [copy](Component& c, std::span<const Value> args) {
             auto& self = static_cast<MessageSpy&>(c);
             self.calls_.push_back({copy, args.empty() ? Value() : args[0]});
             return true;
