@@ -64,6 +64,11 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
 }
 
 GameObject* Scene::instantiate(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent) {
+    return instantiateWith(t, pos, rot, parent, nullptr);
+}
+
+GameObject* Scene::instantiateWith(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent,
+                                   const std::function<void(GameObject& root)>& beforeWake) {
     beginBuild();
     GameObject& root = createObject(t.name, parent);
     try {
@@ -72,6 +77,7 @@ GameObject* Scene::instantiate(const Template& t, const Vec3& pos, const Quat& r
         Log::error("template '" + t.name + "' failed to build: " + ex.what());
     }
     root.transform().setPositionAndRotation(pos, rot);
+    if (beforeWake) beforeWake(root);
     endBuild();
     return &root;
 }

@@ -40,6 +40,10 @@ public:
     // Builds the template's object tree, places it, wakes it and returns it before its start.
     GameObject* instantiate(const Template& t, const Vec3& pos = Vec3::zero(), const Quat& rot = Quat::identity(),
                             Transform* parent = nullptr);
+    // The same, calling `beforeWake` on the built, placed tree before any of it wakes (the
+    // room client gives network views their ids there).
+    GameObject* instantiateWith(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent,
+                                const std::function<void(GameObject& root)>& beforeWake);
     GameObject* instantiate(std::string_view templateName, const Vec3& pos = Vec3::zero(),
                             const Quat& rot = Quat::identity(), Transform* parent = nullptr);
 

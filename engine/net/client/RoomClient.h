@@ -1,0 +1,167 @@
+#pragma once
+// The game's client of the room service: one per world, serviced once per frame on the main
+// thread (events are delivered at the frame loop's first step). It wraps a RoomSession,
+// keeps the scene's network views by id, runs network messages on the components of the view's
+// object, creates and removes networked copies of templates, streams observed state, and
+// follows the master client's room-wide scene loads: while a load runs, incoming room traffic
+// is held and delivered after the new scene has woken.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Value.h"
+#include "engine/core/Vec3.h"
+#include "engine/net/RoomSession.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RoomCallbacks.h"
+
+namespace kv {
+
+class GameObject;
+class World;
+
+namespace net {
+class LoopbackHub;
+}
+
+struct CreateRoomOptions {
+    int maxPlayers = 0;
+    bool isOpen = true;
+    bool isVisible = true;
+    net::PropList customProperties;
+    std::vector<std::string> lobbyProperties;
+    bool publishUserId = false;
+    std::string password; // held by the server as a salted hash; never listed
+};
+
+class RoomClient : public Subsystem {
+public:
+    explicit RoomClient(World& world);
+    ~RoomClient() override;
+    int order() const override { return -100; } // before input
+
+    static RoomClient& of(World& world);
+    // The current world's client.
+    static RoomClient& current();
+
+    // ---- connection
+    bool connect(const std::string& address);      // "127.0.0.1:7777" over UDP
+    bool connectLoopback(net::LoopbackHub& hub);    // in-process, for tests
+    void disconnect();
+    bool isConnected() const;
+    bool inLobby() const;
+    bool inRoom() const;
+    net::RoomSession* session() { return session_.get(); }
+
+    void setNickName(const std::string& name);
+    const std::string& nickName() const { return nickName_; }
+    void setUserId(const std::string& id);
+
+    // ---- lobby and rooms
+    bool joinLobby(const std::string& name, net::LobbyKind kind);
+    bool getRoomList(const std::string& sqlFilter);
+    const std::vector<net::RoomInfo>& roomList() const;
+    bool createRoom(const std::string& name, const CreateRoomOptions& options);
+    bool joinRoom(const std::string& name, const std::string& password = {});
+    bool joinOrCreateRoom(const std::string& name, const CreateRoomOptions& options);
+    bool joinRandomRoom(const net::PropList& expected, int maxPlayers, const std::string& sqlFilter = {});
+    bool leaveRoom();
+    bool setRoomProperties(const net::PropList& props);
+    bool setLocalPlayerProperties(const net::PropList& props);
+    bool setRoomOpen(bool open);
+    bool setRoomVisible(bool visible);
+    bool kick(int actorNumber);
+    bool findFriends(const std::vector<std::string>& userIds);
+
+    // ---- the room
+    std::string roomName() const;
+    int roomMaxPlayers() const;
+    int roomPlayerCount() const;
+    const net::PropList* roomProperties() const;
+    std::vector<NetPlayer> playerList() const;
+    std::optional<NetPlayer> player(int actorNumber) const;
+    NetPlayer localPlayer() const;
+    int localActor() const;
+    int masterActor() const;
+    bool isMasterClient() const;
+    // Round trip in milliseconds, from the last ping (pinged every two seconds).
+    int ping() const { return pingMs_; }
+
+    // ---- networked objects
+    // Online: creates the template here and announces it, so every client of the room (and
+    // later joiners) create their copy; offline: a plain local creation. Only registered
+    // templates can be created.
+    GameObject* instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                            const std::vector<Value>& data = {});
+    // Removes a networked object everywhere (honoured from its owner or the master client);
+    // offline, or for an object without a view, a plain local removal.
+    void destroy(GameObject* obj);
+    NetworkView* findView(int viewId) const;
+
+    // ---- scenes
+    // The master client's room-wide load; offline (not in a room) a plain local load.
+    bool loadLevel(int buildIndex);
+    bool automaticallySyncScene = true;
+    float sendRate = 20;
+    float serializationRate = 20;
+
+    // ---- the message being delivered (valid inside a network operation)
+    // The sending actor: the server's stamp, or this client for its own messages to All.
+    // 0 when no network message is being delivered.
+    int currentSender() const { return sender_; }
+    bool senderIsMaster() const { return sender_ != 0 && sender_ == masterActor(); }
+    const NetworkView* currentView() const { return currentView_; }
+
+    // ---- used by NetworkView
+    void rpc(NetworkView& view, Name method, RpcTarget target, std::vector<Value> args);
+    void registerView(NetworkView& view);
+    void unregisterView(NetworkView& view);
+
+    // Frame hooks.
+    void beginFrame() override;
+    void endFrame() override;
+    void sceneLoaded() override;
+
+private:
+    using Event = net::SessionEvent;
+    void attachSession(std::unique_ptr<net::Transport> transport);
+    void handle(Event& e);
+    bool deliverRoomEvent(Event& e);
+    void deliverMessage(const net::ev::MessageReceived& m);
+    void deliverInstantiated(const net::ev::Instantiated& m);
+    void deliverDestroyed(const net::ev::Destroyed& m);
+    void deliverStream(const net::ev::StreamData& m);
+    void runLocal(NetworkView& view, Name method, const std::vector<Value>& args, int sender);
+    void flushHeld();
+    void serializeViews();
+    NetPlayer toPlayer(const net::PlayerInfo& p) const;
+    template <class F>
+    void notify(F&& f);
+    GameObject* createCopy(const std::string& templateName, const Vec3& pos, const Quat& rot,
+                           const std::vector<std::int32_t>& ids, int creator);
+
+    World& world_;
+    std::unique_ptr<net::RoomSession> session_;
+    net::LoopbackHub* hub_ = nullptr;
+    std::string nickName_;
+    std::map<int, Ref<NetworkView>> views_;
+    std::deque<Event> held_;
+    bool holding_ = false;
+    int sender_ = 0;
+    const NetworkView* currentView_ = nullptr;
+    int pingMs_ = 0;
+    double nextPing_ = 0;
+    double nextSerialize_ = 0;
+    std::vector<Event> scratch_;
+};
+
+} // namespace kv

@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/core/BuildList.h"
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/Template.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RoomClient.h"
+#include "tests/support/LoopbackRoom.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+// Records the network operations it runs, with the sender the client saw.
+class Board : public Component {
+    KV_OPERATIONS(Board)
+public:
+    struct Entry {
+        std::string what;
+        int value;
+        int sender;
+        bool fromOwner;
+    };
+    std::vector<Entry> got;
+    bool startedInScene = false;
+    void start() override { startedInScene = true; }
+    void Post(int v) { record("Post", v); }
+    void LocalOnly(int v) { record("LocalOnly", v); }
+
+private:
+    void record(const char* what, int v) {
+        auto* view = getComponent<NetworkView>();
+        got.push_back({what, v, RoomClient::of(world()).currentSender(), view && view->senderIsOwner()});
+    }
+};
+void Board::describe(Operations<Board>& ops) {
+    ops.network("Post", &Board::Post);
+    ops.message("LocalOnly", &Board::LocalOnly);
+}
+
+void boardScene(Scene& s) {
+    GameObject& o = s.createObject("board");
+    o.addComponent<Board>();
+    o.addComponent<NetworkView>()->viewId = 7;
+}
+
+Board* boardOf(World& w) {
+    GameObject* o = w.scene().find("board");
+    return o ? o->getComponent<Board>() : nullptr;
+}
+
+std::vector<int> values(const Board& b) {
+    std::vector<int> out;
+    for (auto& e : b.got) out.push_back(e.value);
+    return out;
+}
+
+class RoomClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        BuildList::set(80, "board A", boardScene);
+        BuildList::set(81, "board B", boardScene);
+        Templates::add("net-crate", [](GameObject& root) {
+            root.addComponent<NetworkView>();
+            root.addComponent<Board>();
+        });
+    }
+    void loadBoards(LoopbackRoom& room) {
+        for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(80);
+    }
+};
+
+} // namespace
+
+TEST_F(RoomClientTest, MessageToAllRunsOnSenderAtOnceAndOnOthersInOrder) {
+    LoopbackRoom room(3);
+    loadBoards(room);
+    ASSERT_TRUE(room.joinAll("r"));
+    Board* mine = boardOf(room.world(0));
+    room.with(0, [&] {
+        auto* view = mine->getComponent<NetworkView>();
+        for (int v : {1, 2, 3}) view->rpc("Post", RpcTarget::All, {v});
+    });
+    EXPECT_EQ(values(*mine), (std::vector<int>{1, 2, 3})) << "runs inside the send call";
+    EXPECT_TRUE(boardOf(room.world(1))->got.empty());
+    ASSERT_TRUE(room.stepUntil([&] { return boardOf(room.world(2))->got.size() == 3; }));
+    for (int i = 1; i < 3; ++i) {
+        const Board& b = *boardOf(room.world(i));
+        EXPECT_EQ(values(b), (std::vector<int>{1, 2, 3}));
+        EXPECT_EQ(b.got[0].sender, room.client(0).localActor());
+        EXPECT_TRUE(b.got[0].fromOwner) << "the scene view's owner is the master, who sent it";
+    }
+    EXPECT_EQ(mine->got.size(), 3u) << "no echo back to the sender";
+}
+
+TEST_F(RoomClientTest, SenderIsStampedAndOwnershipCanBeChecked) {
+    LoopbackRoom room(2);
+    loadBoards(room);
+    ASSERT_TRUE(room.joinAll("r"));
+    room.with(1, [&] { boardOf(room.world(1))->getComponent<NetworkView>()->rpc("Post", RpcTarget::Others, {9}); });
+    ASSERT_TRUE(room.stepUntil([&] { return !boardOf(room.world(0))->got.empty(); }));
+    const auto& e = boardOf(room.world(0))->got.front();
+    EXPECT_EQ(e.sender, room.client(1).localActor());
+    EXPECT_FALSE(e.fromOwner) << "a scene view belongs to the master; another client is not its owner";
+}
+
+TEST_F(RoomClientTest, OperationNotListedForTheNetworkIsDropped) {
+    LoopbackRoom room(2);
+    loadBoards(room);
+    ASSERT_TRUE(room.joinAll("r"));
+    LogCapture log;
+    room.with(0, [&] { boardOf(room.world(0))->getComponent<NetworkView>()->rpc("LocalOnly", RpcTarget::Others, {4}); });
+    room.steps(5);
+    EXPECT_TRUE(boardOf(room.world(1))->got.empty());
+    EXPECT_TRUE(log.contains("LocalOnly"));
+}
+
+TEST_F(RoomClientTest, BufferedMessageAndCreationReachALateJoinerButARemovedOneDoesNot) {
+    LoopbackRoom room(3);
+    loadBoards(room);
+    // Clients 0 and 1 are in the room; client 2 joins late.
+    for (int i = 0; i < 3; ++i) room.client(i).connectLoopback(room.hub());
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).isConnected(); }));
+    room.client(0).createRoom("r", CreateRoomOptions{});
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(0).inRoom(); }));
+    room.client(1).joinRoom("r");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).inRoom(); }));
+
+    GameObject* kept = nullptr;
+    GameObject* removed = nullptr;
+    room.with(0, [&] {
+        boardOf(room.world(0))->getComponent<NetworkView>()->rpc("Post", RpcTarget::AllBuffered, {42});
+        kept = room.client(0).instantiate("net-crate", Vec3{1, 0, 0}, Quat::identity());
+        removed = room.client(0).instantiate("net-crate", Vec3{2, 0, 0}, Quat::identity());
+    });
+    ASSERT_NE(kept, nullptr);
+    int keptId = kept->getComponent<NetworkView>()->viewId;
+    int removedId = removed->getComponent<NetworkView>()->viewId;
+    EXPECT_NE(keptId, 0);
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).findView(removedId) != nullptr; }));
+    room.with(0, [&] { room.client(0).destroy(removed); });
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).findView(removedId) == nullptr; }));
+
+    room.client(2).joinRoom("r");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && room.client(2).findView(keptId) != nullptr; }));
+    room.steps(3);
+    EXPECT_EQ(values(*boardOf(room.world(2))), (std::vector<int>{42}));
+    EXPECT_EQ(room.client(2).findView(removedId), nullptr);
+    NetworkView* copy = room.client(2).findView(keptId);
+    EXPECT_FALSE(copy->isMine());
+    EXPECT_EQ(copy->ownerActor(), room.client(0).localActor());
+    EXPECT_NEAR(copy->transform().position().x, 1.0f, 1e-5f);
+}
+
+TEST_F(RoomClientTest, RoomWideSceneLoadLosesNoMessageAcrossIt) {
+    LoopbackRoom room(2);
+    loadBoards(room);
+    ASSERT_TRUE(room.joinAll("r"));
+    room.with(0, [&] {
+        ASSERT_TRUE(room.client(0).loadLevel(81));
+    });
+    room.step(); // the master's own load happens at the end of its frame
+    ASSERT_EQ(room.world(0).scene().buildIndex(), 81);
+    room.with(0, [&] { boardOf(room.world(0))->getComponent<NetworkView>()->rpc("Post", RpcTarget::Others, {5}); });
+    ASSERT_TRUE(room.stepUntil([&] { return room.world(1).scene().buildIndex() == 81 && boardOf(room.world(1)) &&
+                                            !boardOf(room.world(1))->got.empty(); }));
+    EXPECT_EQ(values(*boardOf(room.world(1))), (std::vector<int>{5}));
+}
