@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Bot.h"
 #include "app/Options.h"
 #include "app/Play.h"
 #include "engine/core/Log.h"
@@ -20,6 +21,13 @@ const char* kUsage =
     "         --data-dir D  folder of the stored settings\n"
     "         --trace FILE  write one JSON line per battle event\n"
     "         --quiet       print the summary line only\n"
+    "  bot    a headless online client for a room server\n"
+    "         --server HOST:PORT  (default 127.0.0.1:7777)\n"
+    "         --room NAME  --create | --join | --join-or-create (default)\n"
+    "         --nick NAME  --password P  --max-players N  --seconds S (default 30)\n"
+    "         --script \"STEP; STEP; ...\"  steps: wait S, wait-players N, send N, load INDEX,\n"
+    "                  create, destroy, stream N, leave, quit\n"
+    "         prints one JSON line per event it sees\n"
     "  help   print this text\n";
 
 } // namespace
@@ -42,6 +50,7 @@ int main(int argc, char** argv) {
         if (options->quiet) kv::Log::setEchoToStderr(false);
         return kv::app::runPlay(*options, std::cout);
     }
+    if (command == "bot") return kv::app::runBot(rest, std::cout);
     std::cerr << "korvane: unknown command '" << command << "' (see korvane help)\n";
     return 2;
 }

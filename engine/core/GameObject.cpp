@@ -64,6 +64,9 @@ const std::vector<GameObject::Receiver>& GameObject::messageReceivers(Name name)
 void GameObject::attach(std::unique_ptr<Component> c) {
     forgetRoutes();
     Component* raw = c.get();
+    // Builds the class's operation table now, so every operation name is known (interned)
+    // before any message can arrive for it.
+    (void)raw->operations();
     raw->gameObject_ = this;
     components_.push_back(std::move(c));
     if (activeInHierarchy_ && !scene_->building() && awoken_) scene_->wakeObject(*this);
