@@ -1,6 +1,6 @@
 #include "content/Content.h"
 
-#include "content/Scenes.h"
+#include "content/Registration.h"
 
 namespace kv::content {
 
@@ -8,7 +8,11 @@ void registerAll() {
     static bool done = false;
     if (done) return;
     done = true;
-    registerScenes();
+    // Templates first: scenes instantiate them by name.
+    registerCombatContent();
+    registerPickupContent();
+    registerSoldierContent();
+    registerBattleContent();
 }
 
 } // namespace kv::content

@@ -1,0 +1,7 @@
+#include "content/Registration.h"
+
+namespace kv::content {
+
+void registerCombatContent() {}
+
+} // namespace kv::content

@@ -1,0 +1,11 @@
+#pragma once
+// Each part of the content registers its templates (and the battle part its scenes).
+
+namespace kv::content {
+
+void registerBattleContent();  // scenes of the build list, the battle maps and their objects
+void registerSoldierContent(); // the soldier templates
+void registerCombatContent();  // weapons, projectiles, effects, wrecks
+void registerPickupContent();  // weapons lying on the map, crates, the ammunition store
+
+} // namespace kv::content

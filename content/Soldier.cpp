@@ -1,0 +1,7 @@
+#include "content/Registration.h"
+
+namespace kv::content {
+
+void registerSoldierContent() {}
+
+} // namespace kv::content
