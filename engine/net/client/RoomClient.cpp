@@ -476,7 +476,6 @@ void RoomClient::handle(Event& e) {
         [&](auto& x) {
             using T = std::decay_t<decltype(x)>;
             if constexpr (std::is_same_v<T, ev::Connected>) {
-                Log::info("connected to the room service");
                 notify([](RoomCallbacks& c) { c.onConnectedToMaster(); });
             } else if constexpr (std::is_same_v<T, ev::Disconnected>) {
                 views_.clear();
