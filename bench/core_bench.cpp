@@ -25,14 +25,28 @@ public:
 };
 void Receiver::describe(Operations<Receiver>& ops) { ops.message("ChangeHealth", &Receiver::ChangeHealth); }
 
+class OtherReceiver : public Component {
+    KV_OPERATIONS(OtherReceiver)
+public:
+    float total = 0;
+    void ChangeHealth(float v) { total -= v; }
+};
+void OtherReceiver::describe(Operations<OtherReceiver>& ops) { ops.message("ChangeHealth", &OtherReceiver::ChangeHealth); }
+
 // The baseline: the same work through a plain virtual call.
 struct Direct {
     virtual ~Direct() = default;
     virtual void changeHealth(float v) = 0;
 };
+// Two classes, as the receivers of a message are components of different classes; with one,
+// the compiler would inline the call and measure no virtual call at all.
 struct DirectImpl : Direct {
     float total = 0;
     void changeHealth(float v) override { total += v; }
+};
+struct DirectOther : Direct {
+    float total = 0;
+    void changeHealth(float v) override { total -= v; }
 };
 
 class Idle : public Component {
@@ -45,7 +59,10 @@ double g_directNs = 0;
 
 void BM_DirectVirtualCall(benchmark::State& state) {
     std::vector<std::unique_ptr<Direct>> receivers;
-    for (int i = 0; i < 5; ++i) receivers.push_back(std::make_unique<DirectImpl>());
+    for (int i = 0; i < 5; ++i) {
+        if (i % 2 == 0) receivers.push_back(std::make_unique<DirectImpl>());
+        else receivers.push_back(std::make_unique<DirectOther>());
+    }
     for (auto _ : state) {
         for (auto& r : receivers) r->changeHealth(-1.0f);
         benchmark::ClobberMemory();
@@ -59,7 +76,10 @@ void BM_NamedMessageFiveReceivers(benchmark::State& state) {
     World w;
     WorldScope scope(w);
     GameObject& o = w.scene().createObject("target");
-    for (int i = 0; i < 5; ++i) o.addComponent<Receiver>();
+    for (int i = 0; i < 5; ++i) {
+        if (i % 2 == 0) o.addComponent<Receiver>();
+        else o.addComponent<OtherReceiver>();
+    }
     const Name name("ChangeHealth");
     const Value arg(-1.0f);
     for (auto _ : state) {

@@ -127,6 +127,14 @@ private:
                     (self.*fn)();
                 }
                 return true;
+            } else if constexpr (sizeof...(A) == 1 && !std::is_same_v<R, Coroutine>) {
+                // The common case (one argument): no tuple of optionals.
+                if (args.empty()) return false;
+                using A0 = detail::Decay<std::tuple_element_t<0, std::tuple<A...>>>;
+                std::optional<A0> a0 = args[0].template as<A0>();
+                if (!a0) return false;
+                (self.*fn)(*a0);
+                return true;
             } else {
                 if (args.size() < sizeof...(A)) return false;
                 std::tuple<std::optional<detail::Decay<A>>...> conv;
