@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -305,7 +306,26 @@ void RoomClient::deliverMessage(const net::ev::MessageReceived& m) {
     }
     std::vector<Value> args;
     args.reserve(m.args.size());
-    for (const net::Arg& a : m.args) args.push_back(toValue(a, *this));
+    for (const net::Arg& a : m.args) {
+        // A peer's NaN or infinity would reach health, positions and forces; the message goes.
+        bool finite = std::visit(
+            [](const auto& x) {
+                using T = std::decay_t<decltype(x)>;
+                if constexpr (std::is_same_v<T, float>) return std::isfinite(x);
+                else if constexpr (std::is_same_v<T, net::Vec3f>) return std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z);
+                else if constexpr (std::is_same_v<T, net::Quatf>)
+                    return std::isfinite(x.x) && std::isfinite(x.y) && std::isfinite(x.z) && std::isfinite(x.w);
+                else return true;
+            },
+            a.storage());
+        if (!finite) {
+            Log::once(LogLevel::Warning, "rpc-nonfinite:" + m.name,
+                      "network message '" + m.name + "' from actor " + std::to_string(m.sender) +
+                          " carries a non-finite number; dropped");
+            return;
+        }
+        args.push_back(toValue(a, *this));
+    }
     runLocal(*view, method, args, m.sender);
 }
 

@@ -1,0 +1,3 @@
+# Room-relay benchmark: our server over ENet against a minimal raw-ENet relay, same run.
+pkg_check_modules(KV_BENCH_ENET REQUIRED IMPORTED_TARGET libenet)
+kv_bench(net_bench SOURCES net_bench.cpp DEPS kv_server_core kv_net_session PkgConfig::KV_BENCH_ENET Threads::Threads)

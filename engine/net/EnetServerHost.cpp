@@ -1,0 +1,150 @@
+#include "engine/net/EnetServerHost.h"
+
+#include <enet/enet.h>
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/EnetLibrary.h"
+#include "engine/net/protocol/Limits.h"
+
+namespace kv::net {
+
+namespace {
+// A closed peer gets this long to finish its disconnect before it is reset.
+constexpr double CloseGraceSeconds = 2.0;
+
+PeerId idOf(const ENetPeer* p) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(p->data)); }
+} // namespace
+
+struct EnetServerHost::Impl {
+    ENetHost* host = nullptr;
+    Options options;
+    std::unordered_map<PeerId, ENetPeer*> peers;
+    std::unordered_map<PeerId, double> closing;  // id -> when close() was asked
+    PeerId nextId = 1;
+    double now = 0;
+
+    ~Impl() {
+        if (host) {
+            for (auto& [id, p] : peers) enet_peer_disconnect_now(p, 0);
+            enet_host_flush(host);
+            enet_host_destroy(host);
+        }
+    }
+};
+
+EnetServerHost::EnetServerHost() : impl_(std::make_unique<Impl>()) {}
+EnetServerHost::~EnetServerHost() = default;
+
+bool EnetServerHost::open(const Options& options, std::string* error) {
+    auto bad = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (impl_->host) return bad("already open");
+    if (!ensureEnet()) return bad("ENet could not start");
+    ENetAddress addr{};
+    if (enet_address_set_host_ip(&addr, options.bindAddress.c_str()) != 0) return bad("bad bind address " + options.bindAddress);
+    addr.port = options.port;
+    impl_->host = enet_host_create(&addr, options.maxPeers, 2, 0, 0);
+    if (!impl_->host) return bad("could not bind " + options.bindAddress + ":" + std::to_string(options.port));
+    // ENet refuses to reassemble anything larger, so an oversized packet costs us nothing.
+    impl_->host->maximumPacketSize = limits::MaxPacketBytes + 64;
+    impl_->host->maximumWaitingData = 4 * limits::MaxPacketBytes;
+    impl_->options = options;
+    return true;
+}
+
+std::uint16_t EnetServerHost::port() const {
+    if (!impl_->host) return 0;
+    ENetAddress a{};
+    if (enet_socket_get_address(impl_->host->socket, &a) != 0) return 0;
+    return a.port;
+}
+
+std::size_t EnetServerHost::peerCount() const { return impl_->peers.size(); }
+
+void EnetServerHost::service(int waitMs, double now) {
+    Impl& m = *impl_;
+    if (!m.host) return;
+    m.now = now;
+    ENetEvent ev;
+    int got = enet_host_service(m.host, &ev, static_cast<enet_uint32>(waitMs < 0 ? 0 : waitMs));
+    // Bounded per call so one busy round cannot starve the handler's tick.
+    for (int n = 0; got > 0 && n < 65536; ++n) {
+        switch (ev.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            PeerId id = m.nextId++;
+            ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
+            enet_peer_timeout(ev.peer, 0, m.options.peerTimeoutMs, m.options.peerTimeoutMs);
+            m.peers[id] = ev.peer;
+            if (handler_) handler_->peerConnected(id, now);
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            PeerId id = idOf(ev.peer);
+            if (handler_ && m.peers.count(id) && !m.closing.count(id))
+                handler_->receive(id, std::span<const std::uint8_t>(ev.packet->data, ev.packet->dataLength),
+                                  ev.channelID == 1 ? Channel::Stream : Channel::Reliable, now);
+            enet_packet_destroy(ev.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            PeerId id = idOf(ev.peer);
+            ev.peer->data = nullptr;
+            if (m.peers.erase(id)) {
+                m.closing.erase(id);
+                if (handler_) handler_->peerDisconnected(id, now);
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE: break;
+        }
+        got = enet_host_check_events(m.host, &ev);
+    }
+    std::vector<PeerId> overdue;
+    for (auto& [id, since] : m.closing)
+        if (now - since > CloseGraceSeconds) overdue.push_back(id);
+    for (PeerId id : overdue) {
+        auto it = m.peers.find(id);
+        if (it != m.peers.end()) {
+            it->second->data = nullptr;
+            enet_peer_reset(it->second);
+            m.peers.erase(it);
+        }
+        m.closing.erase(id);
+        if (handler_) handler_->peerDisconnected(id, now);
+    }
+    enet_host_flush(m.host);
+}
+
+void EnetServerHost::flush() {
+    if (impl_->host) enet_host_flush(impl_->host);
+}
+
+void EnetServerHost::send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) {
+    Impl& m = *impl_;
+    if (!m.host || peers.empty()) return;
+    enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
+    // One packet shared by every recipient; ENet frees it when the last one has sent it.
+    ENetPacket* p = enet_packet_create(packet.data(), packet.size(), flags);
+    if (!p) return;
+    for (PeerId id : peers) {
+        auto it = m.peers.find(id);
+        if (it == m.peers.end() || m.closing.count(id)) continue;
+        enet_peer_send(it->second, static_cast<enet_uint8>(channel), p);
+    }
+    if (p->referenceCount == 0) enet_packet_destroy(p);
+}
+
+void EnetServerHost::close(PeerId peer) {
+    Impl& m = *impl_;
+    auto it = m.peers.find(peer);
+    if (it == m.peers.end() || m.closing.count(peer)) return;
+    enet_peer_disconnect_later(it->second, 0);
+    m.closing[peer] = m.now;
+}
+
+} // namespace kv::net

@@ -1,0 +1,31 @@
+#pragma once
+// The client transport over real UDP (ENet): channel 0 reliable and ordered, channel 1
+// unreliable and sequenced.
+
+#include <memory>
+
+#include "engine/net/Transport.h"
+
+namespace kv::net {
+
+class EnetTransport : public Transport {
+public:
+    EnetTransport();
+    ~EnetTransport() override;
+
+    // Seconds a connection attempt may take before Disconnected("connect failed").
+    void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
+
+    bool connect(const std::string& address) override;  // "host:port"
+    void send(std::span<const std::uint8_t> packet, Channel channel) override;
+    void disconnect() override;
+    void poll(std::vector<TransportEvent>& out) override;
+    void flush() override;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+    double connectTimeout_ = 5.0;
+};
+
+} // namespace kv::net

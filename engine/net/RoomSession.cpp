@@ -1,0 +1,426 @@
+#include "engine/net/RoomSession.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "engine/core/Log.h"
+#include "engine/net/protocol/Codec.h"
+
+namespace kv::net {
+
+const PlayerInfo* RoomState::player(std::int32_t actor) const {
+    for (const PlayerInfo& p : players)
+        if (p.actor == actor) return &p;
+    return nullptr;
+}
+
+namespace {
+double steadySeconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+std::vector<std::string> keysOf(const PropList& props) {
+    std::vector<std::string> keys;
+    for (const auto& kv : props) keys.push_back(kv.first);
+    return keys;
+}
+} // namespace
+
+RoomSession::RoomSession(std::unique_ptr<Transport> transport)
+    : transport_(std::move(transport)), clock_(steadySeconds) {}
+
+RoomSession::~RoomSession() {
+    if (state_ != State::Disconnected && transport_) {
+        transport_->disconnect();
+        transport_->flush();
+    }
+}
+
+void RoomSession::setClock(std::function<double()> clock) { clock_ = clock ? std::move(clock) : steadySeconds; }
+
+std::uint32_t RoomSession::nowMs() const {
+    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now() * 1000.0));
+}
+
+std::uint32_t RoomSession::serverTimeMs() const {
+    if (state_ != State::Connected) return 0;
+    double elapsed = std::max(0.0, now() - syncedAt_);
+    return serverTimeAtSync_ + static_cast<std::uint32_t>(elapsed * 1000.0);
+}
+
+// ---- connection -------------------------------------------------------------------------------
+
+bool RoomSession::connect(const std::string& address) {
+    if (state_ != State::Disconnected || !transport_) return false;
+    serverCause_.clear();
+    helloSent_ = false;
+    if (!transport_->connect(address)) return false;
+    state_ = State::Connecting;
+    return true;
+}
+
+void RoomSession::disconnect() {
+    if (state_ == State::Disconnected) return;
+    transport_->disconnect();
+}
+
+void RoomSession::service() {
+    if (!transport_) return;
+    incoming_.clear();
+    transport_->poll(incoming_);
+    for (TransportEvent& e : incoming_) handleTransport(e);
+    if (state_ == State::Connected && now() - lastSent_ > sessionTimeout_ / 3.0) sendMsg(c2s::KeepAlive{});
+    transport_->flush();
+}
+
+std::size_t RoomSession::poll(std::vector<SessionEvent>& out) {
+    std::size_t n = events_.size();
+    for (SessionEvent& e : events_) out.push_back(std::move(e));
+    events_.clear();
+    return n;
+}
+
+std::vector<SessionEvent> RoomSession::poll() {
+    std::vector<SessionEvent> out;
+    poll(out);
+    return out;
+}
+
+void RoomSession::resetState() {
+    state_ = State::Disconnected;
+    helloSent_ = false;
+    lobby_.reset();
+    roomList_.clear();
+    room_.reset();
+    joining_.reset();
+    viewOwners_.clear();
+    creationViews_.clear();
+}
+
+void RoomSession::handleTransport(TransportEvent& e) {
+    switch (e.kind) {
+    case TransportEvent::Kind::Connected:
+        if (state_ == State::Connecting && !helloSent_) {
+            helloSent_ = true;
+            sendMsg(c2s::Hello{nickname_, userId_});
+        }
+        return;
+    case TransportEvent::Kind::Disconnected: {
+        if (state_ == State::Disconnected) return;
+        std::string cause = !serverCause_.empty() ? serverCause_ : e.cause;
+        resetState();
+        emit(ev::Disconnected{cause});
+        return;
+    }
+    case TransportEvent::Kind::Received: {
+        if (state_ == State::Disconnected) return;
+        ServerMessage m;
+        std::string err;
+        if (!decode(e.data, m, &err)) {
+            // A server that speaks nonsense is not one to stay connected to.
+            Log::warning("room session: malformed packet from the server (" + err + "); disconnecting");
+            serverCause_ = "malformed packet from the server";
+            transport_->disconnect();
+            return;
+        }
+        handle(m);
+        return;
+    }
+    }
+}
+
+bool RoomSession::sendMsg(const ClientMessage& m, Channel ch) {
+    if (!transport_) return false;
+    std::string err;
+    if (!encode(m, scratch_, &err)) {
+        Log::warning(std::string("room session: ") + messageName(messageType(m)) + " not sent: " + err);
+        return false;
+    }
+    transport_->send(scratch_, ch);
+    lastSent_ = now();
+    return true;
+}
+
+// ---- server messages --------------------------------------------------------------------------
+
+void RoomSession::handle(const ServerMessage& msg) {
+    struct Visitor {
+        RoomSession& s;
+
+        void operator()(const s2c::Welcome& m) {
+            if (s.state_ != State::Connecting) return;
+            s.state_ = State::Connected;
+            s.sessionTimeout_ = std::max(1.0, m.sessionTimeoutMs / 1000.0);
+            s.serverTimeAtSync_ = m.serverTimeMs;
+            s.syncedAt_ = s.now();
+            s.emit(ev::Connected{});
+        }
+        void operator()(const s2c::Disconnect& m) { s.serverCause_ = m.cause; }
+        void operator()(const s2c::RequestFailed& m) {
+            switch (m.request) {
+            case messageType<c2s::CreateRoom>(): return s.emit(ev::CreateFailed{m.code, m.message});
+            case messageType<c2s::JoinRoom>():
+            case messageType<c2s::JoinOrCreate>(): return s.emit(ev::JoinFailed{m.code, m.message});
+            case messageType<c2s::JoinRandom>(): return s.emit(ev::JoinRandomFailed{m.code, m.message});
+            case messageType<c2s::GetRoomList>(): return s.emit(ev::RoomListFailed{m.code, m.message});
+            default: return s.emit(ev::RequestFailed{m.request, m.code, m.message});
+            }
+        }
+        void operator()(const s2c::JoinedLobby& m) {
+            s.lobby_ = m.lobby;
+            s.roomList_.clear();
+            s.emit(ev::JoinedLobby{m.lobby});
+        }
+        void operator()(const s2c::LeftLobby&) {
+            s.lobby_.reset();
+            s.roomList_.clear();
+            s.emit(ev::LeftLobby{});
+        }
+        void operator()(const s2c::AppStats& m) {
+            s.stats_ = ev::AppStats{m.peersOnline, m.rooms, m.playersInRooms};
+            s.emit(s.stats_);
+        }
+        void operator()(const s2c::RoomList& m) {
+            if (m.full) s.roomList_.clear();
+            for (const RoomInfo& r : m.rooms) {
+                auto it = std::find_if(s.roomList_.begin(), s.roomList_.end(),
+                                       [&](const RoomInfo& x) { return x.name == r.name; });
+                if (r.removed) {
+                    if (it != s.roomList_.end()) s.roomList_.erase(it);
+                } else if (it != s.roomList_.end()) {
+                    *it = r;
+                } else {
+                    s.roomList_.push_back(r);
+                }
+            }
+            s.emit(ev::RoomList{m.full, m.rooms});
+        }
+        void operator()(const s2c::CreatedRoom& m) { s.emit(ev::CreatedRoom{m.name}); }
+        void operator()(const s2c::JoinedRoom& m) {
+            ev::JoinedRoom j;
+            RoomState& r = j.room;
+            r.name = m.name, r.props = m.props, r.lobbyKeys = m.lobbyKeys, r.maxPlayers = m.maxPlayers;
+            r.open = m.open, r.visible = m.visible, r.hasPassword = m.hasPassword, r.publishUserId = m.publishUserId;
+            r.players = m.players, r.localActor = m.localActor, r.masterActor = m.masterActor, r.scene = m.scene;
+            s.joining_ = std::move(j);
+            s.lobby_.reset();  // entering a room leaves the lobby
+            s.roomList_.clear();
+            s.viewOwners_.clear();
+            s.creationViews_.clear();
+            s.nextViewSlot_ = 1;
+        }
+        void operator()(const s2c::ReplayDone&) {
+            if (!s.joining_) return;
+            s.room_ = s.joining_->room;
+            s.emit(std::move(*s.joining_));
+            s.joining_.reset();
+        }
+        void operator()(const s2c::LeftRoom&) {
+            s.room_.reset();
+            s.viewOwners_.clear();
+            s.creationViews_.clear();
+            s.emit(ev::LeftRoom{});
+        }
+        void operator()(const s2c::PlayerEntered& m) {
+            if (!s.room_) return;
+            s.room_->players.push_back(m.player);
+            s.emit(ev::PlayerEntered{m.player});
+        }
+        void operator()(const s2c::PlayerLeft& m) {
+            if (!s.room_) return;
+            auto& ps = s.room_->players;
+            auto it = std::find_if(ps.begin(), ps.end(), [&](const PlayerInfo& p) { return p.actor == m.actor; });
+            ev::PlayerLeft e{m.actor, {}};
+            if (it != ps.end()) {
+                e.player = *it;
+                ps.erase(it);
+            }
+            s.emit(std::move(e));
+        }
+        void operator()(const s2c::MasterSwitched& m) {
+            if (!s.room_) return;
+            std::int32_t previous = s.room_->masterActor;
+            s.room_->masterActor = m.actor;
+            s.emit(ev::MasterSwitched{m.actor, previous});
+        }
+        void operator()(const s2c::RoomPropsChanged& m) {
+            if (!s.room_) return;
+            for (const auto& [k, v] : m.props) putProp(s.room_->props, k, v);
+            s.emit(ev::RoomPropsChanged{keysOf(m.props)});
+        }
+        void operator()(const s2c::PlayerPropsChanged& m) {
+            if (!s.room_) return;
+            for (PlayerInfo& p : s.room_->players)
+                if (p.actor == m.actor)
+                    for (const auto& [k, v] : m.props) putProp(p.props, k, v);
+            s.emit(ev::PlayerPropsChanged{m.actor, keysOf(m.props), false});
+        }
+        void operator()(const s2c::NicknameChanged& m) {
+            if (!s.room_) return;
+            for (PlayerInfo& p : s.room_->players)
+                if (p.actor == m.actor) p.nickname = m.nickname;
+            s.emit(ev::PlayerPropsChanged{m.actor, {}, true});
+        }
+        void operator()(const s2c::RoomFlagsChanged& m) {
+            if (!s.room_) return;
+            s.room_->open = m.open, s.room_->visible = m.visible;
+            s.emit(ev::RoomFlagsChanged{m.open, m.visible});
+        }
+        void operator()(const s2c::Message& m) {
+            ev::MessageReceived e{m.sender, m.viewId, m.name, m.target, m.args, m.serverTimeMs};
+            if (s.joining_) {
+                s.joining_->cached.emplace_back(std::move(e));
+                return;
+            }
+            if (s.room_) s.emit(std::move(e));
+        }
+        void operator()(const s2c::Instantiated& m) {
+            if (m.viewIds.empty()) return;
+            for (std::int32_t v : m.viewIds) s.viewOwners_[v] = m.owner;
+            s.creationViews_[m.viewIds.front()] = m.viewIds;
+            ev::Instantiated e{m.owner, m.templateName, m.position, m.rotation, m.viewIds, m.data, m.serverTimeMs};
+            if (s.joining_) {
+                s.joining_->cached.emplace_back(std::move(e));
+                return;
+            }
+            if (s.room_) s.emit(std::move(e));
+        }
+        void operator()(const s2c::Destroyed& m) {
+            if (!s.room_) return;
+            s.forgetCreation(m.viewId);
+            s.emit(ev::Destroyed{m.viewId, m.by});
+        }
+        void operator()(const s2c::StreamData& m) {
+            if (s.room_) s.emit(ev::StreamData{m.sender, m.viewId, m.data});
+        }
+        void operator()(const s2c::SceneLoad& m) {
+            if (!s.room_) return;
+            s.room_->scene = m.scene;
+            s.emit(ev::SceneLoadRequested{m.scene, m.by});
+        }
+        void operator()(const s2c::FriendsList& m) { s.emit(ev::FriendsList{m.friends}); }
+        void operator()(const s2c::Pong& m) {
+            double rtt = static_cast<double>(static_cast<std::uint32_t>(s.nowMs() - m.clientTimeMs));
+            s.serverTimeAtSync_ = m.serverTimeMs + static_cast<std::uint32_t>(rtt / 2.0);
+            s.syncedAt_ = s.now();
+            s.emit(ev::Pong{rtt, m.serverTimeMs});
+        }
+    };
+    std::visit(Visitor{*this}, msg);
+}
+
+void RoomSession::forgetCreation(std::int32_t rootView) {
+    auto it = creationViews_.find(rootView);
+    if (it == creationViews_.end()) return;
+    for (std::int32_t v : it->second) viewOwners_.erase(v);
+    creationViews_.erase(it);
+}
+
+// ---- views ------------------------------------------------------------------------------------
+
+std::int32_t RoomSession::rangeOwnerOfView(std::int32_t viewId) {
+    return viewId > 0 ? viewId / limits::ViewsPerActor : 0;
+}
+
+std::int32_t RoomSession::viewOwner(std::int32_t viewId) const {
+    auto it = viewOwners_.find(viewId);
+    if (it != viewOwners_.end()) return it->second;
+    std::int32_t owner = rangeOwnerOfView(viewId);
+    return owner == 0 ? masterActor() : owner;
+}
+
+// ---- calls ------------------------------------------------------------------------------------
+
+bool RoomSession::setNickname(const std::string& nickname) {
+    if (nickname.size() > limits::MaxNickname) return false;
+    nickname_ = nickname;
+    return state_ != State::Connected || sendMsg(c2s::SetNickname{nickname});
+}
+
+bool RoomSession::setUserId(const std::string& userId) {
+    if (userId.size() > limits::MaxUserId) return false;
+    userId_ = userId;
+    return state_ != State::Connected || sendMsg(c2s::SetUserId{userId});
+}
+
+bool RoomSession::joinLobby(const LobbyRef& lobby) { return connected() && sendMsg(c2s::JoinLobby{lobby}); }
+bool RoomSession::leaveLobby() { return connected() && sendMsg(c2s::LeaveLobby{}); }
+
+bool RoomSession::requestRoomList(const std::string& filter, const std::optional<LobbyRef>& lobby) {
+    return connected() && sendMsg(c2s::GetRoomList{lobby, filter});
+}
+
+bool RoomSession::createRoom(const std::string& name, const RoomOptions& options, const std::optional<LobbyRef>& lobby) {
+    return connected() && !inRoom() && sendMsg(c2s::CreateRoom{name, options, lobby});
+}
+
+bool RoomSession::joinRoom(const std::string& name, const std::string& password) {
+    return connected() && !inRoom() && sendMsg(c2s::JoinRoom{name, password});
+}
+
+bool RoomSession::joinOrCreate(const std::string& name, const RoomOptions& options, const std::optional<LobbyRef>& lobby) {
+    return connected() && !inRoom() && sendMsg(c2s::JoinOrCreate{name, options, lobby});
+}
+
+bool RoomSession::joinRandom(const JoinRandomOptions& o) {
+    return connected() && !inRoom() && sendMsg(c2s::JoinRandom{o.expected, o.maxPlayers, o.filter, o.lobby});
+}
+
+bool RoomSession::leaveRoom() { return inRoom() && sendMsg(c2s::LeaveRoom{}); }
+bool RoomSession::setRoomProps(const PropList& props) { return inRoom() && sendMsg(c2s::SetRoomProps{props}); }
+bool RoomSession::setPlayerProps(const PropList& props) { return connected() && sendMsg(c2s::SetPlayerProps{props}); }
+
+bool RoomSession::setRoomOpen(bool open) {
+    return inRoom() && sendMsg(c2s::SetRoomFlags{open ? FlagChange::On : FlagChange::Off, FlagChange::Keep});
+}
+
+bool RoomSession::setRoomVisible(bool visible) {
+    return inRoom() && sendMsg(c2s::SetRoomFlags{FlagChange::Keep, visible ? FlagChange::On : FlagChange::Off});
+}
+
+bool RoomSession::kick(std::int32_t actor) { return inRoom() && sendMsg(c2s::Kick{actor}); }
+bool RoomSession::loadScene(const SceneRef& scene) {
+    if (!inRoom() || !sendMsg(c2s::LoadScene{scene})) return false;
+    if (isMaster()) room_->scene = scene;
+    return true;
+}
+
+bool RoomSession::sendMessage(std::int32_t viewId, const std::string& name, Target target, const ArgList& args) {
+    return inRoom() && sendMsg(c2s::SendMessage{viewId, name, target, args});
+}
+
+std::vector<std::int32_t> RoomSession::instantiate(const std::string& templateName, Vec3f position, Quatf rotation,
+                                                   const ArgList& data, int viewCount) {
+    if (!inRoom() || viewCount < 1 || viewCount > static_cast<int>(limits::MaxViewsPerCreation)) return {};
+    std::int32_t base = localActor() * limits::ViewsPerActor;
+    std::vector<std::int32_t> ids;
+    // Walk the actor's range from where we stopped, skipping ids still in use.
+    for (int tries = 0; tries < limits::ViewsPerActor - 1 && static_cast<int>(ids.size()) < viewCount; ++tries) {
+        std::int32_t id = base + nextViewSlot_;
+        nextViewSlot_ = nextViewSlot_ % (limits::ViewsPerActor - 1) + 1;
+        if (!viewOwners_.count(id)) ids.push_back(id);
+    }
+    if (static_cast<int>(ids.size()) < viewCount) return {};
+    if (!sendMsg(c2s::Instantiate{templateName, position, rotation, ids, data})) return {};
+    for (std::int32_t v : ids) viewOwners_[v] = localActor();
+    creationViews_[ids.front()] = ids;
+    return ids;
+}
+
+bool RoomSession::destroy(std::int32_t viewId) {
+    if (!inRoom() || !sendMsg(c2s::Destroy{viewId})) return false;
+    if (viewOwner(viewId) == localActor() || isMaster()) forgetCreation(viewId);  // the server will agree
+    return true;
+}
+
+bool RoomSession::writeStream(std::int32_t viewId, const Bytes& data) {
+    return inRoom() && sendMsg(c2s::Stream{viewId, data}, Channel::Stream);
+}
+
+bool RoomSession::findFriends(const std::vector<std::string>& userIds) {
+    return connected() && sendMsg(c2s::FindFriends{userIds});
+}
+
+bool RoomSession::ping() { return connected() && sendMsg(c2s::Ping{nowMs()}); }
+
+} // namespace kv::net

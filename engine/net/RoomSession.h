@@ -1,0 +1,151 @@
+#pragma once
+// A client of the room service, free of scene types: it speaks the protocol over a
+// Transport, mirrors the lobby's room list and the joined room's state, and turns what the
+// server says into SessionEvents. Call service() once per frame, then drain poll().
+//
+// Calls return false when they cannot be sent now (not connected, not in a room, a field
+// over its bound); the server's refusals come back as events (CreateFailed, JoinFailed,
+// JoinRandomFailed, RoomListFailed, RequestFailed).
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/net/SessionEvents.h"
+#include "engine/net/Transport.h"
+#include "engine/net/protocol/Messages.h"
+
+namespace kv::net {
+
+struct JoinRandomOptions {
+    PropList expected;            // lobby-visible properties that must be equal
+    std::int32_t maxPlayers = 0;  // 0: any
+    std::string filter;           // Sql lobbies
+    std::optional<LobbyRef> lobby;
+};
+
+class RoomSession {
+public:
+    enum class State : std::uint8_t { Disconnected, Connecting, Connected };
+
+    explicit RoomSession(std::unique_ptr<Transport> transport);
+    ~RoomSession();
+    RoomSession(const RoomSession&) = delete;
+    RoomSession& operator=(const RoomSession&) = delete;
+
+    // Seconds, monotonic. Defaults to the steady clock; tests may pass their own.
+    void setClock(std::function<double()> clock);
+
+    // ---- connection
+    bool connect(const std::string& address);  // "127.0.0.1:7777" for ENet; ignored by the loopback
+    void disconnect();
+    // Reads the transport, keeps the connection alive, flushes what was sent.
+    void service();
+    // Moves the events gathered so far into `out` (appended); returns how many.
+    std::size_t poll(std::vector<SessionEvent>& out);
+    std::vector<SessionEvent> poll();
+
+    // The transport under the session (tests use it to find their loopback peer).
+    const Transport* transport() const { return transport_.get(); }
+
+    // ---- state
+    State state() const { return state_; }
+    bool connected() const { return state_ == State::Connected; }
+    const std::optional<LobbyRef>& lobby() const { return lobby_; }
+    bool inLobby() const { return lobby_.has_value(); }
+    // The default lobby's pushed list, or the last query's answer.
+    const std::vector<RoomInfo>& roomList() const { return roomList_; }
+    const ev::AppStats& appStats() const { return stats_; }
+    bool inRoom() const { return room_.has_value(); }
+    const RoomState* room() const { return room_ ? &*room_ : nullptr; }
+    std::int32_t localActor() const { return room_ ? room_->localActor : 0; }
+    std::int32_t masterActor() const { return room_ ? room_->masterActor : 0; }
+    bool isMaster() const { return room_ && room_->localActor == room_->masterActor; }
+    const std::string& nickname() const { return nickname_; }
+    const std::string& userId() const { return userId_; }
+    // The server's clock in milliseconds, estimated from the last pong (or the welcome).
+    std::uint32_t serverTimeMs() const;
+
+    // The actor whose range `viewId` is in; 0 for the views of scene content.
+    static std::int32_t rangeOwnerOfView(std::int32_t viewId);
+    // Who controls `viewId`: its creator, or the master client for scene views.
+    std::int32_t viewOwner(std::int32_t viewId) const;
+    bool isMine(std::int32_t viewId) const { return inRoom() && viewOwner(viewId) == localActor(); }
+
+    // ---- identity (may be called before connect; they go out with the hello)
+    bool setNickname(const std::string& nickname);
+    bool setUserId(const std::string& userId);
+
+    // ---- lobby
+    bool joinLobby(const LobbyRef& lobby);
+    bool leaveLobby();
+    bool requestRoomList(const std::string& filter, const std::optional<LobbyRef>& lobby = std::nullopt);
+
+    // ---- rooms
+    bool createRoom(const std::string& name, const RoomOptions& options,
+                    const std::optional<LobbyRef>& lobby = std::nullopt);
+    bool joinRoom(const std::string& name, const std::string& password = {});
+    bool joinOrCreate(const std::string& name, const RoomOptions& options,
+                      const std::optional<LobbyRef>& lobby = std::nullopt);
+    bool joinRandom(const JoinRandomOptions& options);
+    bool leaveRoom();
+    bool setRoomProps(const PropList& props);  // master client only (the server checks)
+    bool setPlayerProps(const PropList& props);
+    bool setRoomOpen(bool open);               // master client only
+    bool setRoomVisible(bool visible);         // master client only
+    bool kick(std::int32_t actor);             // master client only
+    bool loadScene(const SceneRef& scene);     // master client only; others get SceneLoadRequested
+
+    // ---- in-room traffic
+    // To All the server echoes the message to the sender too; Others does not.
+    bool sendMessage(std::int32_t viewId, const std::string& name, Target target, const ArgList& args);
+    // Takes `viewCount` ids from this actor's range and announces the creation; returns the ids
+    // (the first is the object's own view), empty when not sent. The sender gets no echo.
+    std::vector<std::int32_t> instantiate(const std::string& templateName, Vec3f position, Quatf rotation,
+                                          const ArgList& data = {}, int viewCount = 1);
+    bool destroy(std::int32_t viewId);  // the owner or the master client
+    bool writeStream(std::int32_t viewId, const Bytes& data);  // unreliable, to the others
+
+    // ---- misc
+    bool findFriends(const std::vector<std::string>& userIds);
+    bool ping();
+
+private:
+    bool sendMsg(const ClientMessage& m, Channel ch = Channel::Reliable);
+    void handle(const ServerMessage& m);
+    void handleTransport(TransportEvent& e);
+    void resetState();
+    void forgetCreation(std::int32_t rootView);
+    void emit(SessionEvent e) { events_.push_back(std::move(e)); }
+    double now() const { return clock_(); }
+    std::uint32_t nowMs() const;
+
+    std::unique_ptr<Transport> transport_;
+    std::function<double()> clock_;
+    State state_ = State::Disconnected;
+    bool helloSent_ = false;
+    std::string nickname_, userId_;
+    std::string serverCause_;  // from the server's Disconnect packet
+    std::optional<LobbyRef> lobby_;
+    std::vector<RoomInfo> roomList_;
+    ev::AppStats stats_;
+    std::optional<RoomState> room_;
+    std::optional<ev::JoinedRoom> joining_;  // JoinedRoom seen, replay not finished
+    std::map<std::int32_t, std::int32_t> viewOwners_;  // every view of live creations -> creator
+    std::map<std::int32_t, std::vector<std::int32_t>> creationViews_;  // root -> all its views
+    std::int32_t nextViewSlot_ = 1;
+    double sessionTimeout_ = 10.0;
+    double lastSent_ = 0;
+    std::uint32_t serverTimeAtSync_ = 0;
+    double syncedAt_ = 0;
+    std::deque<SessionEvent> events_;
+    std::vector<TransportEvent> incoming_;
+    std::vector<std::uint8_t> scratch_;
+};
+
+} // namespace kv::net

@@ -1,0 +1,60 @@
+#pragma once
+// One room of the server: its settings, its players in join order, and what it keeps for
+// players who join later (cached creations and buffered messages, in the order they came).
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/net/protocol/Messages.h"
+#include "engine/net/protocol/PacketHost.h"
+#include "server/PasswordHash.h"
+
+namespace kv::server {
+
+struct RoomMember {
+    net::PeerId peer = 0;
+    std::int32_t actor = 0;
+};
+
+struct CachedItem {
+    enum class Kind : std::uint8_t { Creation, Message } kind = Kind::Message;
+    std::int32_t owner = 0;              // the creator, or the sender of a message
+    std::vector<std::int32_t> viewIds;   // a creation's views; a message's one view
+    std::vector<std::uint8_t> packet;    // what a joiner is sent, encoded once
+};
+
+struct Room {
+    std::string name;
+    net::LobbyRef lobby;
+    std::uint64_t order = 0;  // creation order: lists and random joins go oldest first
+    std::int32_t maxPlayers = 0;
+    bool open = true, visible = true, publishUserId = false;
+    net::PropList props;
+    std::vector<std::string> lobbyKeys;
+    std::optional<PasswordHash> password;
+    std::vector<RoomMember> members;  // join order
+    std::int32_t nextActor = 1;
+    std::int32_t master = 0;
+    net::SceneRef scene;
+    std::vector<CachedItem> cache;
+    std::unordered_map<std::int32_t, std::int32_t> viewOwners;  // views of live creations
+    std::optional<net::RoomInfo> lastListed;  // what the lobby was last told
+
+    std::size_t cacheBytes() const {
+        std::size_t n = 0;
+        for (const CachedItem& c : cache) n += c.packet.size();
+        return n;
+    }
+    bool full() const { return maxPlayers > 0 && static_cast<std::int32_t>(members.size()) >= maxPlayers; }
+    bool listed() const { return visible && open && !full(); }
+    net::PropList listedProps() const;
+    net::RoomInfo info() const;
+    const RoomMember* member(std::int32_t actor) const;
+    std::int32_t lowestActor() const;
+};
+
+} // namespace kv::server

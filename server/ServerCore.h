@@ -1,0 +1,114 @@
+#pragma once
+// The room server without its transport: fed with what peers send, it answers through a
+// PacketSink. It keeps sessions (with timeouts), lobbies, rooms, players, properties,
+// cached creations and buffered messages, scenes and friends lookups, and checks every
+// request's sender and bounds. A malformed packet closes that peer only.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "engine/net/protocol/Codec.h"
+#include "engine/net/protocol/PacketHost.h"
+#include "server/Room.h"
+#include "server/ServerConfig.h"
+
+namespace kv::server {
+
+struct ServerStats {
+    int peersOnline = 0;   // connections that have said hello
+    int rooms = 0;
+    int playersInRooms = 0;
+};
+
+class ServerCore : public net::PacketHandler {
+public:
+    ServerCore(net::PacketSink& sink, ServerConfig config = {});
+    ~ServerCore() override;
+
+    void peerConnected(net::PeerId peer, double now) override;
+    void peerDisconnected(net::PeerId peer, double now) override;
+    void receive(net::PeerId peer, std::span<const std::uint8_t> packet, net::Channel channel, double now) override;
+    void tick(double now) override;
+
+    // Tells every peer "server shutdown" and closes it.
+    void shutdown();
+
+    ServerStats stats() const;
+    const ServerConfig& config() const { return config_; }
+
+private:
+    struct Peer {
+        net::PeerId id = 0;
+        bool hello = false;
+        bool closing = false;
+        std::string nickname, userId;
+        net::PropList props;
+        double lastHeard = 0;
+        std::optional<net::LobbyRef> lobby;
+        Room* room = nullptr;
+        std::int32_t actor = 0;
+    };
+    using LobbyKey = std::pair<std::string, std::uint8_t>;
+    static LobbyKey keyOf(const net::LobbyRef& l) { return {l.name, static_cast<std::uint8_t>(l.kind)}; }
+
+    template <class M> void on(Peer& p, const M& m);
+
+    void send(net::PeerId to, const net::ServerMessage& m, net::Channel ch = net::Channel::Reliable);
+    void sendRaw(const std::vector<net::PeerId>& to, const std::vector<std::uint8_t>& packet,
+                 net::Channel ch = net::Channel::Reliable);
+    void sendTo(const std::vector<net::PeerId>& to, const net::ServerMessage& m, net::Channel ch = net::Channel::Reliable);
+    std::vector<net::PeerId> roomPeers(const Room& r, net::PeerId except = 0) const;
+    void fail(Peer& p, std::uint8_t request, net::ErrorCode code, const std::string& message);
+    template <class M> void fail(Peer& p, net::ErrorCode code, const std::string& message) {
+        fail(p, net::messageType<M>(), code, message);
+    }
+    void drop(Peer& p, const std::string& cause);
+    void logLine(const std::string& line) const;
+    std::string who(const Peer& p) const;
+    std::uint32_t serverTimeMs() const;
+
+    // Checks shared by the requests; each returns an empty string when the input is fine.
+    std::string checkProps(const net::PropList& props) const;
+    std::string checkOptions(const net::RoomOptions& o) const;
+    net::LobbyRef lobbyFor(const Peer& p, const std::optional<net::LobbyRef>& asked) const;
+    Room* findRoom(const std::string& name);
+    // Why `p` may not join `r` with `password` (code None: it may).
+    std::pair<net::ErrorCode, std::string> joinCheck(const Room& r, const std::string& password) const;
+
+    Room* createRoom(Peer& p, std::string name, const net::RoomOptions& options, const net::LobbyRef& lobby);
+    void enterRoom(Peer& p, Room& r, bool created);
+    void leaveRoom(Peer& p, const char* why);
+    void removeCacheOf(Room& r, std::int32_t actor, std::vector<std::int32_t>& removedRoots);
+    void removeCreation(Room& r, std::size_t index);
+    void enterLobby(Peer& p, const net::LobbyRef& lobby);
+    void leaveLobby(Peer& p);
+    void noteListing(Room& r);
+    void flushLobbyUpdates();
+    void sendFullList(Peer& p, const net::LobbyRef& lobby);
+    void pushStats(bool force);
+
+    net::PacketSink& sink_;
+    ServerConfig config_;
+    std::unordered_map<net::PeerId, Peer> peers_;
+    std::unordered_map<std::string, std::unique_ptr<Room>> rooms_;
+    std::map<std::uint64_t, Room*> roomOrder_;
+    std::map<LobbyKey, std::set<net::PeerId>> lobbyMembers_;
+    std::map<LobbyKey, std::map<std::string, net::RoomInfo>> pendingListings_;
+    std::uint64_t nextRoomOrder_ = 1;
+    std::uint64_t generatedNames_ = 0;
+    double now_ = 0;
+    std::optional<double> start_;
+    double lastStatsPush_ = 0;
+    ServerStats lastStats_;
+    std::vector<std::uint8_t> scratch_;
+    std::vector<net::PeerId> scratchPeers_;
+};
+
+} // namespace kv::server
