@@ -24,8 +24,8 @@ int indexOf(const std::vector<std::string>& j, const std::string& s) {
 } // namespace
 
 TEST(FrameLoop, CallbackOrderWithinAFrame) {
-    TestWorld w(0.02f); // one fixed step per frame
-    std::vector<std::string> j;
+    std::vector<std::string> j; // outlives the world, whose teardown still reports
+    TestWorld w(0.02f);         // one fixed step per frame
     w.load([&](Scene& s) { s.createObject("a").addComponent<LifecycleProbe>("a", j); });
     w.frame();
     std::vector<std::string> expected{"a.awake", "a.onEnable", "a.start", "a.fixedUpdate", "a.update", "a.lateUpdate", "a.onGUI"};
@@ -37,8 +37,8 @@ TEST(FrameLoop, CallbackOrderWithinAFrame) {
 }
 
 TEST(FrameLoop, EveryObjectAwakesBeforeAnyStarts) {
-    TestWorld w;
     std::vector<std::string> j;
+    TestWorld w;
     w.load([&](Scene& s) {
         s.createObject("a").addComponent<LifecycleProbe>("a", j);
         s.createObject("b").addComponent<LifecycleProbe>("b", j);
@@ -68,8 +68,8 @@ std::vector<std::string>* g_journal = nullptr;
 } // namespace
 
 TEST(FrameLoop, InstantiateReturnsBeforeStartAndMessagesArriveFirst) {
-    TestWorld w;
     std::vector<std::string> j;
+    TestWorld w;
     g_journal = &j;
     const Template* t = Templates::add("recorder-test", [](GameObject& root) {
         root.addComponent<StartRecorder>()->journal = g_journal;
@@ -119,8 +119,8 @@ TEST(FrameLoop, DisabledComponentGetsMessagesButNoUpdates) {
 }
 
 TEST(FrameLoop, RemovalTakesEffectAtEndOfFrameWithOnDestroy) {
-    TestWorld w;
     std::vector<std::string> j;
+    TestWorld w;
     GameObject* o = nullptr;
     w.load([&](Scene& s) {
         o = &s.createObject("victim");
