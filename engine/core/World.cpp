@@ -41,6 +41,39 @@ void forEachRunning(Scene& scene, const char* what, F&& fn) {
     }
 }
 
+// The subsystems as they are when a hook starts: a hook that creates a subsystem (a first
+// raycast makes the physics world) must not disturb the loop it runs in. The new one joins at
+// the next hook.
+class SystemSnapshot {
+public:
+    template <class List, class Get>
+    SystemSnapshot(const List& list, Get get) {
+        for (const auto& e : list) {
+            if (n_ < kInline) inline_[n_] = get(e);
+            else {
+                if (heap_.empty()) heap_.assign(inline_, inline_ + kInline);
+                heap_.push_back(get(e));
+            }
+            ++n_;
+        }
+    }
+    Subsystem* const* begin() const { return heap_.empty() ? inline_ : heap_.data(); }
+    Subsystem* const* end() const { return begin() + n_; }
+
+private:
+    static constexpr std::size_t kInline = 16;
+    Subsystem* inline_[kInline]{};
+    std::vector<Subsystem*> heap_;
+    std::size_t n_ = 0;
+};
+
+SystemSnapshot worldSystems(const std::vector<std::pair<const void*, std::unique_ptr<Subsystem>>>& list) {
+    return SystemSnapshot(list, [](const auto& e) { return e.second.get(); });
+}
+SystemSnapshot sceneSystems(const Scene& scene) {
+    return SystemSnapshot(scene.systems(), [](const auto& e) { return e.get(); });
+}
+
 } // namespace
 
 namespace detail {
@@ -99,7 +132,7 @@ void World::frame(float dt) {
     ++t.frameCount;
 
     // 1. Network events, input.
-    for (auto& [k, s] : systems_) s->beginFrame();
+    for (Subsystem* s : worldSystems(systems_)) s->beginFrame();
 
     // 2. Fixed steps.
     Scene* scene = scene_.get();
@@ -115,8 +148,8 @@ void World::frame(float dt) {
     // 3. Start, update.
     scene->runStarts();
     forEachRunning(*scene, "update", [](Component& c) { c.update(); });
-    for (auto& s : scene->systems()) s->afterUpdate();
-    for (auto& [k, s] : systems_) s->afterUpdate();
+    for (Subsystem* s : sceneSystems(*scene)) s->afterUpdate();
+    for (Subsystem* s : worldSystems(systems_)) s->afterUpdate();
 
     // 4. Coroutines, late update, GUI.
     scene->resumeCoroutines(WaitKind::NextFrame);
@@ -124,8 +157,8 @@ void World::frame(float dt) {
     forEachRunning(*scene, "onGUI", [](Component& c) { c.onGUI(); });
 
     // 5. End of frame.
-    for (auto& s : scene->systems()) s->endFrame();
-    for (auto& [k, s] : systems_) s->endFrame();
+    for (Subsystem* s : sceneSystems(*scene)) s->endFrame();
+    for (Subsystem* s : worldSystems(systems_)) s->endFrame();
     scene->processRemovals();
     FrameHooks::runEndOfFrame();
     if (onEndOfFrame) onEndOfFrame();
@@ -138,11 +171,11 @@ void World::runFixedStep(bool first) {
     t.inFixedStep = true;
     t.fixedTime += t.fixedDeltaTime;
     forEachRunning(*scene, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
-    for (auto& s : scene->systems()) s->fixedStep(t.fixedDeltaTime);
+    for (Subsystem* s : sceneSystems(*scene)) s->fixedStep(t.fixedDeltaTime);
     scene->resumeCoroutines(WaitKind::FixedStep);
     t.inFixedStep = false;
-    for (auto& s : scene->systems()) s->afterFixedStep(first);
-    for (auto& [k, s] : systems_) s->afterFixedStep(first);
+    for (Subsystem* s : sceneSystems(*scene)) s->afterFixedStep(first);
+    for (Subsystem* s : worldSystems(systems_)) s->afterFixedStep(first);
 }
 
 void World::runFrames(int count, float dt) {
@@ -252,8 +285,8 @@ void World::buildScene(std::function<void(Scene&)> build, int index, std::string
     }
     scene_->endBuild();
     ++scenesLoaded_;
-    for (auto& s : scene_->systems()) s->sceneLoaded();
-    for (auto& [k, s] : systems_) s->sceneLoaded();
+    for (Subsystem* s : sceneSystems(*scene_)) s->sceneLoaded();
+    for (Subsystem* s : worldSystems(systems_)) s->sceneLoaded();
 }
 
 // ---- shorthands ----

@@ -93,3 +93,25 @@ TEST(Random, RangesAndSeeding) {
         EXPECT_LE(f, 1.0f);
     }
 }
+
+namespace {
+struct LateSystem : Subsystem {
+    explicit LateSystem(World&) {}
+    int frames = 0;
+    void beginFrame() override { ++frames; }
+};
+// Creates another world subsystem from inside its own hook.
+struct EagerSystem : Subsystem {
+    explicit EagerSystem(World& w) : world(&w) {}
+    World* world;
+    void beginFrame() override { world->system<LateSystem>(); }
+};
+} // namespace
+
+TEST(World, ASubsystemCreatedInsideAHookJoinsAtTheNextHook) {
+    TestWorld w;
+    w.world().system<EagerSystem>();
+    w.frames(3);
+    ASSERT_NE(w.world().findSystem<LateSystem>(), nullptr);
+    EXPECT_EQ(w.world().findSystem<LateSystem>()->frames, 2);
+}
