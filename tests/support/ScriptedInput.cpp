@@ -22,7 +22,7 @@ void ScriptedInput::schedule(double time, std::function<void(InputSystem&)> fn) 
 
 void ScriptedInput::runDue(double now) {
     // Actions may schedule more (a hold schedules its release); run until none is due.
-    while (!timeline_.empty() && timeline_.front().time <= now + 1e-9) {
+    while (!timeline_.empty() && timeline_.front().time <= now + 1e-6) {
         Action a = std::move(timeline_.front());
         timeline_.erase(timeline_.begin());
         a.fn(*input_);

@@ -1,0 +1,50 @@
+#include "engine/ui/Slider.h"
+
+#include <cmath>
+
+#include "engine/core/Mathf.h"
+
+namespace kv {
+
+float Slider::clampRound(float v) const {
+    float lo = std::fmin(min_, max_), hi = std::fmax(min_, max_);
+    v = Mathf::clamp(v, lo, hi);
+    return whole_ ? std::round(v) : v;
+}
+
+void Slider::set(float v, bool notify) {
+    if (!std::isfinite(v)) return;
+    v = clampRound(v);
+    if (v == value_) return;
+    value_ = v;
+    if (notify) onValueChanged.invoke(v);
+}
+
+void Slider::setMinValue(float v) {
+    if (!std::isfinite(v) || v == min_) return;
+    min_ = v;
+    set(value_, true);
+}
+
+void Slider::setMaxValue(float v) {
+    if (!std::isfinite(v) || v == max_) return;
+    max_ = v;
+    set(value_, true);
+}
+
+void Slider::setWholeNumbers(bool on) {
+    if (on == whole_) return;
+    whole_ = on;
+    set(value_, true);
+}
+
+float Slider::normalizedValue() const {
+    if (min_ == max_) return 0;
+    return Mathf::inverseLerp(min_, max_, value_);
+}
+
+void Slider::setNormalizedValue(float t) {
+    if (std::isfinite(t)) setValue(Mathf::lerp(min_, max_, t));
+}
+
+} // namespace kv
