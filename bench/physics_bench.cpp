@@ -1,0 +1,267 @@
+// Costs of the physics layer, each beside raw Bullet doing the same work on the same world.
+// Read the ratio lines printed at the end: they do not depend on the machine's speed.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/physics/internal/BulletWorld.h"
+
+using namespace kv;
+
+namespace {
+
+// A deterministic stream of numbers in [0, 1).
+struct Lcg {
+    std::uint32_t s = 12345;
+    float next() {
+        s = s * 1664525u + 1013904223u;
+        return static_cast<float>(s >> 8) / 16777216.0f;
+    }
+};
+
+// A battle map in miniature: 200 static boxes, 30 dynamic bodies, 4 cars on wheel colliders.
+void buildScene(Scene& s) {
+    Lcg r;
+    GameObject& ground = s.createObject("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>(Vec3{400, 1, 400});
+    for (int i = 0; i < 200; ++i) {
+        GameObject& b = s.createObject("building");
+        b.transform().setPosition({(static_cast<float>(i % 20) - 10) * 8 + r.next() * 2, 2, (static_cast<float>(i / 20) - 5) * 8});
+        b.transform().setRotation(Quat::euler(0, r.next() * 90, 0));
+        b.addComponent<BoxCollider>(Vec3{2 + r.next() * 3, 4, 2 + r.next() * 3});
+    }
+    for (int i = 0; i < 30; ++i) {
+        GameObject& c = s.createObject("crate");
+        c.transform().setPosition({(static_cast<float>(i % 6) - 3) * 8 + 4, 0.6f + static_cast<float>(i / 6) * 0.05f, 60});
+        if (i % 2) c.addComponent<BoxCollider>(Vec3{1, 1, 1});
+        else c.addComponent<SphereCollider>(0.5f);
+        c.addComponent<Rigidbody>()->setMass(20);
+    }
+    for (int k = 0; k < 4; ++k) {
+        GameObject& car = s.createObject("car");
+        car.transform().setPosition({static_cast<float>(k) * 8 - 12, 0.2f, -60});
+        auto* rb = car.addComponent<Rigidbody>();
+        rb->setMass(1500);
+        car.addComponent<BoxCollider>(Vec3{1.8f, 0.6f, 4.2f})->setCenter({0, 0.6f, 0});
+        for (int i = 0; i < 4; ++i) {
+            GameObject& w = s.createObject("wheel", &car.transform());
+            w.transform().setLocalPosition({i % 2 ? 0.8f : -0.8f, 0.3f, i < 2 ? 1.3f : -1.3f});
+            auto* wc = w.addComponent<WheelCollider>();
+            wc->setRadius(0.35f);
+            wc->setMotorTorque(k % 2 ? 300.0f : 0.0f);
+        }
+    }
+}
+
+struct Bench {
+    World world;
+    WorldScope scope{world};
+    std::vector<Vec3> origins, dirs;
+    Bench() {
+        Log::setEchoToStderr(false);
+        world.loadSceneNow(buildScene);
+        world.runFrames(30, 0.02f);
+        Lcg r;
+        for (int i = 0; i < 256; ++i) {
+            origins.push_back({(r.next() - 0.5f) * 160, 0.5f + r.next() * 3, (r.next() - 0.5f) * 80});
+            float a = r.next() * 6.2831853f;
+            dirs.push_back({std::cos(a), (r.next() - 0.5f) * 0.2f, std::sin(a)});
+        }
+    }
+    PhysicsWorld& physics() { return world.scene().system<PhysicsWorld>(); }
+    btDiscreteDynamicsWorld& bullet() { return physics().impl().world; }
+};
+
+Bench& bench() {
+    static Bench b;
+    return b;
+}
+
+void BM_RaycastRawBullet(benchmark::State& state) {
+    Bench& b = bench();
+    btDiscreteDynamicsWorld& w = b.bullet();
+    std::size_t i = 0, hits = 0;
+    for (auto _ : state) {
+        const Vec3& o = b.origins[i & 255];
+        const Vec3& d = b.dirs[i & 255];
+        ++i;
+        btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z).normalized() * 200.0f;
+        btCollisionWorld::ClosestRayResultCallback cb(from, to);
+        w.rayTest(from, to, cb);
+        hits += cb.hasHit();
+        benchmark::DoNotOptimize(cb.m_hitPointWorld);
+    }
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max<std::size_t>(i, 1));
+}
+BENCHMARK(BM_RaycastRawBullet);
+
+void BM_RaycastClosest(benchmark::State& state) {
+    Bench& b = bench();
+    std::size_t i = 0, hits = 0;
+    RaycastHit hit;
+    for (auto _ : state) {
+        hits += Physics::raycast(b.origins[i & 255], b.dirs[i & 255], hit, 200.0f);
+        ++i;
+        benchmark::DoNotOptimize(hit.point);
+    }
+    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max<std::size_t>(i, 1));
+}
+BENCHMARK(BM_RaycastClosest);
+
+// The two above, interleaved in batches of 16 rays so that a busy machine slows both alike.
+double g_interleavedRatio = 0;
+void BM_RaycastInterleaved(benchmark::State& state) {
+    Bench& b = bench();
+    btDiscreteDynamicsWorld& w = b.bullet();
+    using Clock = std::chrono::steady_clock;
+    double raw = 0, ours = 0;
+    std::size_t i = 0;
+    RaycastHit hit;
+    for (auto _ : state) {
+        auto t0 = Clock::now();
+        for (int k = 0; k < 16; ++k) {
+            const Vec3& o = b.origins[(i + k) & 255];
+            const Vec3& d = b.dirs[(i + k) & 255];
+            btVector3 from(o.x, o.y, o.z), to = from + btVector3(d.x, d.y, d.z).normalized() * 200.0f;
+            btCollisionWorld::ClosestRayResultCallback cb(from, to);
+            w.rayTest(from, to, cb);
+            benchmark::DoNotOptimize(cb.m_hitPointWorld);
+        }
+        auto t1 = Clock::now();
+        for (int k = 0; k < 16; ++k) {
+            Physics::raycast(b.origins[(i + k) & 255], b.dirs[(i + k) & 255], hit, 200.0f);
+            benchmark::DoNotOptimize(hit.point);
+        }
+        auto t2 = Clock::now();
+        i += 16;
+        raw += std::chrono::duration<double>(t1 - t0).count();
+        ours += std::chrono::duration<double>(t2 - t1).count();
+    }
+    g_interleavedRatio = raw > 0 ? ours / raw : 0;
+    state.counters["ratio"] = g_interleavedRatio;
+}
+BENCHMARK(BM_RaycastInterleaved);
+
+struct CountContacts : btCollisionWorld::ContactResultCallback {
+    int n = 0;
+    btScalar addSingleResult(btManifoldPoint&, const btCollisionObjectWrapper*, int, int, const btCollisionObjectWrapper*,
+                             int, int) override {
+        ++n;
+        return 0;
+    }
+};
+
+void BM_OverlapSphereRawBullet(benchmark::State& state) {
+    Bench& b = bench();
+    btDiscreteDynamicsWorld& w = b.bullet();
+    btSphereShape sphere(4.0f);
+    btCollisionObject probe;
+    probe.setCollisionShape(&sphere);
+    std::size_t i = 0;
+    for (auto _ : state) {
+        const Vec3& o = b.origins[i++ & 255];
+        probe.setWorldTransform(btTransform(btQuaternion::getIdentity(), btVector3(o.x, o.y, o.z)));
+        CountContacts cb;
+        w.contactTest(&probe, cb);
+        benchmark::DoNotOptimize(cb.n);
+    }
+}
+BENCHMARK(BM_OverlapSphereRawBullet);
+
+void BM_OverlapSphere(benchmark::State& state) {
+    Bench& b = bench();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        auto found = Physics::overlapSphere(b.origins[i++ & 255], 4.0f);
+        benchmark::DoNotOptimize(found.data());
+    }
+}
+BENCHMARK(BM_OverlapSphere);
+
+// Stepping goes on for as long as the benchmark runs; each variant has its own copy of the
+// scene so the two start alike.
+void BM_FixedStepRawBullet(benchmark::State& state) {
+    World world;
+    WorldScope scope(world);
+    world.loadSceneNow(buildScene);
+    world.runFrames(30, 0.02f);
+    btDiscreteDynamicsWorld& w = world.scene().system<PhysicsWorld>().impl().world;
+    for (auto _ : state) w.stepSimulation(0.02f, 0, 0.02f);
+}
+BENCHMARK(BM_FixedStepRawBullet)->Unit(benchmark::kMicrosecond);
+
+void BM_FixedStep(benchmark::State& state) {
+    World world;
+    WorldScope scope(world);
+    world.loadSceneNow(buildScene);
+    world.runFrames(30, 0.02f);
+    PhysicsWorld& p = world.scene().system<PhysicsWorld>();
+    for (auto _ : state) p.fixedStep(0.02f);
+    state.counters["bodies"] = static_cast<double>(p.bodyCount());
+    state.counters["colliders"] = static_cast<double>(p.colliderCount());
+}
+BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond);
+
+std::uint64_t hashAfterTenSeconds() {
+    World world;
+    WorldScope scope(world);
+    world.loadSceneNow(buildScene);
+    world.runFrames(500, 0.02f);
+    return world.scene().system<PhysicsWorld>().stateHash();
+}
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) ns_[r.benchmark_name()] = r.GetAdjustedRealTime();
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        line("raycast closest / raw Bullet rayTest", "BM_RaycastClosest", "BM_RaycastRawBullet", " (target <= 1.2)");
+        if (g_interleavedRatio > 0)
+            std::printf("ratio raycast closest / raw Bullet rayTest, interleaved: %.2f (target <= 1.2)\n", g_interleavedRatio);
+        line("overlap sphere / raw Bullet contactTest", "BM_OverlapSphere", "BM_OverlapSphereRawBullet", "");
+        line("fixed step (sync, wheels, callbacks) / raw Bullet stepSimulation", "BM_FixedStep", "BM_FixedStepRawBullet",
+             "");
+    }
+
+private:
+    void line(const char* what, const char* ours, const char* base, const char* target) {
+        auto a = ns_.find(ours), b = ns_.find(base);
+        if (a == ns_.end() || b == ns_.end() || b->second <= 0) return;
+        std::printf("ratio %s: %.2f%s\n", what, a->second / b->second, target);
+    }
+    std::map<std::string, double> ns_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Log::setEchoToStderr(false);
+    benchmark::Initialize(&argc, argv);
+    std::uint64_t h1 = hashAfterTenSeconds(), h2 = hashAfterTenSeconds();
+    std::printf("state hash after 10 s of the bench scene: %016llx, %s\n", static_cast<unsigned long long>(h1),
+                h1 == h2 ? "the same twice" : "DIFFERENT on a second run");
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return h1 == h2 ? 0 : 1;
+}

@@ -1,0 +1,217 @@
+#pragma once
+// The Bullet objects behind the physics components. Included only by engine/physics sources and
+// the physics benchmark; public headers never see Bullet.
+
+#include <btBulletCollisionCommon.h>
+#include <btBulletDynamicsCommon.h>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Quat.h"
+#include "engine/core/Vec3.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/Physics.h"
+
+namespace kv {
+class CharacterController;
+class Joint;
+class PhysicsWorld;
+class Rigidbody;
+class Scene;
+class Transform;
+class WheelCollider;
+} // namespace kv
+
+namespace kv::detail {
+
+inline btVector3 toBt(const Vec3& v) { return {v.x, v.y, v.z}; }
+inline Vec3 toKv(const btVector3& v) { return {v.x(), v.y(), v.z()}; }
+inline btQuaternion toBt(const Quat& q) { return {q.x, q.y, q.z, q.w}; }
+inline Quat toKv(const btQuaternion& q) { return {q.x(), q.y(), q.z(), q.w()}; }
+inline btTransform toBt(const Vec3& p, const Quat& q) { return btTransform(toBt(q), toBt(p)); }
+
+struct BodyProxy;
+struct ColliderProxy;
+
+// The user pointer of every collision object we add to the world.
+struct ObjectTag {
+    ColliderProxy* collider = nullptr; // standalone object of one collider
+    BodyProxy* body = nullptr;         // compound of a body
+    BodyProxy* ownerBody = nullptr;    // body the object belongs to (standalone triggers too)
+    std::uint32_t layers = 0;          // one bit per layer of the colliders in it
+    bool trigger = false;
+    bool hasBody = false;    // belongs to a Rigidbody (kinematic counts) or is a controller
+    bool dynamic = false;    // a non-kinematic body
+    bool controller = false;
+    bool solid = true;       // false for a body without colliders
+    bool mixedLayers = false;
+};
+
+struct ColliderProxy {
+    Collider* collider = nullptr;
+    std::uint32_t id = 0;
+    bool isController = false;
+    int layer = 0;
+    bool trigger = false;
+
+    std::unique_ptr<btCollisionShape> shape;
+    std::vector<btVector3> meshVertices; // scaled copy the mesh shape points into
+    std::vector<int> meshIndices;
+    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
+    Vec3 builtScale{1, 1, 1};
+    btTransform centerOffset = btTransform::getIdentity(); // shape centre in the collider's frame
+    float volume = 0;
+
+    std::unique_ptr<btCollisionObject> object; // standalone (static, trigger, controller)
+    ObjectTag tag;
+    BodyProxy* owner = nullptr;
+    int child = -1; // index in the owner's compound
+
+    std::uint64_t seenVersion = ~0ull;
+    std::uint64_t seenRelVersion = ~0ull;
+};
+
+struct BodyProxy {
+    Rigidbody* body = nullptr;
+    std::uint32_t id = 0;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btRigidBody> rb;
+    ObjectTag tag;
+    std::vector<ColliderProxy*> solids;   // compound children, in order
+    std::vector<ColliderProxy*> triggers; // standalone triggers riding on this body
+    Vec3 com{};                           // centre of mass, in the body transform's frame
+    bool dirty = true;
+    std::uint64_t writtenVersion = ~0ull;
+    bool hasTargetPos = false, hasTargetRot = false;
+    Vec3 targetPos{};
+    Quat targetRot{};
+    Vec3 preStepVelocity{};
+    int wheelCount = 0;
+    Vec3 bodyPos() const;  // pose of the body's transform, from the Bullet pose
+    Quat bodyRot() const;
+};
+
+struct JointState {
+    Joint* joint = nullptr;
+    std::unique_ptr<btTypedConstraint> constraint;
+    BodyProxy* a = nullptr;
+    BodyProxy* b = nullptr;
+    bool dirty = true;
+};
+
+struct LayerMatrix {
+    std::uint32_t rows[32];
+    std::uint64_t version = 0;
+    bool queriesHitTriggers = true;
+    LayerMatrix() {
+        for (auto& r : rows) r = 0xffffffffu;
+    }
+};
+LayerMatrix& layerMatrix(); // of the current world
+
+class OverlapFilter : public btOverlapFilterCallback {
+public:
+    explicit OverlapFilter(struct WorldImpl& w) : w_(&w) {}
+    bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override;
+
+private:
+    struct WorldImpl* w_;
+};
+
+// A query's filter: layer mask, triggers, one object left out.
+struct QueryFilter {
+    std::uint32_t mask = 0xffffffffu;
+    bool hitTriggers = true;
+    const btCollisionObject* exclude = nullptr;
+    const BodyProxy* excludeBody = nullptr; // every object of this body
+    bool solidOnly = false;                 // leave out objects without contact response
+    bool accepts(const btCollisionObject* obj) const;
+};
+
+struct PrevPair {
+    std::uint32_t a, b; // collider ids, a < b
+    bool trigger;
+    Ref<Collider> ca, cb;
+};
+
+struct WorldImpl {
+    explicit WorldImpl(PhysicsWorld& owner, Scene& scene);
+    ~WorldImpl();
+
+    PhysicsWorld* owner;
+    Scene* scene;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world;
+    OverlapFilter filter;
+    std::uint32_t matrix[32];
+    std::uint64_t matrixVersion = ~0ull;
+
+    std::vector<std::unique_ptr<ColliderProxy>> colliders; // registration order
+    std::vector<std::unique_ptr<BodyProxy>> bodies;
+    std::vector<WheelCollider*> wheels;
+    std::vector<std::unique_ptr<JointState>> joints;
+    std::vector<PrevPair> prevPairs; // sorted
+    std::uint32_t nextColliderId = 1;
+    std::uint32_t nextBodyId = 1;
+    std::uint64_t steps = 0;
+    bool anyDirty = false;
+
+    // Registration.
+    void addCollider(Collider& c);
+    void removeCollider(Collider& c);
+    void colliderChanged(Collider& c);
+    void addBody(Rigidbody& b);
+    void removeBody(Rigidbody& b);
+    void bodySettingsChanged(BodyProxy& bp);
+    void addWheel(WheelCollider& w);
+    void removeWheel(WheelCollider& w);
+    void addJoint(Joint& j);
+    void removeJoint(Joint& j);
+    void jointChanged(Joint& j);
+
+    // Stepping.
+    void step(float dt);
+    void flush(); // pending rebuilds, before a step or a query
+    void syncFromTransforms(float dt);
+    void stepWheels(float dt);
+    void writeBack();
+    void collectAndDispatch();
+
+    // Helpers.
+    bool layersCollide(std::uint32_t a, std::uint32_t b) const;
+    void refreshMatrix();
+    BodyProxy* findOwner(Collider& c) const;
+    void bind(ColliderProxy& p);
+    void unbind(ColliderProxy& p);
+    void buildShape(ColliderProxy& p);
+    void makeStandalone(ColliderProxy& p);
+    void rebuildBody(BodyProxy& bp);
+    void applyBodyFlags(BodyProxy& bp);
+    void placeStandalone(ColliderProxy& p);
+    void refreshTag(ColliderProxy& p);
+    void rebindSubtree(Transform& root);
+    void detachJoints(BodyProxy& bp);
+    void buildJoint(JointState& js);
+    ColliderProxy* resolve(const btCollisionObject* obj, int childIndex) const;
+    void purgePairs(std::uint32_t colliderId);
+    bool queryHitTriggers(QueryTriggerInteraction q) const;
+    void fillHit(RaycastHit& hit, ColliderProxy* p, const btVector3& point, const btVector3& normal, float distance) const;
+    std::uint64_t stateHash() const;
+};
+
+WorldImpl* implOf(Scene& scene);          // null when the scene has no physics yet
+WorldImpl& ensureImpl(Scene& scene);      // creates the scene's physics
+WorldImpl* currentImpl();                 // of the current world's scene, flushed
+
+// Combined surface values of two colliders (either may be null).
+float combinedFriction(const Collider* a, const Collider* b);
+float combinedBounce(const Collider* a, const Collider* b);
+
+} // namespace kv::detail

@@ -1,0 +1,225 @@
+#include <gtest/gtest.h>
+
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collision.h"
+#include "engine/physics/SphereCollider.h"
+#include "tests/engine/physics/PhysicsFixture.h"
+#include "tests/engine/physics/TriggerRecorder.h"
+
+namespace kv::test {
+namespace {
+
+using Triggers = PhysicsFixture;
+
+TEST_F(Triggers, EnterAfterTheStepTheOverlapBeginsThenStayThenExit) {
+    GameObject& zone = make("zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    auto* zoneRec = zone.addComponent<TriggerRecorder>();
+    GameObject& ball = make("ball", {-10, 0, 0});
+    ball.addComponent<SphereCollider>(0.5f);
+    body(ball, false, false);
+    auto* ballRec = ball.addComponent<TriggerRecorder>();
+
+    step(3);
+    EXPECT_TRUE(zoneRec->events.empty());
+    ball.transform().setPosition({0.5f, 0, 0}); // overlapping from the next step on
+    std::uint64_t overlapStep = steps() + 1;
+    step(1);
+    ASSERT_EQ(zoneRec->count("TriggerEnter"), 1);
+    EXPECT_EQ(zoneRec->firstStep("TriggerEnter"), static_cast<long long>(overlapStep));
+    EXPECT_EQ(zoneRec->events[0].other, "ball");
+    EXPECT_EQ(ballRec->count("TriggerEnter"), 1);
+
+    step(3);
+    EXPECT_EQ(zoneRec->count("TriggerEnter"), 1);
+    EXPECT_EQ(zoneRec->count("TriggerStay"), 3);
+    EXPECT_EQ(zoneRec->count("TriggerExit"), 0);
+
+    ball.transform().setPosition({10, 0, 0});
+    step(1);
+    EXPECT_EQ(zoneRec->count("TriggerExit"), 1);
+    EXPECT_EQ(ballRec->count("TriggerExit"), 1);
+    step(2);
+    EXPECT_EQ(zoneRec->events.size(), 5u); // enter, 3 stays, exit
+}
+
+// Who may raise events: a pair needs a body (kinematic counts) on at least one side; two
+// solids need a moving (non-kinematic) body for collision events.
+struct PairCase {
+    const char* name;
+    int aBody; // 0 none, 1 kinematic, 2 dynamic
+    bool aTrigger;
+    int bBody;
+    bool bTrigger;
+    bool triggerEvents;
+    bool collisionEvents;
+};
+
+class PairRules : public PhysicsFixture, public ::testing::WithParamInterface<PairCase> {};
+
+TEST_P(PairRules, EventsOnlyWithABody) {
+    const PairCase& c = GetParam();
+    GameObject& a = make("a", {0, 0, 0});
+    box(a, {1, 1, 1}, c.aTrigger);
+    if (c.aBody) body(a, c.aBody == 1, false);
+    auto* ra = a.addComponent<TriggerRecorder>();
+    GameObject& b = make("b", {0.5f, 0.2f, 0});
+    box(b, {1, 1, 1}, c.bTrigger);
+    if (c.bBody) body(b, c.bBody == 1, false);
+    auto* rb = b.addComponent<TriggerRecorder>();
+    step(2);
+    EXPECT_EQ(ra->count("TriggerEnter") == 1, c.triggerEvents) << c.name;
+    EXPECT_EQ(rb->count("TriggerEnter") == 1, c.triggerEvents) << c.name;
+    EXPECT_EQ(ra->count("CollisionEnter") == 1, c.collisionEvents) << c.name;
+    EXPECT_EQ(rb->count("CollisionEnter") == 1, c.collisionEvents) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, PairRules,
+    ::testing::Values(PairCase{"static trigger, static box", 0, true, 0, false, false, false},
+                      PairCase{"static trigger, static trigger", 0, true, 0, true, false, false},
+                      PairCase{"static trigger, kinematic box", 0, true, 1, false, true, false},
+                      PairCase{"static trigger, dynamic box", 0, true, 2, false, true, false},
+                      PairCase{"kinematic trigger, static trigger", 1, true, 0, true, true, false},
+                      PairCase{"dynamic trigger, kinematic trigger", 2, true, 1, true, true, false},
+                      PairCase{"dynamic box, static box", 2, false, 0, false, false, true},
+                      PairCase{"kinematic box, static box", 1, false, 0, false, false, false},
+                      PairCase{"kinematic box, kinematic box", 1, false, 1, false, false, false}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+TEST_F(Triggers, KinematicTriggerParentedToAMovingBodyTravelsWithIt) {
+    GameObject& car = make("car", {0, 1, 0});
+    box(car, {2, 1, 4});
+    Rigidbody* carBody = body(car, false, false);
+    carBody->setVelocity({0, 0, 5});
+    GameObject& seat = tw.object("seat");
+    seat.transform().setParent(&car.transform(), false);
+    seat.transform().setLocalPosition({3, 0, 0});
+    box(seat, {1, 2, 1}, true);
+    body(seat, true);
+    auto* seatRec = seat.addComponent<TriggerRecorder>();
+    GameObject& post = make("post", {3, 1, 10});
+    box(post, {1, 4, 1});
+    auto* postRec = post.addComponent<TriggerRecorder>();
+
+    step(50); // 1 s: the seat is at z = 5, the post's face at 9.5
+    EXPECT_NEAR(seat.transform().position().z, 5.0f, 0.05f);
+    EXPECT_EQ(seatRec->count("TriggerEnter"), 0);
+    step(50); // 2 s: z = 10, inside
+    EXPECT_EQ(seatRec->count("TriggerEnter"), 1);
+    EXPECT_EQ(postRec->count("TriggerEnter"), 1);
+    // Entered when the seat's front (z + 0.5) first passed the post's face (9.5), not before.
+    long long enter = seatRec->firstStep("TriggerEnter");
+    EXPECT_GE(enter, 90);
+    EXPECT_LE(enter, 92);
+    step(50); // 3 s: z = 15, past it
+    EXPECT_EQ(seatRec->count("TriggerExit"), 1);
+    EXPECT_EQ(postRec->count("TriggerExit"), 1);
+}
+
+TEST_F(Triggers, ChildColliderEventsAlsoReachTheBodysObject) {
+    GameObject& truck = make("truck", {0, 0, 0});
+    body(truck, false, false);
+    auto* truckRec = truck.addComponent<TriggerRecorder>();
+    GameObject& bed = tw.object("bed");
+    bed.transform().setParent(&truck.transform(), false);
+    box(bed, {1, 1, 1}, true);
+    auto* bedRec = bed.addComponent<TriggerRecorder>();
+    bedRec->setEnabled(false); // disabled components hear physics callbacks too
+    GameObject& crate = make("crate", {0.3f, 0, 0});
+    box(crate, {1, 1, 1});
+
+    step(2);
+    EXPECT_EQ(bedRec->count("TriggerEnter"), 1);
+    EXPECT_EQ(truckRec->count("TriggerEnter"), 1);
+    ASSERT_NE(bed.getComponent<BoxCollider>()->attachedRigidbody(), nullptr);
+    EXPECT_EQ(&bed.getComponent<BoxCollider>()->attachedRigidbody()->gameObject(), &truck);
+}
+
+TEST_F(Triggers, DeactivatingOrRemovingRaisesNoExit) {
+    GameObject& zone = make("zone", {0, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    auto* zoneRec = zone.addComponent<TriggerRecorder>();
+    GameObject& ball = make("ball", {0, 0, 0});
+    ball.addComponent<SphereCollider>(0.5f);
+    body(ball, true);
+
+    step(2);
+    ASSERT_EQ(zoneRec->count("TriggerEnter"), 1);
+    ball.setActive(false);
+    step(3);
+    EXPECT_EQ(zoneRec->count("TriggerExit"), 0);
+    EXPECT_EQ(zoneRec->count("TriggerStay"), 1);
+    ball.setActive(true);
+    step(1);
+    EXPECT_EQ(zoneRec->count("TriggerEnter"), 2);
+
+    destroy(&ball);
+    step(3);
+    EXPECT_EQ(zoneRec->count("TriggerExit"), 0);
+}
+
+TEST_F(Triggers, DisabledColliderIsOutOfTheWorld) {
+    GameObject& zone = make("zone", {0, 0, 0});
+    BoxCollider* zb = box(zone, {2, 2, 2}, true);
+    auto* zoneRec = zone.addComponent<TriggerRecorder>();
+    GameObject& ball = make("ball", {0, 0, 0});
+    ball.addComponent<SphereCollider>(0.5f);
+    body(ball, true);
+    zb->setEnabled(false);
+    step(2);
+    EXPECT_TRUE(zoneRec->events.empty());
+    zb->setEnabled(true);
+    step(1);
+    EXPECT_EQ(zoneRec->count("TriggerEnter"), 1);
+}
+
+TEST_F(Triggers, StaticTriggerMovedByGameCodeIsTracked) {
+    GameObject& zone = make("zone", {20, 0, 0});
+    box(zone, {2, 2, 2}, true);
+    auto* zoneRec = zone.addComponent<TriggerRecorder>();
+    GameObject& ball = make("ball", {0, 0, 0});
+    ball.addComponent<SphereCollider>(0.5f);
+    body(ball, true);
+    step(2);
+    EXPECT_TRUE(zoneRec->events.empty());
+    zone.transform().setPosition({0.5f, 0, 0});
+    step(1);
+    EXPECT_EQ(zoneRec->count("TriggerEnter"), 1);
+    zone.transform().setPosition({-20, 0, 0});
+    step(1);
+    EXPECT_EQ(zoneRec->count("TriggerExit"), 1);
+}
+
+TEST_F(Triggers, CollisionEnterCarriesContactsAndRelativeVelocity) {
+    floor();
+    GameObject& ball = make("ball", {0, 2, 0});
+    ball.addComponent<SphereCollider>(0.5f);
+    body(ball)->setMass(3);
+    auto* rec = ball.addComponent<TriggerRecorder>();
+
+    step(60);
+    ASSERT_EQ(rec->count("CollisionEnter"), 1);
+    const Collision& c = rec->lastCollision;
+    EXPECT_EQ(c.gameObject->name(), "floor");
+    EXPECT_EQ(c.rigidbody, nullptr);
+    ASSERT_GE(c.contactCount(), 1);
+    EXPECT_NEAR(c.contacts[0].normal.y, 1.0f, 1e-3f); // from the floor towards the ball
+    EXPECT_NEAR(c.contacts[0].point.y, 0.0f, 0.05f);
+    // Fell 1.5 m: about 5.4 m/s, the floor rising towards the ball.
+    EXPECT_NEAR(c.relativeVelocity.y, 5.4f, 0.5f);
+    EXPECT_GT(rec->count("CollisionStay"), 10);
+    EXPECT_EQ(rec->count("CollisionExit"), 0);
+
+    ball.transform().setPosition({0, 5, 0});
+    step(1);
+    EXPECT_EQ(rec->count("CollisionExit"), 1);
+}
+
+} // namespace
+} // namespace kv::test
