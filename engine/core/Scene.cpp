@@ -403,12 +403,15 @@ void Scene::resumeCoroutines(WaitKind pass) {
 }
 
 void Scene::sweepCoroutines() {
-    auto it = std::remove_if(coroutines_.begin(), coroutines_.end(), [](const std::unique_ptr<RunningCoroutine>& rc) {
-        return rc->done && !rc->running;
-    });
-    for (auto j = it; j != coroutines_.end(); ++j)
-        if ((*j)->handle) (*j)->handle.destroy();
-    coroutines_.erase(it, coroutines_.end());
+    // Frames are destroyed before the entries are erased: remove_if leaves moved-from (empty)
+    // entries behind the kept ones, so the removed ones cannot be reached after it.
+    auto finished = [](const std::unique_ptr<RunningCoroutine>& rc) { return rc->done && !rc->running; };
+    for (auto& rc : coroutines_)
+        if (finished(rc) && rc->handle) {
+            rc->handle.destroy();
+            rc->handle = {};
+        }
+    std::erase_if(coroutines_, finished);
 }
 
 void Scene::stopCoroutine(CoroutineId id) {

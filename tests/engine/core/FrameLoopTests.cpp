@@ -287,3 +287,30 @@ TEST(Time, FixedStepsFollowScaledTime) {
     EXPECT_EQ(c->fixed, before);
     EXPECT_EQ(c->updates, 20);
 }
+
+namespace {
+class Brief : public Component {
+public:
+    int frames = 1;
+    bool finished = false;
+    Coroutine run() {
+        for (int i = 0; i < frames; ++i) co_await nextFrame();
+        finished = true;
+    }
+    void start() override { startCoroutine(run()); }
+};
+} // namespace
+
+TEST(Coroutines, AFinishedCoroutineBeforeARunningOneIsSweptCleanly) {
+    TestWorld w;
+    w.load([](Scene& s) {
+        s.createObject("short").addComponent<Brief>()->frames = 1;
+        s.createObject("long").addComponent<Brief>()->frames = 50;
+        s.createObject("mid").addComponent<Brief>()->frames = 3;
+    });
+    w.frames(10);
+    EXPECT_EQ(w.scene().runningCoroutines(), 1u);
+    w.frames(50);
+    EXPECT_EQ(w.scene().runningCoroutines(), 0u);
+    EXPECT_TRUE(w.scene().find("long")->getComponent<Brief>()->finished);
+}
