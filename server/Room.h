@@ -21,7 +21,9 @@ struct RoomMember {
 };
 
 struct CachedItem {
-    enum class Kind : std::uint8_t { Creation, Message } kind = Kind::Message;
+    // SceneRemoval: the master removed an object of the scene content; joiners remove it too,
+    // until the room loads another scene.
+    enum class Kind : std::uint8_t { Creation, Message, SceneRemoval } kind = Kind::Message;
     std::int32_t owner = 0;              // the creator, or the sender of a message
     std::vector<std::int32_t> viewIds;   // a creation's views; a message's one view
     std::vector<std::uint8_t> packet;    // what a joiner is sent, encoded once

@@ -676,6 +676,22 @@ void ServerCore::on(Peer& p, const c2s::Destroy& m) {
         sendTo(roomPeers(r, p.id), s2c::Destroyed{m.viewId, p.actor});
         return;
     }
+    if (m.viewId > 0 && m.viewId < limits::ViewsPerActor) {
+        // A view of the scene content (a pre-placed vehicle that died): the master's to remove,
+        // for everyone in the room now and for those who join before the next scene load.
+        if (r.master != p.actor)
+            return fail<M>(p, ErrorCode::NotAllowed, "only the master client can remove scene view " + std::to_string(m.viewId));
+        for (const CachedItem& c : r.cache)
+            if (c.kind == CachedItem::Kind::SceneRemoval && c.viewIds.front() == m.viewId) return;
+        std::string err;
+        if (!encode(ServerMessage(s2c::Destroyed{m.viewId, p.actor}), scratch_, &err))
+            return fail<M>(p, ErrorCode::BadRequest, err);
+        if (r.cacheBytes() + scratch_.size() > config_.maxCachedBytesPerRoom || r.cache.size() >= config_.maxCachedPerRoom)
+            return fail<M>(p, ErrorCode::Full, "the room keeps no more removals");
+        r.cache.push_back({CachedItem::Kind::SceneRemoval, p.actor, {m.viewId}, scratch_});
+        sendRaw(roomPeers(r, p.id), r.cache.back().packet);
+        return;
+    }
     fail<M>(p, ErrorCode::NotFound, "no created object has view id " + std::to_string(m.viewId));
 }
 
@@ -702,6 +718,8 @@ void ServerCore::on(Peer& p, const c2s::LoadScene& m) {
     if (m.scene.empty() || !isPlainText(m.scene.name, limits::MaxSceneName))
         return fail<M>(p, ErrorCode::BadRequest, "bad scene");
     r.scene = m.scene;
+    // The new scene brings its own content: removals of the old one's objects are void.
+    std::erase_if(r.cache, [](const CachedItem& c) { return c.kind == CachedItem::Kind::SceneRemoval; });
     sendTo(roomPeers(r, p.id), s2c::SceneLoad{m.scene, p.actor});
     logLine("room " + quoted(r.name) + " loads scene " +
             (m.scene.name.empty() ? std::to_string(m.scene.index) : quoted(m.scene.name)));

@@ -17,6 +17,7 @@
 //      then a requested scene load happens.
 
 #include <any>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -122,7 +123,7 @@ private:
     int scenesLoaded_ = 0;
     bool quitRequested_ = false;
     std::vector<std::pair<const void*, std::unique_ptr<Subsystem>>> systems_;
-    std::vector<std::any> classWide_;
+    std::deque<std::any> classWide_; // a deque: slots never move when more are added
     World* previous_ = nullptr;
 };
 

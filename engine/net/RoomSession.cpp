@@ -286,6 +286,11 @@ void RoomSession::handle(const ServerMessage& msg) {
             if (s.room_) s.emit(std::move(e));
         }
         void operator()(const s2c::Destroyed& m) {
+            if (s.joining_) {
+                // A removal of a scene object, replayed for this joiner.
+                s.joining_->cached.emplace_back(ev::Destroyed{m.viewId, m.by});
+                return;
+            }
             if (!s.room_) return;
             s.forgetCreation(m.viewId);
             s.emit(ev::Destroyed{m.viewId, m.by});

@@ -72,7 +72,11 @@ struct MessageReceived {
     ArgList args;
     std::uint32_t serverTimeMs = 0;
 };
-using CachedEvent = std::variant<Instantiated, MessageReceived>;
+struct Destroyed {
+    std::int32_t viewId = 0;
+    std::int32_t by = 0;  // 0: removed by the server because its owner left
+};
+using CachedEvent = std::variant<Instantiated, MessageReceived, Destroyed>;
 // The room is entered: its state, then what it kept for joiners in the order it was sent.
 struct JoinedRoom {
     RoomState room;
@@ -108,10 +112,6 @@ struct PlayerPropsChanged {
 };
 struct RoomFlagsChanged {
     bool open = true, visible = true;
-};
-struct Destroyed {
-    std::int32_t viewId = 0;
-    std::int32_t by = 0;  // 0: removed by the server because its owner left
 };
 struct StreamData {
     std::int32_t sender = 0;

@@ -47,6 +47,7 @@ void boardScene(Scene& s) {
     GameObject& o = s.createObject("board");
     o.addComponent<Board>();
     o.addComponent<NetworkView>()->viewId = 7;
+    s.createObject("truck").addComponent<NetworkView>()->viewId = 8;
 }
 
 Board* boardOf(World& w) {
@@ -170,4 +171,27 @@ TEST_F(RoomClientTest, RoomWideSceneLoadLosesNoMessageAcrossIt) {
     ASSERT_TRUE(room.stepUntil([&] { return room.world(1).scene().buildIndex() == 81 && boardOf(room.world(1)) &&
                                             !boardOf(room.world(1))->got.empty(); }));
     EXPECT_EQ(values(*boardOf(room.world(1))), (std::vector<int>{5}));
+}
+
+TEST_F(RoomClientTest, MasterRemovesASceneObjectForTheRoomAndLaterJoiners) {
+    LoopbackRoom room(3);
+    loadBoards(room);
+    for (int i = 0; i < 3; ++i) room.client(i).connectLoopback(room.hub());
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).isConnected(); }));
+    room.client(0).createRoom("r", CreateRoomOptions{});
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(0).inRoom(); }));
+    room.client(1).joinRoom("r");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).inRoom(); }));
+
+    // A non-master cannot remove the scene's truck.
+    room.with(1, [&] { room.client(1).destroy(room.world(1).scene().find("truck")); });
+    room.steps(5);
+    EXPECT_NE(room.world(0).scene().find("truck"), nullptr);
+
+    room.with(0, [&] { room.client(0).destroy(room.world(0).scene().find("truck")); });
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).findView(8) == nullptr; }));
+    room.client(2).joinRoom("r");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom(); }));
+    room.steps(3);
+    EXPECT_EQ(room.world(2).scene().find("truck"), nullptr) << "a late joiner removes it too";
 }
