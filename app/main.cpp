@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "app/BattleAgent.h"
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/Play.h"
@@ -48,6 +49,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (options->quiet) kv::Log::setEchoToStderr(false);
+        kv::app::registerBattleAgent();
         return kv::app::runPlay(*options, std::cout);
     }
     if (command == "bot") return kv::app::runBot(rest, std::cout);

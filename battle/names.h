@@ -149,6 +149,8 @@ inline constexpr const char* Seek = "Seek";
 inline constexpr const char* MiniMapSC = "MiniMapSC";
 inline constexpr const char* DeathCam = "DeathCam";
 inline constexpr const char* MainCamera = "MainCamera";
+// The vehicle package's own camera tag: the game-over sequence removes every object with it.
+inline constexpr const char* VehicleCamera = "VehicleCamera";
 inline constexpr std::array<const char*, 3> cameraTriggers{"Camera_Trigger1", "Camera_Trigger2", "Camera_Trigger3"};
 inline constexpr const char* massCenter = "massCenter";
 inline constexpr const char* massRight = "massRight";
@@ -159,6 +161,12 @@ inline constexpr const char* Walkable = "Walkable";
 inline constexpr const char* Projectile = "Projectile";
 inline constexpr const char* LevelPart = "LevelPart";
 inline constexpr const char* Dummie = "Dummie";
+// Surfaces a guided missile's camera does not turn to when the missile hits them (with "Ground").
+inline constexpr const char* water = "water";
+// The body of the player's guided missile, the computer's rockets' first choice of target.
+inline constexpr const char* kornet_mesh = "kornet_mesh";
+// The default target tag of the homing projectiles.
+inline constexpr const char* Enemy = "Enemy";
 inline constexpr const char* Untagged = "Untagged";
 inline constexpr const char* ResetCarColliders = "ResetCarColliders";
 } // namespace tag
@@ -316,6 +324,9 @@ inline constexpr const char* GlassUp = "GlassUp";
 inline constexpr const char* MiniMapC = "MiniMapC";
 inline constexpr const char* MiniMapCC = "MiniMapCC";
 inline constexpr const char* Send = "Send";
+// The guided missile's own steering axes (on-screen).
+inline constexpr const char* HorizontalKornet = "HorizontalKornet";
+inline constexpr const char* VerticalKornet = "VerticalKornet";
 // "Weapon 1" to "Weapon 9" on the device select a weapon by number.
 std::string weaponNumber(int n);
 } // namespace input

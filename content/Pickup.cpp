@@ -1,7 +1,8 @@
+#include "content/PickupContent.h"
 #include "content/Registration.h"
 
 namespace kv::content {
 
-void registerPickupContent() {}
+void registerPickupContent() { pickups::registerPickupTemplates(); }
 
 } // namespace kv::content

@@ -1,7 +1,261 @@
+#include "content/BattleContent.h"
+#include "content/Effects.h"
+#include "content/PickupContent.h"
 #include "content/Registration.h"
+#include "content/SoldierContent.h"
+
+#include <string>
+
+#include "battle/names.h"
+#include "combat/Health_B.h"
+#include "engine/anim/Animator.h"
+#include "engine/audio/AudioListener.h"
+#include "engine/audio/AudioSource.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RigidbodySync.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Material.h"
+#include "engine/render/SkinnedMeshRenderer.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "pickup/PickUpWeapon.h"
+#include "pickup/weaponpickplayer.h"
+#include "soldier/PlayerViewController.h"
+#include "soldier/ProtectCameraFromWallClip1.h"
+#include "soldier/RotationPlayerCameras.h"
+#include "soldier/StopPlayerPassingAnimation.h"
+#include "soldier/ThirdPersonCharacter.h"
+#include "soldier/ThirdPersonUserControl.h"
 
 namespace kv::content {
 
-void registerSoldierContent() {}
+namespace {
+
+using namespace soldier;
+
+// The soldier's animation controller picks its base-layer state from its parameters, as the
+// controller's transitions would: in the air, crawling when downed, crouched, injured, or on
+// the ground. Each state carries the walk's own motion, scaled by "Forward".
+class SoldierAnimatorGraph : public Component {
+public:
+    void update() override {
+        Animator* a = getComponent<Animator>();
+        if (!a) return;
+        const char* want = soldieranim::GroundedState;
+        if (!a->getBool(names::anim::OnGround)) want = kAirborne;
+        else if (a->getBool(names::anim::injuDown)) want = kCrawl;
+        else if (a->getBool(soldieranim::Crouch)) want = kCrouching;
+        else if (a->getBool(names::anim::inju)) want = kInjured;
+        if (!a->getCurrentAnimatorStateInfo(names::anim::BaseLayer).isName(want)) a->play(want, names::anim::BaseLayer);
+    }
+
+    static constexpr const char* kAirborne = "Airborne";
+    static constexpr const char* kCrawl = "Crawl";
+    static constexpr const char* kCrouching = "Crouching";
+    static constexpr const char* kInjured = "Injured";
+};
+
+GameObject& child(GameObject& parent, const std::string& name, const Vec3& localPos = {}) {
+    GameObject& o = parent.scene().createObject(name, &parent.transform());
+    o.transform().setLocalPosition(localPos);
+    return o;
+}
+
+void addAnimator(GameObject& root) {
+    auto* a = root.addComponent<Animator>();
+    using namespace names::anim;
+    for (const char* f : {Forward, Turn, Jump, soldieranim::JumpLeg, steer, Horizan_R, AimingUp, Aiming_R_L})
+        a->addFloat(f);
+    for (const char* b : {soldieranim::Crouch, Enter, seat, getSetEmblance, RPG_Reload, inju, injuDown, Walk})
+        a->addBool(b);
+    a->addBool(OnGround, true);
+    a->setCurve(IKLeftFootWeight, 1);
+    a->setCurve(IKRightFootWeight, 1);
+
+    auto walk = [](const char* name, float speed) {
+        AnimatorStateDef s;
+        s.name = name;
+        s.length = 1.0f;
+        s.rootVelocity = {0, 0, speed};
+        s.velocityScale = Name(Forward);
+        return s;
+    };
+    // The first state added is where the layer starts.
+    a->addState(BaseLayer, walk(soldieranim::GroundedState, kWalkSpeed));
+    a->addState(BaseLayer, walk(SoldierAnimatorGraph::kCrouching, kWalkSpeed * 0.5f));
+    a->addState(BaseLayer, walk(SoldierAnimatorGraph::kInjured, kWalkSpeed * 0.5f));
+    a->addState(BaseLayer, walk(SoldierAnimatorGraph::kCrawl, kWalkSpeed * 0.2f));
+    AnimatorStateDef air;
+    air.name = SoldierAnimatorGraph::kAirborne;
+    a->addState(BaseLayer, air);
+
+    const int weapon = a->addLayer("Weapon", 0);
+    a->addState(weapon, AnimatorStateDef{.name = "Hold Weapon"});
+    const int crate = a->addLayer("Crate", 0);
+    a->addState(crate, AnimatorStateDef{.name = "Carry Crate"});
+    root.addComponent<SoldierAnimatorGraph>();
+}
+
+Camera& camera(GameObject& o) {
+    o.setTag(names::tag::MainCamera);
+    auto* c = o.addComponent<Camera>();
+    o.addComponent<AudioListener>();
+    return *c;
+}
+
+RectTransform& rect(GameObject& o, Vec2 anchorMin, Vec2 anchorMax) {
+    auto* r = o.addComponent<RectTransform>();
+    r->setAnchors(anchorMin, anchorMax);
+    return *r;
+}
+
+void buildSoldier(GameObject& root, int skin) {
+    Scene& scene = root.scene();
+    root.setName(kObjectName);
+    root.setTag(names::tag::Player);
+
+    // ---- body and physics
+    auto* rb = root.addComponent<Rigidbody>();
+    rb->setMass(15);
+    auto* capsule = root.addComponent<CapsuleCollider>(0.3f, 1.8f, Vec3{0, 0.9f, 0});
+    // Without friction the walk's own motion sets the speed, and walls do not hold the soldier.
+    static const auto zeroFriction = [] {
+        auto m = PhysicsMaterial::make("ZeroFriction", 0.0f);
+        m->frictionCombine = PhysicsMaterialCombine::Minimum;
+        return m;
+    }();
+    capsule->setMaterial(zeroFriction);
+    addAnimator(root);
+    root.addComponent<NetworkView>();
+    auto* sync = root.addComponent<RigidbodySync>();
+    root.addComponent<AudioSource>()->playOnAwake = false;
+
+    auto* body = root.addComponent<ThirdPersonCharacter>();
+    // A little longer than the gap the physics leaves under a resting capsule.
+    body->m_GroundCheckDistance = 0.2f;
+    auto* control = root.addComponent<ThirdPersonUserControl>();
+    auto* turn = root.addComponent<RotationPlayerCameras>();
+    turn->axes = RotationAxis::Mouse_x;
+
+    // ---- 0: the aiming camera and its shoot spot
+    GameObject& aim = child(root, "Aiming Camera", {0.35f, 1.6f, 0.3f});
+    camera(aim).fieldOfView = 60;
+    auto* scope = aim.addComponent<RotationPlayerCameras>();
+    scope->axes = RotationAxis::Mouse_y;
+    scope->cameraSen = true;
+    scope->FeldOfView = 30;
+    child(aim, "Shoot Spot", {0, 0, 0.6f});
+    aim.setActive(false);
+
+    // ---- 1: the head
+    GameObject& head = child(root, "Head", {0, 1.65f, 0.05f});
+    head.setTag(names::tag::PlayerHead);
+    head.addComponent<SphereCollider>(0.15f)->setTrigger(true);
+
+    // ---- 2: the third-person camera rig
+    GameObject& rig = child(root, "Player Camera Rig");
+    auto* view = rig.addComponent<PlayerViewController>();
+    view->target = &root.transform();
+    view->RotationZpuScript = turn;
+    view->orbitDistance = 5;
+    GameObject& holder = child(rig, "Camera Holder");
+    auto* clip = holder.addComponent<ProtectCameraFromWallClip1>();
+    clip->X = 0.6f;
+    clip->Y = 0.1f;
+    clip->Z = 2.4f;
+    auto* pitch = holder.addComponent<RotationPlayerCameras>();
+    pitch->axes = RotationAxis::Mouse_y;
+    GameObject& pivot = child(holder, "Pivot", {0, 1.6f, 0});
+    GameObject& playerCam = child(pivot, "Player Camera", {0, 0.2f, -3.5f});
+    camera(playerCam).fieldOfView = 60;
+    pitch->WeaponCamera = &aim.transform();
+    pitch->PlayerCamera = &pivot.transform();
+    scope->WeaponCamera = &aim.transform();
+    scope->PlayerCamera = &pivot.transform();
+
+    // ---- 3: this soldier's HUD
+    GameObject& hud = child(root, "Soldier HUD");
+    hud.addComponent<Canvas>();
+    hud.addComponent<RectTransform>();
+    GameObject& controls = child(hud, "Controls");
+    rect(controls, {0, 0}, {1, 1});
+    GameObject& scopeButton = child(controls, "Scope Button");
+    rect(scopeButton, {0.86f, 0.55f}, {0.96f, 0.65f});
+    clip->ScopCameraMove = scopeButton.addComponent<Button>();
+    controls.setActive(false);
+    GameObject& bar = *scene.instantiate(*Templates::find(effects::HealthBar), {}, {}, &hud.transform());
+    child(hud, "Spare");
+    GameObject& pick = child(hud, "Pick Panel");
+    rect(pick, {0.7f, 0.3f}, {0.98f, 0.5f});
+    GameObject* list = &pick;
+    for (const char* level : {"Scroll View", "Viewport", "List", "Content"}) {
+        list = &child(*list, level);
+        rect(*list, {0, 0}, {1, 1});
+    }
+    pick.setActive(false);
+
+    // ---- 4: the front detector
+    GameObject& front = child(root, "Front Detector", {0, 1.0f, 0.45f});
+    front.addComponent<BoxCollider>(Vec3{0.5f, 0.9f, 0.3f})->setTrigger(true);
+    front.addComponent<StopPlayerPassingAnimation>()->_thirdPC = body;
+
+    // ---- 5: the body
+    GameObject& model = child(root, "Body");
+    auto* skinRenderer = model.addComponent<SkinnedMeshRenderer>();
+    skinRenderer->sharedMesh = "Soldier";
+    skinRenderer->setSharedMaterial(Material::create("Soldier Skin " + std::to_string(skin)));
+    GameObject& nameTag = child(model, "Name Tag", {0, 2.1f, 0});
+    nameTag.addComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
+    auto* nameText = nameTag.addComponent<Text>();
+    nameText->alignment = TextAnchor::MiddleCenter;
+    child(model, "Hips", {0, 1.0f, 0});
+    GameObject& chest = child(model, "Chest", {0, 1.35f, 0});
+    child(chest, "Neck", {0, 0.2f, 0});
+    child(chest, "Carry Point", {0, -0.1f, 0.45f});
+
+    // ---- the control's scene values
+    control->canDie = true;
+    control->isPlayer = true;
+    control->RotatZ = turn;
+    control->Aiming = pitch;
+    control->PlayerViewRotatz = &rig;
+    control->_PlayerViewController = view;
+    control->playerNameText = nameText;
+    control->personUi = &controls;
+    control->Helth_B = bar.getComponent<Health_B>();
+    control->deathCam = Templates::find(kDeathCameraTemplate);
+    // A copy driven by another player shows only its body and name.
+    control->Objects = {&aim, &rig, &hud};
+    control->CarWeaponBehaviour = {turn, pitch, scope};
+    control->_pvRemove = {sync};
+
+    // The weapon mounts and the carried-weapon record come after the fixed children. The two
+    // pickup ways read this client's buttons: a copy driven by another player switches them off.
+    pickups::addWeaponMounts(root);
+    if (auto* byKind = root.getComponent<weaponpickplayer>()) control->CarWeaponBehaviour.emplace_back(byKind);
+    if (auto* byLook = root.getComponent<PickUpWeapon>()) control->CarWeaponBehaviour.emplace_back(byLook);
+}
+
+} // namespace
+
+void registerSoldierContent() {
+    // The soldier carries the on-screen health bar.
+    registerEffectsContent();
+    for (std::size_t i = 0; i < names::skin::all.size(); ++i) {
+        const int skin = static_cast<int>(i) + 1;
+        Templates::add(names::skin::all[i], [skin](GameObject& root) { buildSoldier(root, skin); });
+    }
+}
 
 } // namespace kv::content

@@ -310,11 +310,15 @@ void Scene::processRemovals() {
             Transform* p = o->transform().parent();
             if (p && !p->gameObject().destroyed_) p->removeChild(&o->transform());
         }
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), [](GameObject* o) { return o->destroyed_; }),
-                       objects_.end());
+        // Only this round's objects go: one an onDestroy above removed is still linked to its
+        // parent and has had no callbacks yet, so it waits for the next round.
+        std::vector<GameObject*> sorted = doomed;
+        std::sort(sorted.begin(), sorted.end());
+        auto isDoomed = [&](GameObject* o) { return std::binary_search(sorted.begin(), sorted.end(), o); };
+        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), isDoomed), objects_.end());
         std::vector<std::unique_ptr<GameObject>> freed;
         for (auto& up : owned_)
-            if (up->destroyed_) freed.push_back(std::move(up));
+            if (isDoomed(up.get())) freed.push_back(std::move(up));
         owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
         for (auto it = freed.rbegin(); it != freed.rend(); ++it) {
             (*it)->components_.clear();

@@ -1,0 +1,237 @@
+#include "battle/GameManager.h"
+
+#include "battle/CrateCountdown.h"
+#include "battle/MapVariant.h"
+#include "battle/SpawnPoints.h"
+#include "battle/names.h"
+#include "engine/core/GameObject.h"
+#include "battle/SceneLog.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RoomClient.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleSettings.h"
+
+namespace kv {
+
+struct GameManager::CrateKind {
+    const char* kind;
+    int GameManager::*counter;
+    std::vector<Ref<Transform>> GameManager::*positions;
+    std::string GameManager::*networked;
+    const Template* GameManager::*local;
+};
+
+const GameManager::CrateKind GameManager::kCrates[6] = {
+    {"AmmoM4", &GameManager::AmmoM4, &GameManager::ammo_M4_positios, &GameManager::ammo_M4, &GameManager::ammo_M4_G},
+    {"AmmoM16", &GameManager::AmmoM16, &GameManager::ammo_M16_positios, &GameManager::ammo_M16, &GameManager::ammo_M16_G},
+    {"AmmoAKM", &GameManager::AmmoAKM, &GameManager::ammo_AKM_positios, &GameManager::ammo_AKM, &GameManager::ammo_AKM_G},
+    {"AmmoPKT", &GameManager::AmmoPKT, &GameManager::ammo_PKT_positios, &GameManager::ammo_PKT, &GameManager::ammo_PKT_G},
+    {"AmmoRPG", &GameManager::AmmoRPG, &GameManager::ammo_RPG_positios, &GameManager::ammo_RPG, &GameManager::ammo_RPG_G},
+    {"AmmoOUM", &GameManager::AmmoOUM, &GameManager::ammo_OUM_positios, &GameManager::ammo_OUM, &GameManager::ammo_OUM_G},
+};
+
+void GameManager::describe(Operations<GameManager>& ops) {
+    ops.network(names::net::ImInGame, &GameManager::ImInGame);
+    ops.both(names::net::LoseGame, &GameManager::LoseGame);
+    ops.message("spawnEnemy", &GameManager::spawnEnemy);
+    ops.message("spawnPlayer", &GameManager::spawnPlayer);
+    ops.message("playerSkinSpawn", &GameManager::playerSkinSpawn);
+    ops.message("LeaveRoom", &GameManager::LeaveRoom);
+    ops.message("StartGame", &GameManager::StartGame);
+    ops.message("CanPlay", &GameManager::CanPlay);
+    ops.message("BuildingTrue", &GameManager::BuildingTrue);
+    ops.message("BuildingFalse", &GameManager::BuildingFalse);
+    ops.message("add_AmmoM4", &GameManager::add_AmmoM4);
+    ops.message("add_AmmoM16", &GameManager::add_AmmoM16);
+    ops.message("add_AmmoAKM", &GameManager::add_AmmoAKM);
+    ops.message("add_AmmoPKT", &GameManager::add_AmmoPKT);
+    ops.message("add_AmmoRPG", &GameManager::add_AmmoRPG);
+    ops.message("add_AmmoOUM", &GameManager::add_AmmoOUM);
+}
+
+void GameManager::awake() {
+    Instance = this;
+    startGame = false;
+    names::readOffline(Offline);
+    if (Enemy100Button) Enemy100Button->setActive(true);
+    enemy = true;
+    applyBuildingsVariant(Buildings, map_Building_active, map_Building_Notactive);
+}
+
+void GameManager::start() {
+    if (Offline) {
+        spawnEnemy();
+        spawnPlayer();
+    } else if (NetworkView* v = view()) {
+        // Every client answers with its own soldier; see ImInGame.
+        v->rpc(names::net::ImInGame, RpcTarget::All);
+    } else {
+        warnOncePerScene("gm-noview", "the battle manager has no network view; playing locally");
+        ImInGame();
+    }
+    VehicleSettings::setControllerType(CarControllerType::Mobile);
+}
+
+NetworkView* GameManager::view() const { return getComponent<NetworkView>(); }
+
+int GameManager::callingActor() const {
+    RoomClient& room = RoomClient::of(world());
+    NetworkView* v = view();
+    if (v && room.currentView() == v && room.currentSender() != 0) return room.currentSender();
+    return room.localActor();
+}
+
+void GameManager::ImInGame() {
+    const int actor = callingActor();
+    // Each player is in the scene once, however often its message arrives.
+    if (reportedPlayers_.insert(actor).second) ++playerInGame;
+    // Each client places only its own soldier: the soldier is a networked creation, so the
+    // others see it without placing one themselves.
+    if (actor == RoomClient::of(world()).localActor() && !ownSoldierPlaced_) {
+        ownSoldierPlaced_ = true;
+        spawnPlayer();
+    }
+}
+
+void GameManager::spawnPlayer() {
+    playerSkinSpawn(Settings::getString(names::key::playerSkin.name, names::skin::fallback));
+    Carmodel = Settings::getString(names::key::CarModel.name);
+    const bool stored = Settings::hasKey(names::key::CarModel.name);
+
+    auto place = [this](GameObject& car) {
+        car.setActive(true);
+        if (Transform* p = randomSpawnPoint(spawnCarsPoints, "vehicle")) {
+            Vec3 at = car.transform().position();
+            at.x = p->position().x;
+            car.transform().setPosition(at);
+        }
+    };
+    auto alive = [](const Ref<GameObject>& o) { return o && !o->isDestroyed(); };
+
+    const std::string kept = stored ? Carmodel : std::string(names::car::MitshiL200_2009);
+    if (stored) {
+        for (const Ref<GameObject>& car : carsNamePrefab)
+            if (alive(car) && car->name() == Carmodel) place(*car);
+    } else if (!carsNamePrefab.empty() && alive(carsNamePrefab.front())) {
+        place(*carsNamePrefab.front());
+    }
+    for (const Ref<GameObject>& car : carsNamePrefab)
+        if (alive(car) && car->name() != kept) destroy(car.get());
+}
+
+void GameManager::playerSkinSpawn(std::string playerskin) {
+    const Template* chosen = nullptr;
+    for (const Template* t : charsNamePrefab)
+        if (t && t->name == playerskin) {
+            chosen = t;
+            break;
+        }
+    if (!chosen && !charsNamePrefab.empty()) chosen = charsNamePrefab.front();
+    if (!chosen) {
+        warnOncePerScene("gm-nosoldier", "the battle map lists no soldier template; no soldier spawned");
+        return;
+    }
+    Transform* at = randomSpawnPoint(spawnPoints, "soldier");
+    if (!at) return;
+    GameObject* soldier = Offline ? scene().instantiate(*chosen, at->position(), Quat::identity())
+                                  : RoomClient::of(world()).instantiate(chosen->name, at->position(), Quat::identity());
+    if (soldier) _playerscript = soldier->getComponentInChildren<PlayerControl>(true);
+}
+
+void GameManager::spawnEnemy() {
+    if (!enemy) return;
+    if (!EnemyPrefab) {
+        warnOncePerScene("gm-noenemy", "the battle map has no enemy template; no enemy spawned");
+        return;
+    }
+    if (Transform* at = randomSpawnPoint(EnemySpawnPoints, "enemy"))
+        scene().instantiate(*EnemyPrefab, at->position(), Quat::identity());
+}
+
+void GameManager::LoseGame(int playerID) {
+    RoomClient& room = RoomClient::of(world());
+    NetworkView* v = view();
+    if (v && room.currentView() == v && room.inRoom() && !room.senderIsMaster()) {
+        warnOncePerScene("gm-losegame-sender", "\"LoseGame\" from a client that is not the master; ignored");
+        return;
+    }
+    const std::string id = std::to_string(playerID);
+    auto it = players.find(id);
+    if (it == players.end()) return;
+    // The master repeats the report while the soldier lies dead; it counts once.
+    if (!lostPlayers_.insert(id).second) return;
+    --playerInGame;
+    PlayerControl* control = it->second.get();
+    if (!control) return;
+    GameObject& soldier = control->gameObject();
+    // The removal is shared by the room: its owner or the master makes it, the others see it.
+    NetworkView* sv = soldier.getComponent<NetworkView>();
+    if (!room.inRoom() || !sv || sv->isMine() || room.isMasterClient()) room.destroy(&soldier);
+}
+
+void GameManager::sendLoseGame(int playerID) {
+    if (NetworkView* v = view()) v->rpc(names::net::LoseGame, RpcTarget::All, {playerID});
+    else LoseGame(playerID);
+}
+
+void GameManager::LeaveRoom() {
+    if (leaving_) return;
+    leaving_ = true;
+    if (Offline) {
+        world().loadScene(names::scene::MainMenu);
+        return;
+    }
+    startCoroutine(leaveThenLoad());
+}
+
+Coroutine GameManager::leaveThenLoad() {
+    RoomClient& room = RoomClient::of(world());
+    if (room.leaveRoom()) {
+        // Once out of the room the load below is this client's alone; a leaving master must
+        // not take the whole room back to the menu. The wait is bounded for a lost server.
+        const double giveUp = Time::unscaledTime() + 5.0;
+        co_await waitUntil([&room, giveUp] { return !room.inRoom() || Time::unscaledTime() >= giveUp; });
+    }
+    if (room.inRoom()) world().loadScene(names::scene::MainMenu);
+    else room.loadLevel(names::scene::MainMenu);
+}
+
+void GameManager::StartGame(bool _startGame) { startGame = _startGame; }
+
+void GameManager::CanPlay(bool) {
+    if (_playerscript) _playerscript->CanPlay(true);
+}
+
+void GameManager::BuildingTrue() {
+    if (Buildings) Buildings->setActive(true);
+}
+
+void GameManager::BuildingFalse() {
+    if (Buildings) destroy(Buildings.get());
+}
+
+void GameManager::addAmmo(const CrateKind& k) {
+    const bool online = !Offline;
+    const std::string& networked = this->*k.networked;
+    const Template* local = this->*k.local;
+    const bool canSpawn = online ? !networked.empty() : local != nullptr;
+    countCrateUse(this->*k.counter, this->*k.positions, canSpawn,
+                  [&](const Vec3& p, const Quat& r) {
+                      if (online) RoomClient::of(world()).instantiate(networked, p, r);
+                      else scene().instantiate(*local, p, r);
+                  },
+                  k.kind);
+}
+
+void GameManager::add_AmmoM4() { addAmmo(kCrates[0]); }
+void GameManager::add_AmmoM16() { addAmmo(kCrates[1]); }
+void GameManager::add_AmmoAKM() { addAmmo(kCrates[2]); }
+void GameManager::add_AmmoPKT() { addAmmo(kCrates[3]); }
+void GameManager::add_AmmoRPG() { addAmmo(kCrates[4]); }
+void GameManager::add_AmmoOUM() { addAmmo(kCrates[5]); }
+
+} // namespace kv

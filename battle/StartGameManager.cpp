@@ -1,0 +1,129 @@
+#include "battle/StartGameManager.h"
+
+#include <array>
+#include <utility>
+
+#include "ai/Ai_Weapon.h"
+#include "battle/GameManager.h"
+#include "battle/GameManagerOffline.h"
+#include "battle/names.h"
+#include "engine/core/GameObject.h"
+#include "battle/SceneLog.h"
+#include "engine/core/Log.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RoomClient.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Text.h"
+
+namespace kv {
+
+namespace {
+// Texts are the game's own, trailing spaces included.
+constexpr std::array<std::pair<const char*, const char*>, 9> kStartWords{{
+    {"English", "Start"},
+    {"Arabic", "\xEF\xBA\x80\xEF\xBA\xAA\xEF\xBA\x91"},
+    {"Russian", "Начинать"},
+    {"Chinese", "开始"},
+    {"German", "Start"},
+    {"French", "Début"},
+    {"Japanese", "始める "},
+    {"Turkish", "Başlangıç "},
+    {"Spanish", "Comienzo "},
+}};
+} // namespace
+
+void StartGameManager::describe(Operations<StartGameManager>& ops) {
+    ops.both(names::net::Ready, &StartGameManager::Ready);
+    ops.message("readyButton", &StartGameManager::readyButton);
+    ops.message("countStart", &StartGameManager::countStart);
+}
+
+const char* StartGameManager::startWord(const std::string& language) {
+    for (const auto& [lang, word] : kStartWords)
+        if (language == lang) return word;
+    return kStartWords[0].second;
+}
+
+void StartGameManager::awake() {
+    names::readOffline(Offline);
+    count = 3;
+}
+
+void StartGameManager::readyButton() {
+    Settings::setString(names::key::Offline.name, names::truth::True);
+    if (Offline) {
+        Ready();
+    } else if (auto* view = getComponent<NetworkView>()) {
+        view->rpc(names::net::Ready, RpcTarget::All);
+    } else {
+        warnOncePerScene("ready-noview", "the match start has no network view; counting locally");
+        Ready();
+    }
+    if (_ReadyButton) _ReadyButton->setActive(false);
+}
+
+void StartGameManager::Ready() {
+    if (Offline) {
+        ++ReadyIndex;
+        startCountdown();
+        return;
+    }
+    RoomClient& room = RoomClient::of(world());
+    const NetworkView* view = getComponent<NetworkView>();
+    const bool delivered = view && room.currentView() == view && room.currentSender() != 0;
+    const int actor = delivered ? room.currentSender() : room.localActor();
+    // One press per player, however often its message arrives.
+    if (readyActors_.insert(actor).second) ReadyIndex = static_cast<int>(readyActors_.size());
+    if (everyoneReady()) startCountdown();
+}
+
+bool StartGameManager::everyoneReady() const {
+    RoomClient& room = RoomClient::of(world());
+    if (!room.inRoom()) return !readyActors_.empty();
+    // Everyone now in the room has pressed; presses of players who left do not count.
+    const std::vector<NetPlayer> players = room.playerList();
+    if (players.empty()) return false;
+    for (const NetPlayer& p : players)
+        if (!readyActors_.count(p.actorNumber)) return false;
+    return true;
+}
+
+void StartGameManager::onPlayerLeftRoom(const NetPlayer&) {
+    if (!Offline && !readyActors_.empty() && everyoneReady()) startCountdown();
+}
+
+void StartGameManager::startCountdown() {
+    if (countdownStarted_) return;
+    countdownStarted_ = true;
+    startCoroutine(Name("countStart"));
+}
+
+Coroutine StartGameManager::countStart() {
+    while (count > 0) {
+        if (CountText) CountText->text = std::to_string(count);
+        co_await wait(1.0f);
+        --count;
+    }
+    if (CountText) CountText->text = startWord(Settings::getString(names::key::Langauge.name));
+    release();
+    co_await wait(1.0f);
+    if (CountText) CountText->text.clear();
+}
+
+void StartGameManager::release() {
+    if (GameManager* gm = GameManager::Instance.get().get()) {
+        gm->startGame = true;
+        gm->CanPlay(true);
+    } else if (GameManagerOffline* single = GameManagerOffline::Instance.get().get()) {
+        // The single-player battle has no map manager: release its soldier directly.
+        single->StartGame(true);
+        if (single->Player)
+            if (auto* control = single->Player->getComponentInChildren<PlayerControl>(true)) control->CanPlay(true);
+    }
+    carFireAi = true;
+    if (Ai_Weapon* gunner = Ai_Weapon::Instance_Ai_Weapon.get().get()) gunner->canFire = true;
+    // Gunners that started before the release copied the flag while it was still down.
+    for (Ai_Weapon* gunner : scene().findObjectsOfType<Ai_Weapon>()) gunner->canFire = true;
+}
+
+} // namespace kv

@@ -1,0 +1,160 @@
+// The cost of a battle frame while eight guns fire full automatic (rays, damage messages,
+// impact and muzzle effects coming and going) and twenty projectiles fly, as a ratio to an idle
+// frame of the same scene (the same guns, walls and targets, nothing firing or flying). Read the
+// "ratio" line: it does not depend on the machine's speed.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <string>
+
+#include "combat/DecalDestroyer.h"
+#include "combat/Projectile.h"
+#include "combat/Weapon.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/PhysicsMaterial.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/render/ParticleSystem.h"
+#include "engine/settings/Settings.h"
+
+using namespace kv;
+
+namespace {
+
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kGuns = 8;
+constexpr int kProjectiles = 20;
+
+// What the targets do with the damage: add it up.
+class Target : public Component {
+    KV_OPERATIONS(Target)
+public:
+    float taken = 0;
+    void ChangeHealth(float v) { taken += v; }
+    void ChangeHealthCarEnemy(float v) { taken += v; }
+};
+void Target::describe(Operations<Target>& ops) {
+    ops.message("ChangeHealth", &Target::ChangeHealth);
+    ops.message("ChangeHealthCarEnemy", &Target::ChangeHealthCarEnemy);
+}
+
+const Template* effect(const char* name, float life) {
+    return Templates::add(name, [life](GameObject& root) {
+        auto* p = root.addComponent<ParticleSystem>();
+        p->loop = false;
+        p->duration = life;
+        root.addComponent<DecalDestroyer>()->lifeTime = life;
+    });
+}
+
+void buildRange(Scene& s) {
+    const Template* flash = effect("bench flash", 0.1f);
+    const Template* impact = effect("bench impact", 2.0f);
+    auto metal = PhysicsMaterial::make("Metal");
+    GameObject& ground = s.createObject("ground");
+    ground.transform().setPosition(Vec3(0, -0.5f, 0));
+    ground.addComponent<BoxCollider>(Vec3(200, 1, 200))->setMaterial(PhysicsMaterial::make("Sand"));
+    for (int i = 0; i < kGuns; ++i) {
+        const float x = -14.0f + 4.0f * static_cast<float>(i);
+        GameObject& target = s.createObject("target " + std::to_string(i));
+        target.transform().setPosition(Vec3(x, 1, 30));
+        target.addComponent<BoxCollider>(Vec3(3, 3, 1))->setMaterial(metal);
+        target.addComponent<Target>();
+
+        GameObject& gun = s.createObject("gun " + std::to_string(i));
+        gun.transform().setPosition(Vec3(x, 1, 0));
+        Weapon* w = gun.addComponent<Weapon>();
+        w->type = WeaponType::Raycast;
+        w->rateOfFire = 20;
+        w->infiniteAmmo = true;
+        w->recoil = false;
+        w->muzzleEffects = {flash};
+        w->_metalHitEffect = impact;
+        w->_sandHitEffect = impact;
+        w->fireSound = "bench_fire";
+    }
+}
+
+const Template* projectileTemplate() {
+    return Templates::add("bench projectile", [](GameObject& root) {
+        root.addComponent<SphereCollider>(0.1f);
+        root.addComponent<Rigidbody>()->setUseGravity(false);
+        Projectile* p = root.addComponent<Projectile>();
+        p->initialForce = 0;
+        p->speed = 20;
+        p->lifetime = 1e9f;
+    });
+}
+
+struct Range {
+    World world;
+    WorldScope scope{world};
+    explicit Range(bool firing) {
+        Settings::openInMemory();
+        world.loadSceneNow(buildRange);
+        if (firing) {
+            const Template* p = projectileTemplate();
+            // Up and away from everything, so they stay in flight for the whole run.
+            for (int i = 0; i < kProjectiles; ++i)
+                world.scene().instantiate(*p, Vec3(-19.0f + 2.0f * static_cast<float>(i), 5, -5),
+                                          Quat::euler(-80, 0, 0));
+            world.system<InputSystem>().onScreen().press("Fire1");
+        }
+        // Long enough for the effects to reach their steady count.
+        world.runFrames(180, kFrame);
+    }
+};
+
+void BM_IdleFrame(benchmark::State& state) {
+    Range range(false);
+    for (auto _ : state) range.world.frame(kFrame);
+}
+BENCHMARK(BM_IdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_EightGunsFiringTwentyProjectiles(benchmark::State& state) {
+    Range range(true);
+    for (auto _ : state) range.world.frame(kFrame);
+    float taken = 0;
+    for (int i = 0; i < kGuns; ++i)
+        taken += range.world.scene().find("target " + std::to_string(i))->getComponent<Target>()->taken;
+    if (taken == 0) state.SkipWithError("the guns hit nothing");
+}
+BENCHMARK(BM_EightGunsFiringTwentyProjectiles)->Unit(benchmark::kMicrosecond);
+
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            if (r.benchmark_name() == "BM_IdleFrame") idle_ = r.GetAdjustedRealTime();
+            if (r.benchmark_name() == "BM_EightGunsFiringTwentyProjectiles") busy_ = r.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        if (idle_ > 0 && busy_ > 0)
+            std::printf("ratio firing frame / idle frame: %.2f (8 guns full automatic, 20 projectiles in flight)\n",
+                        busy_ / idle_);
+    }
+
+private:
+    double idle_ = 0, busy_ = 0;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Log::setEchoToStderr(false);
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

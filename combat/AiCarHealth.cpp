@@ -1,0 +1,69 @@
+#include "combat/AiCarHealth.h"
+
+#include <string>
+
+#include "battle/GameManager.h"
+#include "battle/GameManagerOffline.h"
+#include "battle/names.h"
+#include "combat/HealthAuthority.h"
+#include "combat/HealthMath.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/ui/Text.h"
+
+namespace kv {
+
+namespace {
+constexpr int SmokeAt = 200;
+constexpr const char* KillLog = "aliveEnemy++;";
+} // namespace
+
+void AiCarHealth::describe(Operations<AiCarHealth>& ops) {
+    ops.message(names::msg::ChangeHealthCarEnemy, &AiCarHealth::ChangeHealthCarEnemy);
+}
+
+void AiCarHealth::awake() {
+    currentHealth = startingHealth;
+    if (GameObject* s = smoke.get()) s->setActive(false);
+}
+
+void AiCarHealth::ChangeHealthCarEnemy(int amount) {
+    // The class-wide value is read afresh at every step: a death can start another instance,
+    // which sets it again.
+    currentHealth = combat::addHealth(currentHealth.get(), amount);
+    if (currentHealth.get() <= 0 && !dead && canDie) Die();
+    if (currentHealth.get() <= SmokeAt && !dead && canDie) {
+        smokem();
+        return;
+    }
+    currentHealth = combat::clampHealth(currentHealth.get(), maxHealth);
+}
+
+void AiCarHealth::smokem() {
+    if (!boolanesmoke) return;
+    combat::spawnLocal(SmokePosition, transform().position(), transform().rotation());
+    boolanesmoke = false;
+}
+
+void AiCarHealth::Die() {
+    dead = true;
+    if (deathRan_) return;
+    deathRan_ = true;
+    const Vec3 pos = transform().position();
+    const Quat rot = transform().rotation();
+    if (replaceWhenDead) combat::spawnLocal(deadReplacement, pos, rot);
+    if (makeExplosion) combat::spawnLocal(explosion, pos, rot);
+    if (GameManager* manager = GameManager::Instance.get().get()) {
+        manager->aliveEnemy += 1;
+        if (Text* t = manager->textEnemy.get()) t->text = std::to_string(manager->aliveEnemy);
+        Log::info(KillLog);
+        manager->spawnEnemy();
+    } else if (GameManagerOffline* single = GameManagerOffline::Instance.get().get()) {
+        // The single-player battle counts its enemies down itself when it spawns the next.
+        Log::info(KillLog);
+        single->spawnEnemy();
+    }
+    gameObject().scene().destroy(&gameObject());
+}
+
+} // namespace kv

@@ -1,0 +1,37 @@
+#include "combat/causeDamage.h"
+
+#include <vector>
+
+#include "battle/names.h"
+#include "combat/HealthMath.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Physics.h"
+
+namespace kv {
+
+namespace {
+constexpr float Delay = 5.0f;
+}
+
+void causeDamage::describe(Operations<causeDamage>& ops) { ops.message("WaitAndPrint", &causeDamage::WaitAndPrint); }
+
+void causeDamage::start() { startCoroutine(WaitAndPrint(Delay)); }
+
+Coroutine causeDamage::WaitAndPrint(float waitTime) {
+    co_await wait(waitTime);
+    const Vec3 centre = transform().position();
+    std::vector<Ref<Collider>> colliders;
+    for (Collider* c : Physics::overlapSphere(centre, explosionRadius)) colliders.emplace_back(c);
+    if (!CauseDamage) co_return;
+    for (auto& ref : colliders) {
+        Collider* c = ref.get();
+        if (!c) continue;
+        float d = combat::falloffDistance(Vec3::distance(centre, c->transform().position()));
+        sendMessageUpwards(c->gameObject(), names::msg::ChangeHealth, -damage / d);
+    }
+}
+
+} // namespace kv

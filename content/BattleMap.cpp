@@ -1,0 +1,116 @@
+// The battle maps at build index 1 and 2: ground and buildings, the eight vehicles named by the
+// "CarModel" values (the battle manager keeps the chosen one), spawn points for soldiers,
+// vehicles, enemies and the six crate kinds, the battle screen with the kill counter, the
+// enemy button, both map pictures, the Ready button and the countdown, and the two managers.
+#include "content/BattleContent.h"
+
+#include "battle/GameManager.h"
+#include "battle/Offline_Online.h"
+#include "battle/StartGameManager.h"
+#include "battle/names.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Light.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+
+namespace kv::content {
+
+namespace {
+
+// Scene network views: the managers take 1 and 2, the placed vehicles count up from 100.
+constexpr int kManagerView = 1;
+constexpr int kMatchStartView = 2;
+constexpr int kFirstVehicleView = 100;
+
+std::vector<Vec3> row(Vec3 first, Vec3 step, int n) {
+    std::vector<Vec3> out;
+    for (int i = 0; i < n; ++i) out.push_back(first + step * static_cast<float>(i));
+    return out;
+}
+
+} // namespace
+
+void buildBattleMap(Scene& s, int layout) {
+    // The second map is the first one turned around and moved, so spawns differ between them.
+    const float side = layout == 1 ? -1.0f : 1.0f;
+    const Vec3 shift = layout == 1 ? Vec3{40, 0, 0} : Vec3{0, 0, 0};
+    auto at = [&](Vec3 p) { return Vec3{p.x * side, p.y, p.z * side} + shift; };
+
+    solidBox(s, "Ground", {0, -0.5f, 0}, {400, 1, 400}).setTag(names::tag::Ground);
+    GameObject& cam = s.createObject("Main Camera");
+    cam.setTag(names::tag::MainCamera);
+    cam.addComponent<Camera>();
+    cam.transform().setPosition(at({0, 12, -30}));
+    cam.addComponent<Light>()->type = LightType::Directional;
+
+    GameObject& buildings = s.createObject("Buildings");
+    for (int i = 0; i < 3; ++i)
+        solidBox(s, "Building " + std::to_string(i), at({-40.0f + 40.0f * static_cast<float>(i), 5, 60}), {12, 10, 12},
+                 &buildings.transform())
+            .setTag(names::tag::Building_collidor);
+
+    std::vector<Ref<GameObject>> vehicles;
+    int viewId = kFirstVehicleView;
+    for (std::size_t i = 0; i < names::car::all.size(); ++i) {
+        const Template* t = Templates::find(names::car::all[i]);
+        if (!t) continue;
+        GameObject* car = s.instantiate(*t, at({-28.0f + 8.0f * static_cast<float>(i), 0, 30}));
+        for (NetworkView* v : car->getComponentsInChildren<NetworkView>(true)) v->viewId = viewId++;
+        car->setActive(false);
+        vehicles.emplace_back(car);
+    }
+
+    GameObject& ui = canvas(s, "Battle Canvas");
+    Text& kills = label(ui, "Kill Counter", "0", {1180, 680});
+    Button& enemyButton = button(ui, "Enemy100Button", "Enemies", {1180, 620});
+    enemyButton.gameObject().setActive(false);
+    GameObject& withBuildings = picture(ui, "map_Building_active", {140, 580});
+    GameObject& withoutBuildings = picture(ui, "map_Building_Notactive", {140, 580});
+    withoutBuildings.setActive(false);
+    GameObject& minimap = picture(ui, "MiniMap Screen", {140, 140});
+    minimap.setTag(names::tag::MiniMapSC);
+    minimap.setActive(false);
+
+    GameObject& managerObject = s.createObject("GameManager");
+    managerObject.addComponent<NetworkView>()->viewId = kManagerView;
+    auto& gm = *managerObject.addComponent<GameManager>();
+    gm.spawnPoints = markers(s, "Soldier Spawn", row(at({-6, 0, -10}), {4 * side, 0, 0}, 4));
+    gm.spawnCarsPoints = markers(s, "Vehicle Spawn", row(at({-12, 0, 0}), {8 * side, 0, 0}, 4));
+    gm.carsNamePrefab = vehicles;
+    for (const char* skin : names::skin::all)
+        if (const Template* t = Templates::find(skin)) gm.charsNamePrefab.push_back(t);
+    std::vector<Ref<Transform>>* places[6] = {&gm.ammo_M4_positios, &gm.ammo_M16_positios, &gm.ammo_AKM_positios,
+                                               &gm.ammo_PKT_positios, &gm.ammo_RPG_positios, &gm.ammo_OUM_positios};
+    std::string* networked[6] = {&gm.ammo_M4, &gm.ammo_M16, &gm.ammo_AKM, &gm.ammo_PKT, &gm.ammo_RPG, &gm.ammo_OUM};
+    const Template** local[6] = {&gm.ammo_M4_G, &gm.ammo_M16_G, &gm.ammo_AKM_G,
+                                 &gm.ammo_PKT_G, &gm.ammo_RPG_G, &gm.ammo_OUM_G};
+    for (int k = 0; k < 6; ++k) {
+        const CrateKind& kind = kCrateKinds[k];
+        *places[k] = markers(s, std::string(kind.tag) + " Position",
+                             row(at({-25.0f + 10.0f * static_cast<float>(k), 0, -20}), {0, 0, -1.5f * side}, 4), 90);
+        *networked[k] = kind.networked;
+        *local[k] = Templates::find(kind.local);
+    }
+    gm.Buildings = &buildings;
+    gm.map_Building_active = &withBuildings;
+    gm.map_Building_Notactive = &withoutBuildings;
+    gm.textEnemy = &kills;
+    gm.EnemyPrefab = Templates::find(kEnemyTemplate);
+    gm.EnemySpawnPoints = markers(s, "Enemy Spawn", row(at({-60, 0, 120}), {60 * side, 0, 0}, 3));
+    gm.Enemy100Button = &enemyButton.gameObject();
+
+    GameObject& matchObject = s.createObject("StartGameManager");
+    matchObject.addComponent<NetworkView>()->viewId = kMatchStartView;
+    matchObject.addComponent<Offline_Online>();
+    auto& match = *matchObject.addComponent<StartGameManager>();
+    Button& ready = button(ui, "Ready Button", "Ready", {640, 200}, &match, "readyButton");
+    match._ReadyButton = &ready.gameObject();
+    match.CountText = &label(ui, "Count Text", "", {640, 400});
+}
+
+} // namespace kv::content

@@ -1,0 +1,215 @@
+#include "pickup/AmmoPickUp.h"
+
+#include "battle/names.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Scene.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RigidbodySync.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "pickup/HaveWeapon.h"
+#include "pickup/PickupCommon.h"
+
+namespace kv {
+
+void AmmoPickUp::describe(Operations<AmmoPickUp>& ops) {
+    ops.message("Pick", &AmmoPickUp::Pick);
+    ops.message(names::msg::drop_enter, &AmmoPickUp::drop_enter);
+    ops.network(names::net::pickkk, &AmmoPickUp::pickkk);
+    ops.network(names::net::drop_enter2, &AmmoPickUp::drop_enter2);
+}
+
+GameObject& AmmoPickUp::crate() { return Ammo ? *Ammo : gameObject(); }
+
+NetworkView* AmmoPickUp::view() { return crate().getComponent<NetworkView>(); }
+
+void AmmoPickUp::awake() {
+    names::readOffline(Offline);
+    if (!Ammo) Ammo = &gameObject();
+    if (!prv) prv = crate().getComponent<RigidbodySync>();
+}
+
+void AmmoPickUp::onDestroy() {
+    if (PickButtonPrefab && !PickButtonPrefab->transform().isChildOf(crate().transform()))
+        scene().destroy(PickButtonPrefab.get());
+    if (pick) pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 0);
+    if (GameObject* holding = carrier_.get())
+        if (auto* hw = holding->getComponent<HaveWeapon>(); hw && hw->Ammo == &crate()) {
+            hw->Ammo = nullptr;
+            hw->I_Have_Ammo = false;
+        }
+}
+
+bool AmmoPickUp::isParked() const { return canvestobackBUTTON && canvestobackBUTTON->childCount() > 0; }
+
+void AmmoPickUp::park() {
+    if (PickButtonPrefab && canvestobackBUTTON) pickup::moveButtonInto(*PickButtonPrefab, *canvestobackBUTTON);
+}
+
+void AmmoPickUp::onTriggerEnter(Collider& other) {
+    GameObject* soldier = pickup::soldierOf(other);
+    if (!soldier || !pickup::controlledHere(*soldier)) return;
+    // The crate has more than one volume; the soldier arrives once.
+    if (soldier == Player.get() && contacts_ > 0) {
+        ++contacts_;
+        return;
+    }
+    if (!isParked()) return;
+    if (carrier_ && carrier_ != soldier) return;
+    Player = soldier;
+    contacts_ = 1;
+    HaveWeaponScript = soldier->getComponent<HaveWeapon>();
+    if (HaveWeaponScript) {
+        back_1 = HaveWeaponScript->back_1;
+        back_2 = HaveWeaponScript->back_2;
+    }
+    refreshCarried();
+    Uicontroller = pickup::uiSlot(pickup::kAmmoSlotPath);
+    Pv = soldier->getComponent<NetworkView>();
+    animator = pickup::animatorOf(*soldier);
+    PlayerHand = soldier->transform().childAtPath(pickup::kCarryPointPath);
+    Transform* panel = soldier->transform().childAtPath(pickup::kPickPanelPath);
+    Uicanves = panel ? &panel->gameObject() : nullptr;
+    Content = panel ? panel->childAtPath(pickup::kPanelContentPath) : nullptr;
+    CanGrab = true;
+    // A soldier who carries a crate already has its button in the ammunition slot.
+    if (Uicontroller && Uicontroller->childCount() > 0) return;
+    pickup::setActive(Uicanves.get(), true);
+    if (PickButtonPrefab && Content) pickup::moveButtonInto(*PickButtonPrefab, *Content);
+}
+
+void AmmoPickUp::onTriggerExit(Collider& other) {
+    GameObject* soldier = pickup::soldierOf(other);
+    if (!soldier || soldier != Player.get()) return;
+    if (contacts_ > 1) {
+        --contacts_;
+        return;
+    }
+    contacts_ = 0;
+    if (pick && carrier_ == soldier) return; // a carried crate travels with its soldier
+    park();
+    if (Uicanves && (!Content || Content->childCount() == 0)) Uicanves->setActive(false);
+    Player = nullptr;
+    HaveWeaponScript = nullptr;
+    Pv = nullptr;
+    animator = nullptr;
+    PlayerHand = nullptr;
+    back_1 = nullptr;
+    back_2 = nullptr;
+    Uicanves = nullptr;
+    Content = nullptr;
+    CanGrab = false;
+    CanDrop = false;
+}
+
+void AmmoPickUp::refreshCarried() {
+    if (!HaveWeaponScript) return;
+    haveweapon = HaveWeaponScript->I_Have_Weapon;
+    weapon_back1 = HaveWeaponScript->I_Have_back1;
+    weapon_back2 = HaveWeaponScript->I_Have_back2;
+}
+
+void AmmoPickUp::Pick() {
+    if (!CanGrab || !Player) return;
+    if (carrier_ && carrier_ != Player) return;
+    const bool slotEmpty = !Uicontroller || Uicontroller->childCount() == 0;
+    const bool slotHoldsButton =
+        PickButtonPrefab && (Uicontroller ? PickButtonPrefab->transform().parent() == Uicontroller.get() : pick);
+    if (!pick && slotEmpty) {
+        refreshCarried();
+        const char* holster = nullptr;
+        if (haveweapon && weapon_back1) {
+            if (weapon_back2) return; // both hands would be needed with every slot taken
+            holster = names::msg::Ammo_weapon2;
+        } else if (haveweapon) {
+            holster = names::msg::Ammo_weapon1;
+        }
+        NetworkView* v = view();
+        if (Offline || !v) pickkk();
+        else v->rpc(names::net::pickkk, RpcTarget::All);
+        if (carrier_ != Player) return; // refused
+        if (holster && HaveWeaponScript) sendMessage(HaveWeaponScript->gameObject(), holster);
+        haveAmmo = true;
+        if (auto* box = pickup::solidBox(crate())) box->setEnabled(false);
+        pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 1);
+        CanDrop = true;
+        pick = true;
+        if (PickButtonPrefab && Uicontroller) pickup::moveButtonInto(*PickButtonPrefab, *Uicontroller);
+    } else if (pick && CanDrop && haveAmmo && slotHoldsButton) {
+        putDown();
+    }
+}
+
+void AmmoPickUp::drop_enter() {
+    if (!CanDrop) return;
+    putDown();
+}
+
+// Putting the crate down by its button or from a seat clears the carried-crate state alike.
+void AmmoPickUp::putDown() {
+    NetworkView* v = view();
+    if (Offline || !v) drop_enter2();
+    else v->rpc(names::net::drop_enter2, RpcTarget::All);
+    pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 0);
+    haveAmmo = false;
+    CanDrop = false;
+    park();
+    backbool = false;
+    pick = false;
+}
+
+GameObject* AmmoPickUp::actingSoldier() {
+    if (pickup::deliveringNetworkMessage(scene())) return pickup::soldierOfSender(scene());
+    return Player.get();
+}
+
+void AmmoPickUp::pickkk() {
+    GameObject* soldier = actingSoldier();
+    if (!soldier) return;
+    if (carrier_ && carrier_ != soldier) {
+        Log::once(LogLevel::Warning, "AmmoPickUp-carried",
+                  "'" + crate().name() + "' is carried by another soldier; the pick was ignored");
+        return;
+    }
+    Transform* point = soldier->transform().childAtPath(pickup::kCarryPointPath);
+    if (!point) return;
+    GameObject& c = crate();
+    pickup::placeOnMount(c, *point);
+    if (auto* rb = c.getComponent<Rigidbody>()) rb->setKinematic(true);
+    if (box_1) box_1->setEnabled(true);
+    if (box_2) box_2->setEnabled(false);
+    if (!Offline && prv) prv->setEnabled(false);
+    if (auto* hw = soldier->getComponent<HaveWeapon>()) {
+        hw->Ammo = &c;
+        hw->I_Have_Ammo = true;
+    }
+    carrier_ = soldier;
+}
+
+void AmmoPickUp::drop_enter2() {
+    GameObject* holding = carrier_.get();
+    if (!holding) return; // it lies already
+    if (actingSoldier() != holding) {
+        Log::once(LogLevel::Warning, "AmmoPickUp-drop-not-carrier",
+                  "a drop of '" + crate().name() + "' came from a client that does not carry it; ignored");
+        return;
+    }
+    GameObject& c = crate();
+    c.transform().setParent(nullptr, true);
+    if (auto* rb = c.getComponent<Rigidbody>()) rb->setKinematic(false);
+    if (auto* box = pickup::solidBox(c)) box->setEnabled(true);
+    if (box_1) box_1->setEnabled(true);
+    if (box_2) box_2->setEnabled(true);
+    if (!Offline && prv) prv->setEnabled(true);
+    if (auto* hw = holding->getComponent<HaveWeapon>(); hw && hw->Ammo == &c) {
+        hw->Ammo = nullptr;
+        hw->I_Have_Ammo = false;
+    }
+    carrier_ = nullptr;
+}
+
+} // namespace kv

@@ -1,0 +1,106 @@
+#include "pickup/MAKZEN_DAKERA1.h"
+
+#include "battle/names.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RoomClient.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Collider.h"
+#include "engine/physics/Rigidbody.h"
+#include "pickup/AmmoPickUp.h"
+#include "pickup/PickupCommon.h"
+
+namespace kv {
+
+void MAKZEN_DAKERA1::describe(Operations<MAKZEN_DAKERA1>&) {}
+
+const std::vector<std::string_view>& MAKZEN_DAKERA1::crateOrder() {
+    static const std::vector<std::string_view> order{"Ammo14.5", "Ammo106", "Ammo23", "Ammo12.5",
+                                                     "AmmoRajema", "AmmoBv06", "AmmoKornet"};
+    return order;
+}
+
+bool MAKZEN_DAKERA1::accepts(std::string_view tag) const {
+    if (tag == "Ammo12.5") return _125;
+    if (tag == "Ammo14.5") return _145;
+    if (tag == "Ammo23") return _23;
+    if (tag == "Ammo106") return _106;
+    if (tag == "AmmoBv06") return _Bv06;
+    if (tag == "AmmoRajema") return _Rajema;
+    if (tag == "AmmoKornet") return _kornet;
+    return false;
+}
+
+void MAKZEN_DAKERA1::awake() { names::readOffline(Offline); }
+
+void MAKZEN_DAKERA1::start() {
+    AmmoGO = 0;
+    if (AmmoPositionInsta) return;
+    // The spot on this store's own vehicle first: with several vehicles in the map, the first
+    // "AmmoStore" in the scene is usually someone else's.
+    for (GameObject* spot : scene().findAllWithTag(names::tag::AmmoStore))
+        if (spot->transform().isChildOf(transform().root())) {
+            AmmoPositionInsta = &spot->transform();
+            return;
+        }
+    if (GameObject* spot = findWithTag(names::tag::AmmoStore)) AmmoPositionInsta = &spot->transform();
+}
+
+void MAKZEN_DAKERA1::update() {
+    if (Box) Box->setEnabled(AmmoGO < kFull);
+}
+
+void MAKZEN_DAKERA1::onTriggerEnter(Collider& other) {
+    for (std::string_view tag : crateOrder()) {
+        if (!other.compareTag(tag) || !accepts(tag)) continue;
+        GameObject* crate = nullptr;
+        if (auto* p = other.gameObject().getComponentInParent<AmmoPickUp>()) crate = &p->gameObject();
+        else if (Rigidbody* rb = other.attachedRigidbody()) crate = &rb->gameObject();
+        else crate = &other.gameObject();
+        // Its other colliders arrive in the same step; the crate is already on its way out.
+        if (crate->isDestroyed()) return;
+        takeIn(*crate);
+        return;
+    }
+}
+
+void MAKZEN_DAKERA1::takeIn(GameObject& crate) {
+    Ammo = &crate;
+    auto* pickup = crate.getComponent<AmmoPickUp>();
+    AmmoButton = pickup ? pickup->PickButtonPrefab : nullptr;
+    playerAnimator = pickup ? pickup->animator : nullptr;
+    pickup::setLayerWeight(playerAnimator.get(), names::anim::CrateLayer, 0);
+    AmmoGO += AmmoCount;
+    RoomClient& rc = RoomClient::of(world());
+    const bool online = !Offline && rc.inRoom();
+    // The button may sit in the interface, away from the crate.
+    if (AmmoButton && !AmmoButton->transform().isChildOf(crate.transform())) scene().destroy(AmmoButton.get());
+    if (online && rc.isMasterClient()) rc.destroy(&crate);
+    else scene().destroy(&crate);
+    if (!online || rc.isMasterClient()) replace();
+}
+
+void MAKZEN_DAKERA1::replace() {
+    if (!AmmoPositionInsta) {
+        Log::once(LogLevel::Warning, "MAKZEN_DAKERA1-no-spot",
+                  "the ammunition store has no \"AmmoStore\" spot; no fresh crate is made");
+        return;
+    }
+    const Vec3 pos = AmmoPositionInsta->position();
+    const Quat rot = AmmoPositionInsta->rotation();
+    if (Offline) {
+        if (_AmmoPrefab) scene().instantiate(*_AmmoPrefab, pos, rot);
+        return;
+    }
+    if (!AmmoPrefab.empty()) RoomClient::of(world()).instantiate(AmmoPrefab, pos, rot);
+}
+
+void MAKZEN_DAKERA1::onTriggerExit(Collider& other) {
+    if (Ammo && other.transform().isChildOf(Ammo->transform())) Ammo = nullptr;
+}
+
+} // namespace kv

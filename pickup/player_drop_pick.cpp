@@ -1,0 +1,33 @@
+#include "pickup/player_drop_pick.h"
+
+#include "engine/core/GameObject.h"
+#include "pickup/PickupCommon.h"
+
+namespace kv {
+
+void player_drop_pick::start() {
+    Uicontroller = pickup::uiControll();
+    if (!OriginalParent && UiPickItems) OriginalParent = UiPickItems->transform().parent();
+}
+
+void player_drop_pick::onTriggerEnter(Collider& other) {
+    GameObject* soldier = pickup::soldierOf(other);
+    if (!soldier || !pickup::controlledHere(*soldier)) return;
+    Transform* panel = soldier->transform().childAtPath(pickup::kPickPanelPath);
+    if (!panel) return;
+    soldier_ = soldier;
+    Uicanves = &panel->gameObject();
+    Content = panel->childAtPath(pickup::kPanelContentPath);
+    Uicanves->setActive(true);
+    if (UiPickItems && Content) pickup::moveButtonInto(*UiPickItems, *Content);
+}
+
+void player_drop_pick::onTriggerExit(Collider& other) {
+    GameObject* soldier = pickup::soldierOf(other);
+    if (!soldier || soldier != soldier_.get()) return;
+    if (UiPickItems && OriginalParent) pickup::moveButtonInto(*UiPickItems, *OriginalParent);
+    if (Uicanves && (!Content || Content->childCount() == 0)) Uicanves->setActive(false);
+    soldier_ = nullptr;
+}
+
+} // namespace kv

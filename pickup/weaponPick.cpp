@@ -1,0 +1,257 @@
+#include "pickup/weaponPick.h"
+
+#include "battle/names.h"
+#include "combat/Weapon.h"
+#include "engine/anim/Animator.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/input/OnScreenInput.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RigidbodySync.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "pickup/HaveWeapon.h"
+#include "pickup/PickupCommon.h"
+#include "soldier/ThirdPersonUserControl.h"
+
+namespace kv {
+
+void weaponPick::describe(Operations<weaponPick>& ops) {
+    ops.message("Pick", &weaponPick::Pick);
+    ops.network(names::net::setparent, &weaponPick::setparent);
+    ops.network(names::net::setparentweapon2, &weaponPick::setparentweapon2);
+    ops.network(names::net::setparentnull, &weaponPick::setparentnull);
+}
+
+GameObject& weaponPick::item() { return M4 ? *M4 : gameObject(); }
+
+NetworkView* weaponPick::view() { return item().getComponent<NetworkView>(); }
+
+void weaponPick::awake() {
+    names::readOffline(Offline);
+    if (!M4) M4 = &gameObject();
+    if (!weapon) weapon = item().getComponent<kv::Weapon>();
+    if (!PRV) PRV = item().getComponent<RigidbodySync>();
+}
+
+void weaponPick::start() {
+    if (!ONE)
+        if (Transform* t = pickup::uiSlot(pickup::kOnePath)) ONE = &t->gameObject();
+    if (!Two)
+        if (Transform* t = pickup::uiSlot(pickup::kTwoPath)) Two = &t->gameObject();
+    if (!scopImage)
+        if (Transform* t = pickup::uiSlot(pickup::kScopeImagePath)) scopImage = &t->gameObject();
+}
+
+void weaponPick::update() {
+    // The scope belongs to the weapon this player carries, not to every scoped weapon around.
+    if (!oum || !pick || !OnScreenInput::getButtonDown(names::input::Scop)) return;
+    scopActive = !scopActive;
+    pickup::setActive(scopImage.get(), scopActive);
+    pickup::setActive(ONE.get(), !scopActive);
+    pickup::setActive(Two.get(), !scopActive);
+}
+
+void weaponPick::onDestroy() {
+    if (PickButtonPrefab && !PickButtonPrefab->transform().isChildOf(item().transform()))
+        scene().destroy(PickButtonPrefab.get());
+}
+
+bool weaponPick::isParked() const { return canvestobackBUTTON && canvestobackBUTTON->childCount() > 0; }
+
+void weaponPick::park() {
+    if (PickButtonPrefab && canvestobackBUTTON) pickup::moveButtonInto(*PickButtonPrefab, *canvestobackBUTTON);
+}
+
+void weaponPick::onTriggerEnter(Collider& other) {
+    GameObject* soldier = pickup::soldierOf(other);
+    if (!soldier || !pickup::controlledHere(*soldier)) return;
+    // The weapon has more than one volume; the soldier arrives once.
+    if (soldier == Player.get() && contacts_ > 0) {
+        ++contacts_;
+        return;
+    }
+    if (!isParked()) return;
+    if (holder_ && holder_ != soldier) return; // another soldier holds it
+    Player = soldier;
+    contacts_ = 1;
+    if (auto* hw = soldier->getComponent<HaveWeapon>()) {
+        haveweapon = hw->I_Have_Weapon;
+        weapon_back1 = hw->I_Have_back1;
+        weapon_back2 = hw->I_Have_back2;
+        playerInCar = hw->playerInCar;
+        PlayerHand = hw->Hand;
+        back_1 = hw->back_1;
+        back_2 = hw->back_2;
+        CAM1 = hw->CAM1;
+        CAM2 = hw->CAM2;
+    }
+    if (auto* user = soldier->getComponent<ThirdPersonUserControl>()) {
+        injuct = user->inju;
+        inju_Down = user->inju_Down;
+    }
+    animator = pickup::animatorOf(*soldier);
+    x_CAM2 = pickup::lookAngle(CAM2.get());
+    Shootspot = CAM1 && CAM1->transform().childCount() > 0 ? CAM1->transform().getChild(0) : nullptr;
+    Transform* panel = soldier->transform().childAtPath(pickup::kPickPanelPath);
+    Uicanves = panel ? &panel->gameObject() : nullptr;
+    Content = panel ? panel->childAtPath(pickup::kPanelContentPath) : nullptr;
+    Uicontroller = pickup::uiSlot(pickup::kWeaponSlot1Path);
+    Uicontroller2 = pickup::uiSlot(pickup::kWeaponSlot2Path);
+    if (!playerInCar && !injuct && !inju_Down) {
+        CanGrab = true;
+        pickup::setActive(Uicanves.get(), true);
+        if (PickButtonPrefab && Content) pickup::moveButtonInto(*PickButtonPrefab, *Content);
+    }
+    if (weapon) weapon->_playerAnimator = animator;
+}
+
+void weaponPick::onTriggerExit(Collider& other) {
+    GameObject* soldier = pickup::soldierOf(other);
+    if (!soldier || soldier != Player.get()) return;
+    if (contacts_ > 1) {
+        --contacts_;
+        return;
+    }
+    contacts_ = 0;
+    // A held weapon travels with its soldier; a contact lost on the way is no leaving.
+    if (pick && holder_ == soldier) return;
+    park();
+    // The panel may still show another item's button.
+    if (Uicanves && (!Content || Content->childCount() == 0)) Uicanves->setActive(false);
+    forgetSoldier();
+    CanGrab = false;
+    CanDrop = false;
+}
+
+void weaponPick::forgetSoldier() {
+    Player = nullptr;
+    animator = nullptr;
+    PlayerHand = nullptr;
+    back_1 = nullptr;
+    back_2 = nullptr;
+    CAM1 = nullptr;
+    CAM2 = nullptr;
+    Shootspot = nullptr;
+    Uicanves = nullptr;
+    Content = nullptr;
+}
+
+void weaponPick::refreshCarried() {
+    if (!Player) return;
+    if (auto* hw = Player->getComponent<HaveWeapon>()) {
+        haveweapon = hw->I_Have_Weapon;
+        weapon_back1 = hw->I_Have_back1;
+        weapon_back2 = hw->I_Have_back2;
+    }
+}
+
+void weaponPick::send(const char* op, void (weaponPick::*fn)()) {
+    NetworkView* v = view();
+    if (Offline || !v) (this->*fn)();
+    else v->rpc(op, RpcTarget::All);
+}
+
+void weaponPick::Pick() {
+    if (!CanGrab || !Player) return;
+    GameObject* soldier = Player.get();
+    if (holder_ && holder_ != soldier) return;
+    if (!pick) {
+        refreshCarried();
+        const bool toHand = !haveweapon && !weapon_back1;
+        const bool toBack2 = (!haveweapon && weapon_back1 && !weapon_back2) || (haveweapon && !weapon_back1 && !weapon_back2);
+        if (!toHand && !toBack2) return;
+        send(toHand ? names::net::setparent : names::net::setparentweapon2,
+             toHand ? &weaponPick::setparent : &weaponPick::setparentweapon2);
+        if (holder_ != soldier) return; // refused: no mount, or someone else holds it
+        if (toHand || haveweapon) {
+            pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 1);
+            pickup::setLookAngle(CAM1.get(), x_CAM2);
+        } else {
+            pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
+        }
+        if (weapon) weapon->setEnabled(toHand);
+        if (Transform* slot = (toHand ? Uicontroller : Uicontroller2).get(); slot && PickButtonPrefab)
+            pickup::moveButtonInto(*PickButtonPrefab, *slot);
+        CanDrop = true;
+        backbool = true;
+        pick = true;
+        pickup::setActive(CAM1.get(), true);
+        pickup::setActive(CAM2.get(), false);
+        if (weapon) weapon->weaponCamera = CAM1;
+        if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOn);
+    } else if (CanDrop) {
+        send(names::net::setparentnull, &weaponPick::setparentnull);
+        park();
+        CanDrop = false;
+        backbool = false;
+        pick = false;
+        if (weapon) weapon->setEnabled(false);
+        // Only a weapon picked into empty hands leaves the aim when it goes.
+        if (!haveweapon) {
+            pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
+            pickup::setActive(CAM1.get(), false);
+            pickup::setActive(CAM2.get(), true);
+            if (weapon) weapon->_playerAnimator = nullptr;
+        }
+        if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOff);
+    }
+}
+
+GameObject* weaponPick::actingSoldier() {
+    if (pickup::deliveringNetworkMessage(scene())) return pickup::soldierOfSender(scene());
+    return Player.get();
+}
+
+void weaponPick::setparent() { attach(true); }
+
+void weaponPick::setparentweapon2() { attach(false); }
+
+void weaponPick::attach(bool toHand) {
+    GameObject* soldier = actingSoldier();
+    if (!soldier) return;
+    if (holder_ && holder_ != soldier) {
+        Log::once(LogLevel::Warning, "weaponPick-held",
+                  "'" + item().name() + "' is held by another soldier; the pick was ignored");
+        return;
+    }
+    auto* hw = soldier->getComponent<HaveWeapon>();
+    Transform* mount = hw ? (toHand ? hw->Hand : hw->back_2).get() : nullptr;
+    if (!mount) return;
+    GameObject& w = item();
+    pickup::placeOnMount(w, *mount);
+    if (auto* rb = w.getComponent<Rigidbody>()) rb->setKinematic(true);
+    if (auto* box = pickup::solidBox(w)) box->setEnabled(false);
+    if (!Offline && PRV) PRV->setEnabled(false);
+    if (weapon && hw->CAM1 && hw->CAM1->transform().childCount() > 0) {
+        Transform* spot = hw->CAM1->transform().getChild(0);
+        weapon->raycastStartSpot = spot;
+        weapon->projectileSpawnSpot = spot;
+    }
+    hw->recordWeapon(w, !toHand);
+    IpickweaponSoYouCannt = true;
+    holder_ = soldier;
+}
+
+void weaponPick::setparentnull() {
+    GameObject* holding = holder_.get();
+    if (!holding) return; // it lies in the world already
+    if (actingSoldier() != holding) {
+        Log::once(LogLevel::Warning, "weaponPick-drop-not-holder",
+                  "a drop of '" + item().name() + "' came from a client that does not hold it; ignored");
+        return;
+    }
+    GameObject& w = item();
+    if (!Offline && PRV) PRV->setEnabled(true);
+    w.transform().setParent(nullptr, true);
+    if (auto* rb = w.getComponent<Rigidbody>()) rb->setKinematic(false);
+    if (auto* box = pickup::solidBox(w)) box->setEnabled(true);
+    IpickweaponSoYouCannt = false;
+    if (auto* hw = holding->getComponent<HaveWeapon>()) hw->forgetWeapon(w);
+    holder_ = nullptr;
+}
+
+} // namespace kv

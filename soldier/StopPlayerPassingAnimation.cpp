@@ -1,0 +1,35 @@
+#include "soldier/StopPlayerPassingAnimation.h"
+
+#include <algorithm>
+
+#include "battle/names.h"
+#include "engine/core/GameObject.h"
+#include "engine/physics/Collider.h"
+#include "soldier/ThirdPersonCharacter.h"
+
+namespace kv {
+
+void StopPlayerPassingAnimation::onTriggerEnter(Collider& other) {
+    if (!other.compareTag(names::tag::Untagged)) return;
+    if (other.gameObject().name() == names::object::Detector || other.compareTag(names::tag::ResetCarColliders)) return;
+    if (std::find(inside_.begin(), inside_.end(), &other) == inside_.end()) inside_.emplace_back(&other);
+    refresh();
+}
+
+void StopPlayerPassingAnimation::onTriggerExit(Collider& other) {
+    if (!other.compareTag(names::tag::Untagged)) return;
+    std::erase_if(inside_, [&](const Ref<Collider>& c) { return c.get() == &other; });
+    refresh();
+}
+
+void StopPlayerPassingAnimation::fixedUpdate() {
+    // A removed or deactivated obstacle raises no exit: forget it here.
+    if (!inside_.empty()) refresh();
+}
+
+void StopPlayerPassingAnimation::refresh() {
+    std::erase_if(inside_, [](const Ref<Collider>& c) { return !c || !c->registered(); });
+    if (ThirdPersonCharacter* body = _thirdPC.get()) body->PlayerIsMoving = inside_.empty();
+}
+
+} // namespace kv

@@ -1,0 +1,216 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "battle/names.h"
+#include "combat/BulletScript.h"
+#include "combat/CameraShake.h"
+#include "combat/Explosion.h"
+#include "combat/Health.h"
+#include "combat/causeDamage.h"
+#include "engine/core/Random.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
+#include "engine/settings/Settings.h"
+#include "tests/combat/HealthTestScene.h"
+#include "tests/support/MessageSpy.h"
+#include "tests/support/TestWorld.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+std::vector<std::string> damageNames() {
+    return {names::msg::ChangeHealth, names::msg::ChangeHealthCarEnemy, names::msg::Damage};
+}
+
+// A small target whose object records the damage messages it gets.
+GameObject& addTarget(Scene& s, const std::string& name, const Vec3& pos) {
+    GameObject& o = s.createObject(name);
+    o.transform().setPosition(pos);
+    o.addComponent<SphereCollider>(0.1f);
+    o.addComponent<MessageSpy>(damageNames());
+    return o;
+}
+
+MessageSpy& spy(Scene& s, const std::string& name) { return *s.find(name)->getComponent<MessageSpy>(); }
+
+float amount(const MessageSpy& spy, const std::string& message) {
+    for (const auto& c : spy.calls())
+        if (c.name == message) return c.arg.as<float>().value_or(std::nanf(""));
+    return std::nanf("");
+}
+
+class AreaWorld : public TestWorld {
+public:
+    AreaWorld() : TestWorld(0.02f) {
+        Settings::openInMemory();
+        Settings::deleteAll();
+        registerHealthTestTemplates();
+    }
+};
+
+} // namespace
+
+// damage 10 falls off as 1 / distance; at the centre a small minimum distance keeps the
+// amount finite.
+TEST(Explosion, DamageFallsOffWithDistanceAfterOneFrame) {
+    AreaWorld tw;
+    tw.load([](Scene& s) {
+        addTarget(s, "at 2", Vec3{2, 0, 0});
+        addTarget(s, "at 0.5", Vec3{0, 0, 0.5f});
+        addTarget(s, "at 0", Vec3{0, 0, 0});
+        addTarget(s, "outside", Vec3{0, 11, 0});
+        s.createObject("blast").addComponent<Explosion>()->damage = 10;
+    });
+    tw.frame();
+    EXPECT_TRUE(spy(tw.scene(), "at 2").calls().empty()) << "an explosion waits one frame";
+    tw.frame();
+    struct Case {
+        const char* target;
+        float expected;
+    } cases[] = {{"at 2", -5}, {"at 0.5", -20}, {"at 0", -100}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        const MessageSpy& sp = spy(tw.scene(), c.target);
+        ASSERT_EQ(sp.calls().size(), 2u);
+        EXPECT_EQ(sp.calls()[0].name, names::msg::ChangeHealth);
+        EXPECT_EQ(sp.calls()[1].name, names::msg::ChangeHealthCarEnemy);
+        EXPECT_FLOAT_EQ(amount(sp, names::msg::ChangeHealth), c.expected);
+        EXPECT_FLOAT_EQ(amount(sp, names::msg::ChangeHealthCarEnemy), c.expected);
+        EXPECT_EQ(sp.count(names::msg::Damage), 0);
+    }
+    EXPECT_TRUE(spy(tw.scene(), "outside").calls().empty());
+    tw.frames(10);
+    EXPECT_EQ(spy(tw.scene(), "at 2").calls().size(), 2u) << "it acts once";
+    EXPECT_NE(tw.scene().find("blast"), nullptr) << "its template removes it, not the component";
+}
+
+TEST(Explosion, ReportsDamageShakesCamerasAndPushesEachBodyOnce) {
+    AreaWorld tw;
+    Random::seed(7);
+    tw.load([](Scene& s) {
+        GameObject& car = addTarget(s, "car", Vec3{0, 0, 3});
+        car.addComponent<BoxCollider>(Vec3{1, 1, 1}); // a second collider of the same body
+        car.addComponent<Rigidbody>()->setUseGravity(false);
+        GameObject& cam = s.createObject("camera", &car.transform());
+        cam.addComponent<CameraShake>();
+        auto* e = s.createObject("blast").addComponent<Explosion>();
+        e->shooterAISupport = true;
+        e->cameraShakeViolence = 0.5f;
+        e->explosionForce = 5;
+    });
+    tw.frames(2);
+    const MessageSpy& sp = spy(tw.scene(), "car");
+    EXPECT_EQ(sp.count(names::msg::Damage), 2) << "one report per collider";
+    EXPECT_FLOAT_EQ(amount(sp, names::msg::Damage), 10.0f / 3.0f) << "reported as a positive amount";
+    CameraShake* shake = tw.scene().find("camera")->getComponent<CameraShake>();
+    EXPECT_TRUE(shake->shaking());
+    // k = 1 / (3 * 0.5): every offset stays within it.
+    const float k = 1.0f / 1.5f;
+    EXPECT_LE(std::fabs(shake->offset().x), k);
+    EXPECT_LE(std::fabs(shake->angles().y), k);
+    tw.frames(2);
+    Vec3 v = tw.scene().find("car")->getComponent<Rigidbody>()->velocity();
+    EXPECT_GT(v.z, 0.0f) << "pushed away from the blast";
+    // Two colliders on one body: one push of 5 N*s on 1 kg at most (falloff over the radius).
+    EXPECT_LT(v.magnitude(), 5.0f + 1e-3f);
+}
+
+TEST(Explosion, AtTheCentreOfAHealthObjectDeliversAFiniteKill) {
+    AreaWorld tw;
+    tw.load([](Scene& s) {
+        GameObject& o = s.createObject("soldier");
+        o.addComponent<SphereCollider>(0.5f);
+        o.addComponent<Health>()->startingHealth = 100;
+        auto* e = s.createObject("blast").addComponent<Explosion>();
+        e->damage = 10;
+    });
+    Ref<GameObject> soldier = tw.scene().find("soldier");
+    tw.frames(3);
+    EXPECT_EQ(Health::currentHealth.get(), 0) << "-100 from the centre";
+    EXPECT_FALSE(soldier) << "killed at exactly 0, so removed";
+}
+
+TEST(causeDamage, DealsItsDamageOnceFiveSecondsAfterStart) {
+    AreaWorld tw;
+    tw.load([](Scene& s) {
+        addTarget(s, "near", Vec3{0, 0, 2});
+        addTarget(s, "centre", Vec3{0, 0, 0});
+        auto* c = s.createObject("delayed").addComponent<causeDamage>();
+        c->damage = 10;
+    });
+    tw.seconds(4.9f);
+    EXPECT_TRUE(spy(tw.scene(), "near").calls().empty());
+    tw.seconds(0.2f);
+    const MessageSpy& near = spy(tw.scene(), "near");
+    ASSERT_EQ(near.calls().size(), 1u);
+    EXPECT_EQ(near.calls()[0].name, names::msg::ChangeHealth);
+    EXPECT_FLOAT_EQ(amount(near, names::msg::ChangeHealth), -5);
+    EXPECT_FLOAT_EQ(amount(spy(tw.scene(), "centre"), names::msg::ChangeHealth), -100) << "finite at distance 0";
+    tw.seconds(6);
+    EXPECT_EQ(near.calls().size(), 1u);
+}
+
+TEST(causeDamage, SwitchedOffDealsNothing) {
+    AreaWorld tw;
+    tw.load([](Scene& s) {
+        addTarget(s, "near", Vec3{0, 0, 2});
+        s.createObject("delayed").addComponent<causeDamage>()->CauseDamage = false;
+    });
+    tw.seconds(6);
+    EXPECT_TRUE(spy(tw.scene(), "near").calls().empty());
+}
+
+// A bullet at the origin looking down +Z; a wall whose near face is at z = 4.5.
+TEST(BulletScript, MarksTaggedSurfacesAndLivesAboutATenthOfASecond) {
+    struct Case {
+        const char* what;
+        const char* wallTag; // nullptr: no wall
+        bool decalSet;
+        int marks, blood;
+        bool goneAfterFirstFrame;
+    } cases[] = {
+        {"a miss lives about 0.1 s", nullptr, true, 0, 0, false},
+        {"LevelPart without a mark template: no mark", names::tag::LevelPart, false, 0, 0, true},
+        {"LevelPart leaves a wall mark", names::tag::LevelPart, true, 1, 0, true},
+        {"Dummie leaves blood", names::tag::Dummie, true, 0, 1, true},
+        {"another surface: removed, no mark", "Untagged", true, 0, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        AreaWorld tw;
+        tw.load([&](Scene& s) {
+            if (c.wallTag) {
+                GameObject& wall = s.createObject("wall");
+                wall.setTag(c.wallTag);
+                wall.transform().setPosition(Vec3{0, 0, 5});
+                wall.addComponent<BoxCollider>(Vec3{10, 10, 1});
+            }
+            auto* b = s.createObject("bullet").addComponent<BulletScript>();
+            if (c.decalSet) b->decalHitWall = healthTemplate("health test wreck");
+            b->bloodEffect = healthTemplate("health test smoke");
+            b->floatInfrontOfWall = 0.02f;
+        });
+        Ref<GameObject> bullet = tw.scene().find("bullet");
+        tw.frame();
+        EXPECT_EQ(!bullet, c.goneAfterFirstFrame);
+        EXPECT_EQ(countLive(tw.scene(), "health test wreck"), c.marks);
+        EXPECT_EQ(countLive(tw.scene(), "health test smoke"), c.blood);
+        if (c.marks) {
+            GameObject* mark = tw.scene().find("health test wreck");
+            EXPECT_NEAR(mark->transform().position().z, 4.48f, 1e-3f) << "just in front of the surface";
+            EXPECT_NEAR(mark->transform().forward().z, -1.0f, 1e-4f) << "facing along the normal";
+        }
+        if (!c.goneAfterFirstFrame) {
+            tw.frames(2); // 0.06 s
+            EXPECT_TRUE(bullet);
+            tw.frames(4); // 0.14 s
+            EXPECT_FALSE(bullet);
+        }
+    }
+}
