@@ -3,6 +3,7 @@
 // vehicles, enemies and the six crate kinds, the battle screen with the kill counter, the
 // enemy button, both map pictures, the Ready button and the countdown, and the two managers.
 #include "content/BattleContent.h"
+#include "content/PickupContent.h"
 
 #include "battle/GameManager.h"
 #include "battle/Offline_Online.h"
@@ -66,6 +67,10 @@ void buildBattleMap(Scene& s, int layout) {
     }
 
     GameObject& ui = canvas(s, "Battle Canvas");
+    // The battle interface's controller object: the pickup slots and the inventory live under it.
+    GameObject& uiControll = s.createObject("UiControll", &ui.transform());
+    uiControll.setTag(names::tag::UiControll);
+    pickups::addPickupHud(uiControll);
     Text& kills = label(ui, "Kill Counter", "0", {1180, 680});
     Button& enemyButton = button(ui, "Enemy100Button", "Enemies", {1180, 620});
     enemyButton.gameObject().setActive(false);
@@ -111,6 +116,9 @@ void buildBattleMap(Scene& s, int layout) {
     Button& ready = button(ui, "Ready Button", "Ready", {640, 200}, &match, "readyButton");
     match._ReadyButton = &ready.gameObject();
     match.CountText = &label(ui, "Count Text", "", {640, 400});
+
+    // Weapons and crates lying on the map, and a store on every vehicle.
+    pickups::placePickups(s, at);
 }
 
 } // namespace kv::content

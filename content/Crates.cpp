@@ -1,6 +1,7 @@
 // The ammunition crates the battle managers bring in fours: a local template for offline
 // battles and a networked one for rooms, per kind. Each crate bears its kind's tag.
 #include "content/BattleContent.h"
+#include "content/PickupContent.h"
 
 #include "engine/core/GameObject.h"
 #include "engine/net/client/NetworkView.h"
@@ -19,6 +20,8 @@ void crate(GameObject& root, const char* tag) {
     root.setTag(tag);
     auto* c = root.addComponent<BoxCollider>(Vec3{0.8f, 0.5f, 0.5f}, Vec3{0, 0.25f, 0});
     c->setTrigger(true);
+    // The soldier can carry it to a vehicle's store.
+    pickups::addCrateCarry(root);
 }
 } // namespace
 

@@ -76,7 +76,8 @@ void addInventoryPanel(GameObject& parent) {
     button(panel, "Open Items", "Items", {100, 460}, inv, "OpenItemInventory");
     // The grid: four slots, each snapping an item to its picture.
     for (int i = 0; i < 4; ++i) {
-        GameObject& slot = widget(panel, "Slot " + std::to_string(i), {150.0f + 160.0f * static_cast<float>(i), 300}, {140, 140});
+        GameObject& slot =
+            widget(panel, "Slot " + std::to_string(i), {150.0f + 160.0f * static_cast<float>(i), 300}, {140, 140});
         slot.addComponent<Image>()->sprite = "slot";
         slot.addComponent<ItemSlot>()->ImageRefr = slot.getComponent<RectTransform>();
     }
@@ -89,7 +90,8 @@ void addInventoryPanel(GameObject& parent) {
     closer->Contant = &list.transform();
     closer->ItemInventory = &items;
     for (int i = 0; i < 3; ++i) {
-        GameObject& item = widget(list, "Item " + std::to_string(i), {80.0f + 130.0f * static_cast<float>(i), 60}, {110, 110});
+        const float x = 80.0f + 130.0f * static_cast<float>(i);
+        GameObject& item = widget(list, "Item " + std::to_string(i), {x, 60}, {110, 110});
         item.addComponent<Image>()->sprite = "item";
         item.addComponent<CanvasGroup>();
         item.addComponent<DropDrag>();

@@ -125,10 +125,10 @@ void placePickups(Scene& s, const std::function<Vec3(Vec3)>& at) {
     for (const Placed& p : lying) {
         const Template* t = Templates::find(p.templateName);
         if (!t) continue;
-        GameObject* o = s.instantiateWith(*t, place(p.at + Vec3{0, 0.15f, 0}), Quat::identity(), nullptr, [&](GameObject& root) {
+        // Ids are given before the object wakes, so each view registers under its own.
+        s.instantiateWith(*t, place(p.at + Vec3{0, 0.15f, 0}), Quat::identity(), nullptr, [&](GameObject& root) {
             for (NetworkView* v : root.getComponentsInChildren<NetworkView>(true)) v->viewId = viewId++;
         });
-        (void)o;
     }
     // Every vehicle of the map gets a store for the rounds of the guns it carries.
     for (const char* car : names::car::all)

@@ -170,13 +170,16 @@ GameObject* AmmoPickUp::actingSoldier() {
 void AmmoPickUp::pickkk() {
     GameObject* soldier = actingSoldier();
     if (!soldier) return;
-    if (carrier_ && carrier_ != soldier) {
-        Log::once(LogLevel::Warning, "AmmoPickUp-carried",
-                  "'" + crate().name() + "' is carried by another soldier; the pick was ignored");
-        return;
-    }
     Transform* point = soldier->transform().childAtPath(pickup::kCarryPointPath);
     if (!point) return;
+    if (GameObject* holding = carrier_.get(); holding && holding != soldier) {
+        if (!pickup::winsContest(*soldier, *holding, carriedSince_, scene())) {
+            Log::once(LogLevel::Warning, "AmmoPickUp-carried",
+                      "'" + crate().name() + "' is carried by another soldier; the pick was ignored");
+            return;
+        }
+        yield(*holding);
+    }
     GameObject& c = crate();
     pickup::placeOnMount(c, *point);
     if (auto* rb = c.getComponent<Rigidbody>()) rb->setKinematic(true);
@@ -188,6 +191,24 @@ void AmmoPickUp::pickkk() {
         hw->I_Have_Ammo = true;
     }
     carrier_ = soldier;
+    carriedSince_ = pickup::now(scene());
+}
+
+// Another soldier won the crate in the same moment: this one puts its arms down.
+void AmmoPickUp::yield(GameObject& holding) {
+    if (auto* hw = holding.getComponent<HaveWeapon>(); hw && hw->Ammo == &crate()) {
+        hw->Ammo = nullptr;
+        hw->I_Have_Ammo = false;
+    }
+    if (pickup::controlledHere(holding) && pick) {
+        pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 0);
+        park();
+        haveAmmo = false;
+        CanDrop = false;
+        backbool = false;
+        pick = false;
+    }
+    carrier_ = nullptr;
 }
 
 void AmmoPickUp::drop_enter2() {

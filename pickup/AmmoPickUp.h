@@ -8,7 +8,8 @@
 //
 // The attach and drop are "pickkk" and "drop_enter2": called directly offline, sent to every
 // client online through the crate's view. Online the carrier is the soldier the sending
-// client controls, and a crate carried by one soldier cannot be taken or dropped by another.
+// client controls, and a crate carried by one soldier cannot be taken or dropped by another;
+// two players taking it at the same moment end with one carrier on every screen.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -88,8 +89,10 @@ private:
     void putDown();
     GameObject* actingSoldier();
     void refreshCarried();
+    void yield(GameObject& holding);
 
     Ref<GameObject> carrier_;
+    double carriedSince_ = 0;
     // The soldier's contacts with this crate's volumes.
     int contacts_ = 0;
 };

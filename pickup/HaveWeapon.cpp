@@ -144,7 +144,8 @@ void HaveWeapon::move(const char* op, void (HaveWeapon::*fn)(), GameObject* movi
 bool HaveWeapon::fromOwner() const {
     if (!pv || pv->senderIsOwner()) return true;
     Log::once(LogLevel::Warning, "HaveWeapon-not-owner",
-              "a carried-weapon move for '" + gameObject().name() + "' came from a client that does not control it; ignored");
+              "a carried-weapon move for '" + gameObject().name() +
+                  "' came from a client that does not control it; ignored");
     return false;
 }
 

@@ -39,6 +39,15 @@ GameObject* soldierOfSender(Scene& scene) {
     return nullptr;
 }
 
+bool winsContest(const GameObject& contender, const GameObject& holder, double heldSince, Scene& scene) {
+    if (!deliveringNetworkMessage(scene) || now(scene) - heldSince > kContestSeconds) return false;
+    const NetworkView* c = contender.getComponent<NetworkView>();
+    const NetworkView* h = holder.getComponent<NetworkView>();
+    return c && h && c->ownerActor() < h->ownerActor();
+}
+
+double now(Scene& scene) { return scene.world().time().unscaledTime; }
+
 GameObject* carrierOf(const GameObject& item) {
     for (Transform* t = item.transform().parent(); t; t = t->parent())
         if (t->gameObject().compareTag(names::tag::Player)) return &t->gameObject();

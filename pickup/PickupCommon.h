@@ -54,6 +54,14 @@ bool deliveringNetworkMessage(Scene& scene);
 // in the world.
 GameObject* carrierOf(const GameObject& item);
 
+// Two players taking one item at nearly the same moment each take it on their own screen first,
+// and their messages cross. Every client settles it alike: a contender whose actor number is
+// lower than the holder's takes the item over when its message comes within kContestSeconds of
+// the item being taken here; otherwise the holder keeps it. `heldSince` is unscaled time.
+inline constexpr double kContestSeconds = 1.0;
+bool winsContest(const GameObject& contender, const GameObject& holder, double heldSince, Scene& scene);
+double now(Scene& scene);
+
 // Makes `item` a child of `mount` at the mount's position, turned half round.
 void placeOnMount(GameObject& item, Transform& mount);
 // Moves an interface button under `parent`, at its origin, unscaled and unrotated.

@@ -162,7 +162,8 @@ void weaponPick::Pick() {
     if (!pick) {
         refreshCarried();
         const bool toHand = !haveweapon && !weapon_back1;
-        const bool toBack2 = (!haveweapon && weapon_back1 && !weapon_back2) || (haveweapon && !weapon_back1 && !weapon_back2);
+        const bool toBack2 =
+            (!haveweapon && weapon_back1 && !weapon_back2) || (haveweapon && !weapon_back1 && !weapon_back2);
         if (!toHand && !toBack2) return;
         send(toHand ? names::net::setparent : names::net::setparentweapon2,
              toHand ? &weaponPick::setparent : &weaponPick::setparentweapon2);
@@ -213,14 +214,17 @@ void weaponPick::setparentweapon2() { attach(false); }
 void weaponPick::attach(bool toHand) {
     GameObject* soldier = actingSoldier();
     if (!soldier) return;
-    if (holder_ && holder_ != soldier) {
-        Log::once(LogLevel::Warning, "weaponPick-held",
-                  "'" + item().name() + "' is held by another soldier; the pick was ignored");
-        return;
-    }
     auto* hw = soldier->getComponent<HaveWeapon>();
     Transform* mount = hw ? (toHand ? hw->Hand : hw->back_2).get() : nullptr;
     if (!mount) return;
+    if (GameObject* holding = holder_.get(); holding && holding != soldier) {
+        if (!pickup::winsContest(*soldier, *holding, heldSince_, scene())) {
+            Log::once(LogLevel::Warning, "weaponPick-held",
+                      "'" + item().name() + "' is held by another soldier; the pick was ignored");
+            return;
+        }
+        yield(*holding);
+    }
     GameObject& w = item();
     pickup::placeOnMount(w, *mount);
     if (auto* rb = w.getComponent<Rigidbody>()) rb->setKinematic(true);
@@ -234,6 +238,26 @@ void weaponPick::attach(bool toHand) {
     hw->recordWeapon(w, !toHand);
     IpickweaponSoYouCannt = true;
     holder_ = soldier;
+    heldSince_ = pickup::now(scene());
+}
+
+// Another soldier won the weapon in the same moment: this one lets go of it without a word.
+void weaponPick::yield(GameObject& holding) {
+    if (auto* hw = holding.getComponent<HaveWeapon>()) hw->forgetWeapon(item());
+    if (pickup::controlledHere(holding) && pick) {
+        park();
+        CanDrop = false;
+        backbool = false;
+        pick = false;
+        if (weapon) weapon->setEnabled(false);
+        if (!haveweapon) {
+            pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
+            pickup::setActive(CAM1.get(), false);
+            pickup::setActive(CAM2.get(), true);
+        }
+        if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOff);
+    }
+    holder_ = nullptr;
 }
 
 void weaponPick::setparentnull() {

@@ -9,7 +9,8 @@
 // directly offline, sent to every client online through the weapon's view. Online the
 // soldier is the one the sending client controls, so nobody can attach a weapon to another
 // player's soldier, a weapon held by one soldier cannot be taken or dropped by another, and
-// only the locally controlled soldier's walk shows the button.
+// only the locally controlled soldier's walk shows the button. Two players pressing at the
+// same moment end with one holder on every screen (see pickup::winsContest).
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -103,8 +104,10 @@ private:
     void send(const char* op, void (weaponPick::*fn)());
     void refreshCarried();
     void forgetSoldier();
+    void yield(GameObject& holding);
 
     Ref<GameObject> holder_;
+    double heldSince_ = 0;
     // The soldier's contacts with this weapon's volumes.
     int contacts_ = 0;
 };

@@ -92,7 +92,8 @@ void weaponpickplayer::onTriggerEnter(Collider& other) {
                                           {Pkt, kButtonPKT}, {Rpg, kButtonRPG}, {OUM, kButtonOUM}};
     for (auto [on, k] : kinds) {
         if (!on || !Content) continue;
-        const Template* t = k < static_cast<int>(PickButtonPrefab.size()) ? PickButtonPrefab[static_cast<std::size_t>(k)] : nullptr;
+        const Template* t =
+            k < static_cast<int>(PickButtonPrefab.size()) ? PickButtonPrefab[static_cast<std::size_t>(k)] : nullptr;
         if (!t) {
             Log::once(LogLevel::Warning, "weaponpickplayer-button-" + std::to_string(k),
                       "weaponpickplayer has no item button " + std::to_string(k) + "; none is shown");

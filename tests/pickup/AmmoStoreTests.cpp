@@ -108,12 +108,15 @@ TEST(AmmoStore, CrateArrivingWithSeveralCollidersCountsOnce) {
     PickupWorld w([](Scene& s) { content::pickups::addAmmoStore(vehicle(s), {"Ammo23"}, "Ammo23", 30); });
     MAKZEN_DAKERA1& store = storeOf(w);
     GameObject& box = w.place("Crate Ammo23", {40, 0, 0});
-    // A second tagged volume on the same crate: both reach the store in the same step.
-    box.addComponent<BoxCollider>(Vec3{0.6f, 0.4f, 0.4f}, Vec3{0, 0.2f, 0})->setTrigger(true);
+    // A second tagged volume on the same crate; both report their arrival in one step.
+    auto* extra = box.addComponent<BoxCollider>(Vec3{0.6f, 0.4f, 0.4f}, Vec3{0, 0.2f, 0});
+    extra->setTrigger(true);
     w.tw.frame();
     const int before = freshCrates(w, "Ammo23");
-    box.transform().setPosition(store.transform().position() - Vec3{0, 0.3f, 0});
-    w.tw.frames(3);
+    store.onTriggerEnter(*carryOf(box).box_1);
+    store.onTriggerEnter(*extra);
+    store.onTriggerEnter(*carryOf(box).box_2);
+    w.tw.frame();
     EXPECT_EQ(store.AmmoGO, 30);
     EXPECT_EQ(freshCrates(w, "Ammo23"), before) << "one used up, one fresh";
 }

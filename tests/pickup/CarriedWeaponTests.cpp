@@ -119,10 +119,10 @@ TEST(CarriedWeapons, PickButtonAttachesToHandOrBackSlot2) {
         std::string buttonAt;
     };
     const Case cases[] = {
-        {"empty hands take it", {"", "", ""}, {{"W", "", ""}, "W", 1, true}, std::string(pickup::kWeaponSlot1Path)},
-        {"second weapon to back 2", {"A", "", ""}, {{"A", "", "W"}, "A", 1, true}, std::string(pickup::kWeaponSlot2Path)},
+        {"empty hands take it", {"", "", ""}, {{"W", "", ""}, "W", 1, true}, "slot 1"},
+        {"second weapon to back 2", {"A", "", ""}, {{"A", "", "W"}, "A", 1, true}, "slot 2"},
         // The aiming camera comes up with the pick even though the hands stay empty.
-        {"back 1 full, hands empty", {"", "B", ""}, {{"", "B", "W"}, "", 0, true}, std::string(pickup::kWeaponSlot2Path)},
+        {"back 1 full, hands empty", {"", "B", ""}, {{"", "B", "W"}, "", 0, true}, "slot 2"},
         {"hand and back 1 full", {"A", "B", ""}, {{"A", "B", ""}, "A", 1, true}, "panel"},
         {"both backs full", {"", "B", "C"}, {{"", "B", "C"}, "", 0, false}, "panel"},
     };
@@ -138,8 +138,10 @@ TEST(CarriedWeapons, PickButtonAttachesToHandOrBackSlot2) {
         w.tw.frame();
         expectState(w, l, c.expect, c.name);
         const Transform* at = pickOf(picked).PickButtonPrefab->transform().parent();
-        if (c.buttonAt == "panel") EXPECT_EQ(at, &w.pickContent().transform()) << c.name;
-        else EXPECT_EQ(at, &w.slot(c.buttonAt)) << c.name;
+        const Transform* want = c.buttonAt == "panel"    ? &w.pickContent().transform()
+                                : c.buttonAt == "slot 1" ? &w.slot(pickup::kWeaponSlot1Path)
+                                                         : &w.slot(pickup::kWeaponSlot2Path);
+        EXPECT_EQ(at, want) << c.name << ": the button is in " << c.buttonAt;
         if (l.on(w.have().Hand.get()) == "W" || l.on(w.have().back_2.get()) == "W") {
             auto* rb = picked.getComponent<Rigidbody>();
             EXPECT_TRUE(rb->isKinematic()) << c.name;

@@ -142,7 +142,9 @@ public:
     bool aiming() { return have().CAM1->activeSelf(); }
     bool thirdPerson() { return have().CAM2->activeSelf(); }
     GameObject& pickContent() { return *childAt(*soldier, "3/3/0/0/0/0"); }
-    Transform& slot(std::string_view path) { return *tw.scene().findWithTag(names::tag::UiControll)->transform().childAtPath(path); }
+    Transform& slot(std::string_view path) {
+        return *tw.scene().findWithTag(names::tag::UiControll)->transform().childAtPath(path);
+    }
 
     TestWorld tw;
     ScriptedInput input;
