@@ -51,6 +51,8 @@ void lyingWeapon(GameObject& root, const char* weaponName, Way way) {
     }
     root.addComponent<Weapon_PickUp>();
     if (!root.getComponent<NetworkView>()) root.addComponent<NetworkView>();
+    // Whoever holds the weapon fires it: in a soldier's hand it belongs to that soldier's player.
+    root.getComponent<NetworkView>()->ownerFollowsCarrier = true;
     root.addComponent<RigidbodySync>();
     // Low, so a soldier walks over a weapon on the ground.
     root.addComponent<BoxCollider>(Vec3{0.12f, 0.1f, 0.9f}, Vec3{0, 0.05f, 0.3f});

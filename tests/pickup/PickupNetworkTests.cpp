@@ -128,6 +128,10 @@ TEST_F(PickupRoom, PickupIsSeenOnBothAndTheOtherCannotMoveIt) {
     press(1, pickButton(weapon1));
     EXPECT_EQ(placeIn(1, kWeaponView, 1), "hand");
     ASSERT_TRUE(room.stepUntil([&] { return placeIn(0, kWeaponView, 1) == "hand"; }));
+    // A map weapon belongs to the master until someone holds it; then its holder fires it.
+    EXPECT_TRUE(weapon1.getComponent<NetworkView>()->isMine());
+    EXPECT_FALSE(weapon0.getComponent<NetworkView>()->isMine());
+    EXPECT_EQ(weapon0.getComponent<NetworkView>()->ownerActor(), room.client(1).localActor());
 }
 
 TEST_F(PickupRoom, CrateCarriedIntoTheStoreIsCountedEverywhereAndReplacedOnce) {

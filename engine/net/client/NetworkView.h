@@ -33,6 +33,10 @@ public:
     int creatorActor = 0;
     // The template a networked creation was made from (empty for scene views).
     std::string templateName;
+    // A carried item acts for whoever carries it: while it sits under another networked object
+    // (a weapon in a soldier's hand), its owner is that object's owner, on every client that
+    // has it there. Elsewhere it keeps its own owner.
+    bool ownerFollowsCarrier = false;
     // Observed components, in order; filled with every StreamObserver of the object at awake
     // when left empty.
     std::vector<Ref<Component>> observed;

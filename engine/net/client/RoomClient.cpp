@@ -618,6 +618,10 @@ void NetworkView::onDestroy() {
 }
 
 int NetworkView::ownerActor() const {
+    if (ownerFollowsCarrier)
+        for (const Transform* t = transform().parent(); t; t = t->parent())
+            for (NetworkView* carrier : t->gameObject().getComponents<NetworkView>())
+                if (carrier != this) return carrier->ownerActor();
     if (creatorActor != 0) return creatorActor;
     return RoomClient::of(world()).masterActor();
 }

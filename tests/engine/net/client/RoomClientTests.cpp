@@ -195,3 +195,35 @@ TEST_F(RoomClientTest, MasterRemovesASceneObjectForTheRoomAndLaterJoiners) {
     room.steps(3);
     EXPECT_EQ(room.world(2).scene().find("truck"), nullptr) << "a late joiner removes it too";
 }
+
+TEST_F(RoomClientTest, ACarriedItemActsForItsCarrier) {
+    Templates::add("net-carrier", [](GameObject& root) { root.addComponent<NetworkView>(); });
+    LoopbackRoom room(2);
+    loadBoards(room);
+    ASSERT_TRUE(room.joinAll("r"));
+    // The board is a scene view (the master's) that follows whoever carries it.
+    for (int i = 0; i < 2; ++i) boardOf(room.world(i))->getComponent<NetworkView>()->ownerFollowsCarrier = true;
+    GameObject* carrier = nullptr;
+    room.with(1, [&] { carrier = room.client(1).instantiate("net-carrier", Vec3{}, Quat::identity()); });
+    int carrierId = carrier->getComponent<NetworkView>()->viewId;
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(0).findView(carrierId) != nullptr; }));
+
+    auto carry = [&](bool on) {
+        for (int i = 0; i < 2; ++i) {
+            Transform& board = boardOf(room.world(i))->transform();
+            board.setParent(on ? &room.client(i).findView(carrierId)->transform() : nullptr);
+        }
+    };
+    carry(true);
+    EXPECT_TRUE(boardOf(room.world(1))->getComponent<NetworkView>()->isMine());
+    EXPECT_FALSE(boardOf(room.world(0))->getComponent<NetworkView>()->isMine());
+    room.with(1, [&] { boardOf(room.world(1))->getComponent<NetworkView>()->rpc("Post", RpcTarget::Others, {3}); });
+    ASSERT_TRUE(room.stepUntil([&] { return !boardOf(room.world(0))->got.empty(); }));
+    EXPECT_TRUE(boardOf(room.world(0))->got.back().fromOwner) << "the carrier's player speaks for the item";
+
+    carry(false);
+    EXPECT_TRUE(boardOf(room.world(0))->getComponent<NetworkView>()->isMine()) << "put down, it is the master's again";
+    room.with(1, [&] { boardOf(room.world(1))->getComponent<NetworkView>()->rpc("Post", RpcTarget::Others, {4}); });
+    ASSERT_TRUE(room.stepUntil([&] { return boardOf(room.world(0))->got.size() == 2; }));
+    EXPECT_FALSE(boardOf(room.world(0))->got.back().fromOwner);
+}
