@@ -25,7 +25,7 @@ namespace kv::content {
 namespace {
 
 // What differs between the guns; everything else is the Weapon's default.
-struct Spec {
+struct WeaponDef {
     const char* name;
     WeaponType type;
     WeaponModel model;
@@ -50,7 +50,7 @@ struct Spec {
 using WT = WeaponType;
 using WM = WeaponModel;
 
-const Spec kCarried[] = {
+const WeaponDef kCarried[] = {
     {.name = weapons::M4, .type = WT::Raycast, .model = WM::M4, .kind = &Weapon::Ammo_M4, .mounted = false,
      .power = 25, .rateOfFire = 12, .capacity = 30, .reserve = 120, .accuracy = 85, .fireSound = "m4_fire"},
     {.name = weapons::M16, .type = WT::Raycast, .model = WM::M16, .kind = &Weapon::AmmoM16, .mounted = false,
@@ -75,7 +75,7 @@ const Spec kCarried[] = {
      .reloadTime = 3, .projectile = effects::OumGrenade, .length = 0.7f, .fireSound = "oum_fire"},
 };
 
-const Spec kMounted[] = {
+const WeaponDef kMounted[] = {
     {.name = "12.5", .type = WT::Raycast, .model = WM::I25, .kind = &Weapon::Ammo12_5, .mounted = true,
      .power = 50, .rateOfFire = 10, .capacity = 50, .reserve = 150, .accuracy = 85, .reloadTime = 3,
      .length = 1.6f, .fireSound = "hmg_fire"},
@@ -106,46 +106,46 @@ GameObject& child(GameObject& parent, const std::string& name) {
     return parent.scene().createObject(name, &parent.transform());
 }
 
-void buildWeapon(GameObject& root, const Spec& spec) {
+void buildWeapon(GameObject& root, const WeaponDef& def) {
     root.addComponent<NetworkView>();
     root.addComponent<AudioSource>()->playOnAwake = false;
 
     GameObject& model = child(root, "Model");
-    model.addComponent<MeshRenderer>()->mesh = spec.name;
+    model.addComponent<MeshRenderer>()->mesh = def.name;
     GameObject& muzzle = child(root, "Muzzle");
-    muzzle.transform().setLocalPosition(Vec3(0, 0, spec.length));
+    muzzle.transform().setLocalPosition(Vec3(0, 0, def.length));
     GameObject& port = child(root, "Shell Port");
-    port.transform().setLocalPosition(Vec3(0.05f, 0.03f, spec.length * 0.3f));
+    port.transform().setLocalPosition(Vec3(0.05f, 0.03f, def.length * 0.3f));
 
     Weapon* w = root.addComponent<Weapon>();
     w->setEnabled(false);
-    w->type = spec.type;
-    w->Model = spec.model;
-    w->*spec.kind = true;
-    w->OnTheCar = spec.mounted;
-    w->power = spec.power;
-    w->rateOfFire = spec.rateOfFire;
-    w->ammoCapacity = w->ammoCapacitypickup = w->currentAmmo = spec.capacity;
-    w->AmmunitionStore = w->AmmunitionStorepickup = spec.reserve;
-    w->accuracy = w->currentAccuracy = spec.accuracy;
-    w->shotPerRound = spec.shotPerRound;
-    w->auto_ = spec.mode;
-    w->burstRate = spec.burstRate;
-    w->burstPause = spec.burstPause;
-    w->reloadTime = spec.reloadTime;
+    w->type = def.type;
+    w->Model = def.model;
+    w->*def.kind = true;
+    w->OnTheCar = def.mounted;
+    w->power = def.power;
+    w->rateOfFire = def.rateOfFire;
+    w->ammoCapacity = w->ammoCapacitypickup = w->currentAmmo = def.capacity;
+    w->AmmunitionStore = w->AmmunitionStorepickup = def.reserve;
+    w->accuracy = w->currentAccuracy = def.accuracy;
+    w->shotPerRound = def.shotPerRound;
+    w->auto_ = def.mode;
+    w->burstRate = def.burstRate;
+    w->burstPause = def.burstPause;
+    w->reloadTime = def.reloadTime;
     w->raycastStartSpot = &muzzle.transform();
     w->muzzleEffectsPosition = &muzzle.transform();
     w->projectileSpawnSpot = &muzzle.transform();
     w->shellSpitPosition = &port.transform();
     w->weaponModel = &model;
-    w->fireSound = spec.fireSound;
-    w->reloadSound = spec.projectile ? "launcher_reload" : "rifle_reload";
+    w->fireSound = def.fireSound;
+    w->reloadSound = def.projectile ? "launcher_reload" : "rifle_reload";
     w->dryFireSound = "dry_fire";
     w->crosshairTexture = Texture2D{"crosshair", 4, 4};
-    w->WheelUpDown = spec.mounted ? 0.02f : 0;
+    w->WheelUpDown = def.mounted ? 0.02f : 0;
 
-    if (spec.projectile) {
-        w->projectile = Templates::find(spec.projectile);
+    if (def.projectile) {
+        w->projectile = Templates::find(def.projectile);
         w->muzzleEffects = {Templates::find(weapons::LauncherFlash)};
     } else {
         w->muzzleEffects = {Templates::find(weapons::MuzzleFlash)};
@@ -160,21 +160,21 @@ void buildWeapon(GameObject& root, const Spec& spec) {
     w->_GlassHitEffect = Templates::find(impacts::GlassLocal);
     w->_IronHitEffect = Templates::find(impacts::IronLocal);
 
-    if (spec.rounds > 0) {
+    if (def.rounds > 0) {
         GameObject& rounds = child(root, "Rounds");
-        for (int k = 1; k <= spec.rounds; ++k) {
+        for (int k = 1; k <= def.rounds; ++k) {
             GameObject& round = child(rounds, "Round " + std::to_string(k));
             round.addComponent<MeshRenderer>()->mesh = "rocket";
             *w->emptyBullet(k) = &round;
         }
     }
 
-    if (!spec.mounted) {
+    if (!def.mounted) {
         // Crates are static triggers, so the weapon brings the body the pair needs.
         root.addComponent<Rigidbody>()->setKinematic(true);
         GameObject& volume = child(root, "Crate Volume");
         volume.setLayer(Layers::IgnoreRaycast);
-        volume.addComponent<BoxCollider>(Vec3(0.3f, 0.3f, spec.length), Vec3(0, 0, spec.length * 0.4f))->setTrigger(true);
+        volume.addComponent<BoxCollider>(Vec3(0.3f, 0.3f, def.length), Vec3(0, 0, def.length * 0.4f))->setTrigger(true);
     }
 }
 
@@ -231,8 +231,8 @@ void registerWeaponContent() {
     registerImpactContent();
     registerWeaponEffects();
     registerClipLengths();
-    for (const Spec& s : kCarried) Templates::add(s.name, [&s](GameObject& root) { buildWeapon(root, s); });
-    for (const Spec& s : kMounted) Templates::add(s.name, [&s](GameObject& root) { buildWeapon(root, s); });
+    for (const WeaponDef& s : kCarried) Templates::add(s.name, [&s](GameObject& root) { buildWeapon(root, s); });
+    for (const WeaponDef& s : kMounted) Templates::add(s.name, [&s](GameObject& root) { buildWeapon(root, s); });
 }
 
 } // namespace kv::content
