@@ -75,7 +75,10 @@ public:
     void onJoinedRoom() override {
         RoomClient& c = RoomClient::of(world());
         std::string players = "[";
-        for (auto& p : c.playerList()) players += (players.size() > 1 ? "," : "") + std::to_string(p.actorNumber);
+        for (auto& p : c.playerList()) {
+            if (players.size() > 1) players += ',';
+            players += std::to_string(p.actorNumber);
+        }
         players += "]";
         emit(JsonLine().field("event", "joined").field("room", c.roomName()).field("actor", c.localActor())
                  .field("master", c.masterActor()).raw("players", players));

@@ -17,8 +17,8 @@ const std::array<std::string, keyCodeCount>& names() {
                                "UpArrow",   "DownArrow",  "LeftArrow",   "RightArrow"};
         int at = static_cast<int>(KeyCode::Space);
         for (const char* n : named) t[at++] = n;
-        for (int i = 0; i < 12; ++i) t[static_cast<int>(KeyCode::F1) + i] = "F" + std::to_string(i + 1);
-        for (int i = 0; i < 7; ++i) t[static_cast<int>(KeyCode::Mouse0) + i] = "Mouse" + std::to_string(i);
+        for (int i = 0; i < 12; ++i) t[static_cast<int>(KeyCode::F1) + i] = std::string("F").append(std::to_string(i + 1));
+        for (int i = 0; i < 7; ++i) t[static_cast<int>(KeyCode::Mouse0) + i] = std::string("Mouse").append(std::to_string(i));
         return t;
     }();
     return table;
