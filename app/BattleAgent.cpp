@@ -1,13 +1,18 @@
 #include "app/BattleAgent.h"
 
+#include <cstdio>
+#include <fstream>
 #include <memory>
 #include <string>
 
+#include "app/BotObserver.h"
+#include "app/BotSoldier.h"
 #include "app/Play.h"
 #include "battle/GameManager.h"
 #include "battle/GameManagerOffline.h"
 #include "battle/StartGameManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
@@ -26,8 +31,24 @@ Button* findButton(World& w, const char* name) {
     return b && b->canBeOperated() ? b : nullptr;
 }
 
+std::string number(double v, int digits) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.*f", digits, v);
+    return buf;
+}
+
 class BattleAgent : public PlayAgent {
 public:
+    explicit BattleAgent(const PlayOptions& o) {
+        if (!o.traceFile.empty()) {
+            traceFile_.open(o.traceFile, std::ios::out | std::ios::trunc);
+            if (!traceFile_) Log::error("cannot write the trace file '" + o.traceFile + "'; playing without a trace");
+        }
+        observer_ = std::make_unique<BotObserver>(traceFile_.is_open() ? &traceFile_ : nullptr, o.fps);
+    }
+
+    void begin(World& w) override { observer_->begin(w); }
+
     void beforeFrame(World& w) override {
         const int scene = w.scene().buildIndex();
         if (scene != lastScene_) {
@@ -53,29 +74,54 @@ public:
         }
         if (GameManagerOffline* single = GameManagerOffline::Instance.get().get())
             if (!single->enemy) ended_ = true;
-        kills_ = killCounter();
+        if (inBattle_) soldier_.beforeFrame(w);
+    }
+
+    void afterFrame(World& w, std::uint64_t frame) override {
+        observer_->afterFrame(w, frame);
+        counter_ = killCounter();
+    }
+
+    void end(World&) override {
+        if (traceFile_.is_open()) traceFile_.flush();
     }
 
     void progressFields(World&, std::vector<std::pair<std::string, std::string>>& f) override {
-        f.emplace_back("kills", kills_);
-        f.emplace_back("countdown released", released_ ? "yes" : "no");
+        f.emplace_back("kills", std::to_string(observer_->kills()));
+        f.emplace_back("health", health());
+        f.emplace_back("shots", std::to_string(observer_->shots()));
+        f.emplace_back("bot", BotSoldier::name(soldier_.activity()));
     }
 
     void summaryFields(World&, std::vector<std::pair<std::string, std::string>>& f) override {
-        f.emplace_back("kills", kills_);
+        f.emplace_back("kills", std::to_string(observer_->kills()));
+        f.emplace_back("counter", counter_);
+        f.emplace_back("shots", std::to_string(observer_->shots()));
+        f.emplace_back("hits", std::to_string(observer_->hits()));
+        f.emplace_back("soldier", observer_->soldierState());
+        f.emplace_back("health", health());
         f.emplace_back("battle ended", ended_ ? "yes" : "no");
         f.emplace_back("countdown released", released_ ? "yes" : "no");
     }
 
 private:
+    std::string health() const {
+        const float h = observer_->health();
+        return h < 0 ? "-" : number(h, 0);
+    }
+
+    // The kill counter as the battle screen shows it ("-" without one).
     std::string killCounter() const {
         if (GameManager* gm = GameManager::Instance.get().get())
             if (Text* t = gm->textEnemy.get()) return t->text;
         if (GameManagerOffline* single = GameManagerOffline::Instance.get().get())
             if (Text* t = single->textEnemy.get()) return t->text;
-        return kills_;
+        return counter_;
     }
 
+    std::ofstream traceFile_;
+    std::unique_ptr<BotObserver> observer_;
+    BotSoldier soldier_;
     int lastScene_ = -1;
     float sceneTime_ = 0;
     bool started_ = false;
@@ -83,13 +129,13 @@ private:
     bool inBattle_ = false;
     bool ended_ = false;
     bool released_ = false;
-    std::string kills_ = "-";
+    std::string counter_ = "-";
 };
 
 } // namespace
 
 void registerBattleAgent() {
-    addPlayAgent([](const PlayOptions&) { return std::make_unique<BattleAgent>(); });
+    addPlayAgent([](const PlayOptions& o) { return std::make_unique<BattleAgent>(o); });
 }
 
 } // namespace kv::app

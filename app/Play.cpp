@@ -77,6 +77,7 @@ int runPlay(const PlayOptions& o, std::ostream& out) {
         for (auto& a : agents) a->beforeFrame(world);
         world.frame(dt);
         ++frames;
+        for (auto& a : agents) a->afterFrame(world, frames);
         if (!o.quiet && frames % framesPerProgress == 0 && frames < totalFrames) {
             std::vector<std::pair<std::string, std::string>> fields{
                 {"scene", std::to_string(world.scene().buildIndex())}};
@@ -89,6 +90,7 @@ int runPlay(const PlayOptions& o, std::ostream& out) {
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double simulated = static_cast<double>(frames) / o.fps;
 
+    for (auto& a : agents) a->end(world);
     std::vector<std::pair<std::string, std::string>> fields{
         {"simulated", fixed(simulated, 1) + " s"},
         {"wall", fixed(wall, 3) + " s"},

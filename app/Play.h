@@ -1,6 +1,7 @@
 #pragma once
 // `korvane play`: the game, headless, from build index 0 for a number of simulated seconds.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -16,12 +17,16 @@ class World;
 namespace kv::app {
 
 // A participant in a headless run (the bot, statistics): called after the world is set up,
-// before every frame, and asked for the fields of the progress and summary lines.
+// before and after every frame, and asked for the fields of the progress and summary lines.
 class PlayAgent {
 public:
     virtual ~PlayAgent() = default;
     virtual void begin(World&) {}
     virtual void beforeFrame(World&) {}
+    // After frame number `frame` (1 for the first) has run, removals and scene loads included.
+    virtual void afterFrame(World&, std::uint64_t /*frame*/) {}
+    // Once, after the last frame and before the summary line.
+    virtual void end(World&) {}
     // Extra "key value" fields for the progress line and the summary line.
     virtual void progressFields(World&, std::vector<std::pair<std::string, std::string>>&) {}
     virtual void summaryFields(World&, std::vector<std::pair<std::string, std::string>>&) {}

@@ -1,5 +1,6 @@
 // The korvane program: `korvane play` runs the game headless; `korvane help` lists the rest.
 
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -46,6 +47,10 @@ int main(int argc, char** argv) {
         auto options = kv::app::parsePlayOptions(rest, error);
         if (!options) {
             std::cerr << "korvane play: " << error << '\n';
+            return 2;
+        }
+        if (!options->traceFile.empty() && !std::ofstream(options->traceFile, std::ios::out | std::ios::trunc)) {
+            std::cerr << "korvane play: cannot write the trace file '" << options->traceFile << "'\n";
             return 2;
         }
         if (options->quiet) kv::Log::setEchoToStderr(false);

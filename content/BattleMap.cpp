@@ -1,7 +1,8 @@
 // The battle maps at build index 1 and 2: ground and buildings, the eight vehicles named by the
 // "CarModel" values (the battle manager keeps the chosen one), spawn points for soldiers,
-// vehicles, enemies and the six crate kinds, the battle screen with the kill counter, the
-// enemy button, both map pictures, the Ready button and the countdown, and the two managers.
+// vehicles, enemies and the six crate kinds (four crates of each lying ready), the battle screen
+// with the kill counter, the enemy button, both map pictures, the Ready button and the
+// countdown, and the two managers.
 #include "content/BattleContent.h"
 #include "content/PickupContent.h"
 
@@ -23,10 +24,12 @@ namespace kv::content {
 
 namespace {
 
-// Scene network views: the managers take 1 and 2, the placed vehicles count up from 100.
+// Scene network views: the managers take 1 and 2, the placed vehicles count up from 100, the
+// crates lying ready from 700.
 constexpr int kManagerView = 1;
 constexpr int kMatchStartView = 2;
 constexpr int kFirstVehicleView = 100;
+constexpr int kFirstCrateView = 700;
 
 std::vector<Vec3> row(Vec3 first, Vec3 step, int n) {
     std::vector<Vec3> out;
@@ -94,12 +97,20 @@ void buildBattleMap(Scene& s, int layout) {
     std::string* networked[6] = {&gm.ammo_M4, &gm.ammo_M16, &gm.ammo_AKM, &gm.ammo_PKT, &gm.ammo_RPG, &gm.ammo_OUM};
     const Template** local[6] = {&gm.ammo_M4_G, &gm.ammo_M16_G, &gm.ammo_AKM_G,
                                  &gm.ammo_PKT_G, &gm.ammo_RPG_G, &gm.ammo_OUM_G};
+    int crateView = kFirstCrateView;
     for (int k = 0; k < 6; ++k) {
         const CrateKind& kind = kCrateKinds[k];
         *places[k] = markers(s, std::string(kind.tag) + " Position",
                              row(at({-25.0f + 10.0f * static_cast<float>(k), 0, -20}), {0, 0, -1.5f * side}, 4), 90);
         *networked[k] = kind.networked;
         *local[k] = Templates::find(kind.local);
+        // The battle opens with four crates of each kind on their places (scene objects every
+        // client has); the manager brings the next four once they are used.
+        if (const Template* crate = Templates::find(kind.networked))
+            for (const Ref<Transform>& p : *places[k])
+                s.instantiateWith(*crate, p->position(), p->rotation(), nullptr, [&](GameObject& root) {
+                    if (auto* v = root.getComponent<NetworkView>()) v->viewId = crateView++;
+                });
     }
     gm.Buildings = &buildings;
     gm.map_Building_active = &withBuildings;

@@ -4,6 +4,7 @@
 
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "soldier/ThirdPersonCharacter.h"
 
@@ -12,6 +13,9 @@ namespace kv {
 void StopPlayerPassingAnimation::onTriggerEnter(Collider& other) {
     if (!other.compareTag(names::tag::Untagged)) return;
     if (other.gameObject().name() == names::object::Detector || other.compareTag(names::tag::ResetCarColliders)) return;
+    // What the soldier carries (a weapon in the hands, a crate) hangs under the soldier and sits
+    // in this volume for good: it is no obstacle.
+    if (other.transform().isChildOf(transform().root())) return;
     if (std::find(inside_.begin(), inside_.end(), &other) == inside_.end()) inside_.emplace_back(&other);
     refresh();
 }
@@ -28,7 +32,11 @@ void StopPlayerPassingAnimation::fixedUpdate() {
 }
 
 void StopPlayerPassingAnimation::refresh() {
-    std::erase_if(inside_, [](const Ref<Collider>& c) { return !c || !c->registered(); });
+    // A weapon picked up while it stood in the volume leaves no exit behind either.
+    Transform& soldier = transform().root();
+    std::erase_if(inside_, [&](const Ref<Collider>& c) {
+        return !c || !c->registered() || c->transform().isChildOf(soldier);
+    });
     if (ThirdPersonCharacter* body = _thirdPC.get()) body->PlayerIsMoving = inside_.empty();
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 // A trigger volume in front of the soldier: while an untagged obstacle is inside it, the
-// soldier's forward walk stops (stepping back still works). Colliders named "Detector" and
-// colliders tagged "ResetCarColliders" do not count. The walk resumes when the last obstacle
-// inside has left or has gone.
+// soldier's forward walk stops (stepping back still works). Colliders named "Detector",
+// colliders tagged "ResetCarColliders" and whatever the soldier carries do not count. The walk
+// resumes when the last obstacle inside has left, has gone or has been picked up.
 
 #include <vector>
 

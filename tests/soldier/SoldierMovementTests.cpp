@@ -12,6 +12,8 @@
 #include "soldier/StopPlayerPassingAnimation.h"
 #include "tests/soldier/SoldierFixture.h"
 
+namespace layout = kv::content::soldier;
+
 using namespace kv;
 using namespace kv::test;
 
@@ -220,6 +222,34 @@ TEST(SoldierMovement, FrontDetectorStopsTheForwardWalkAtObstacles) {
         f.tw.seconds(1);
         EXPECT_LT(f.position().z, z - 0.5f);
     }
+}
+
+TEST(SoldierMovement, WhatTheSoldierCarriesIsNoObstacle) {
+    // A carried item rides on its own kinematic body, with untagged volumes in front of the
+    // soldier's chest, as a picked-up rifle does; one picked up while it stood in the front
+    // detector leaves no exit behind.
+    auto item = [](Scene& s, const char* name, const Vec3& at) -> GameObject& {
+        GameObject& o = s.createObject(name);
+        o.transform().setPosition(at);
+        o.addComponent<Rigidbody>()->setKinematic(true);
+        o.addComponent<BoxCollider>(Vec3{0.3f, 0.3f, 0.8f})->setTrigger(true);
+        return o;
+    };
+    SoldierField f([&](Scene& s) { item(s, "Lying Rifle", {0, 1.1f, 1.0f}); });
+    f.spawnAndPlay();
+    GameObject& held = item(f.tw.scene(), "Held Rifle", {});
+    held.transform().setParent(&f.at(layout::kChest), false);
+    held.transform().setLocalPosition({0.25f, -0.2f, 0.35f});
+    f.input.axis(names::input::Vertical, 1);
+    f.tw.seconds(1);
+    EXPECT_FALSE(f.body().PlayerIsMoving) << "the lying rifle stops the walk";
+
+    GameObject& lying = *f.tw.scene().find("Lying Rifle");
+    lying.transform().setParent(&f.at(layout::kChest), true);
+    const float z = f.position().z;
+    f.tw.seconds(1);
+    EXPECT_TRUE(f.body().PlayerIsMoving);
+    EXPECT_GT(f.position().z, z + 1.0f);
 }
 
 TEST(SoldierMovement, ObstacleThatIsRemovedReleasesTheWalk) {

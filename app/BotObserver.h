@@ -1,0 +1,96 @@
+#pragma once
+// What `korvane play` sees of a battle, read from the scene after every frame as a player reads
+// the screen: the soldier's health and state, the enemy vehicles, the rounds of the weapons the
+// soldier carries, the kill counter. It counts kills, shots and hits for the summary, and, with
+// a trace file, writes one JSON line per battle event (scene loads, spawns, hits, deaths,
+// pickups). Nothing here changes the game.
+//
+// Shots are rounds that left a carried weapon: the magazine and reserve together fall by one per
+// shot (a reload only moves rounds between them; a crate only adds). Hits are frames in which an
+// enemy vehicle lost health, which is one per round for guns that fire one ray at a time.
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/core/Handle.h"
+#include "engine/core/Vec3.h"
+
+namespace kv {
+class GameObject;
+class Scene;
+class ThirdPersonUserControl;
+class Weapon;
+class World;
+} // namespace kv
+
+namespace kv::app {
+
+class JsonLine;
+
+class BotObserver {
+public:
+    // `trace` may be null: then only the counters are kept. `fps` turns frames into seconds.
+    BotObserver(std::ostream* trace, int fps);
+
+    void begin(World& w);
+    void afterFrame(World& w, std::uint64_t frame);
+
+    int kills() const { return kills_; }
+    int shots() const { return shots_; }
+    int hits() const { return hits_; }
+    // The soldier's health, or -1 while there is none.
+    float health() const { return health_; }
+    // "none" before the soldier exists, then "waiting" (held until the countdown), "alive",
+    // "injured", "downed" or "dead".
+    std::string soldierState() const;
+    // Events written to the trace so far.
+    std::uint64_t events() const { return events_; }
+
+private:
+    struct Carried {
+        Ref<Weapon> weapon;
+        int magazine = 0;
+        int reserve = 0;
+    };
+    struct Enemy {
+        Ref<GameObject> root;
+        Vec3 lastPosition;
+    };
+
+    void sceneChanged(World& w);
+    void scanNewObjects(Scene& s);
+    void watchSoldier(Scene& s);
+    void watchWeapons(GameObject& soldier);
+    void watchEnemies(Scene& s);
+    void emit(JsonLine& line);
+    JsonLine event(const char* kind);
+
+    std::ostream* trace_;
+    int fps_;
+    std::uint64_t frame_ = 0;
+    std::uint64_t events_ = 0;
+
+    const Scene* scene_ = nullptr;
+    int scenesLoaded_ = -1;
+    std::uint64_t lastSerial_ = 0;
+
+    Ref<GameObject> soldier_;
+    Ref<ThirdPersonUserControl> control_;
+    bool soldierSeen_ = false;
+    bool soldierDead_ = false;
+    float health_ = -1;
+    bool hadAmmoCrate_ = false;
+    std::vector<Ref<GameObject>> carriedItems_;
+    std::vector<Carried> weapons_;
+
+    std::vector<Enemy> enemies_;
+    int enemyHealth_ = 0;
+
+    int kills_ = 0;
+    int shots_ = 0;
+    int hits_ = 0;
+};
+
+} // namespace kv::app

@@ -1,0 +1,287 @@
+// The offline battle of `korvane play`, measured frame by frame: battle map 2 with the soldier,
+// eight vehicles, the enemy vehicle, the 24 crates, the lying weapons and the battle screen,
+// while the built-in bot walks, picks up a rifle, hunts the enemy and fires. Each frame is timed
+// whole and with its physics steps apart; the counters are medians over the run (in
+// microseconds) and the real-time factor at 60 frames a second.
+//
+//   BM_IdleBattle          the same battle before Ready: the baseline of the ratios below
+//   BM_BotBattle           one enemy vehicle at a time
+//   BM_BotBattleTenEnemies ten enemy vehicles at a time
+//   BM_LongBattleMemory    30 simulated minutes of BM_BotBattle, with the peak resident size
+//                          at 5 and at 30 minutes
+//
+// The lines after the table are what to read: ratios do not depend on the machine; the
+// absolute frame time is held against its target on this machine.
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/BotObserver.h"
+#include "app/BotSoldier.h"
+#include "battle/names.h"
+#include "content/BattleContent.h"
+#include "content/Content.h"
+#include "content/PickupContent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Random.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Subsystem.h"
+#include "engine/core/Template.h"
+#include "engine/core/World.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Button.h"
+
+using namespace kv;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int kFps = 60;
+constexpr float kFrame = 1.0f / kFps;
+// Seconds of battle before measuring: the countdown, the walk to a rifle and to the enemy.
+constexpr float kWarmUpSeconds = 40;
+// Frames measured per benchmark run: about a minute of battle, walks and fights included.
+constexpr int kMeasuredFrames = 3600;
+
+// The physics step's share of a fixed step: a clock started just before it and read just after
+// (the physics world's hooks run at order -100).
+class PhysicsClockStart : public Subsystem {
+public:
+    explicit PhysicsClockStart(Scene&) {}
+    int order() const override { return -101; }
+    void fixedStep(float) override { started = Clock::now(); }
+    Clock::time_point started;
+};
+
+class PhysicsClockStop : public Subsystem {
+public:
+    explicit PhysicsClockStop(Scene& s) : start_(&s.system<PhysicsClockStart>()) {}
+    int order() const override { return -99; }
+    void fixedStep(float) override { total += Clock::now() - start_->started; }
+    Clock::duration total{};
+
+private:
+    PhysicsClockStart* start_;
+};
+
+// The peak and current resident size of this process, kB (VmHWM, VmRSS).
+struct Memory {
+    long peakKb = 0, residentKb = 0;
+};
+Memory readMemory() {
+    Memory m;
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        const auto kb = [&line] { return std::atol(line.c_str() + line.find(':') + 1); };
+        if (line.rfind("VmHWM:", 0) == 0) m.peakKb = kb();
+        if (line.rfind("VmRSS:", 0) == 0) m.residentKb = kb();
+    }
+    return m;
+}
+// Starts the peak anew from the present size (earlier benchmarks' peaks would hide growth).
+bool resetPeak() {
+    std::ofstream f("/proc/self/clear_refs");
+    f << "5";
+    f.flush();
+    return static_cast<bool>(f);
+}
+
+// The eight vehicle names the map places; the battle manager keeps one and removes the others,
+// and the benchmark parks those seven again in a second row, each with its store.
+void parkTheOtherVehicles(Scene& s) {
+    std::vector<const char*> kinds(std::begin(content::pickups::kMountedCrateKinds),
+                                   std::end(content::pickups::kMountedCrateKinds));
+    const std::vector<std::string> storeKinds(kinds.begin(), kinds.end());
+    for (std::size_t i = 0; i < names::car::all.size(); ++i) {
+        const char* name = names::car::all[i];
+        if (s.find(name)) continue;
+        const Template* t = Templates::find(name);
+        if (!t) continue;
+        GameObject* car = s.instantiate(*t, Vec3(-28.0f + 8.0f * static_cast<float>(i), 0, 38));
+        if (car) content::pickups::addAmmoStore(*car, storeKinds, storeKinds.front());
+    }
+}
+
+int countVehicles(Scene& s) {
+    int n = 0;
+    for (const char* name : names::car::all)
+        if (s.find(name)) ++n;
+    return n;
+}
+
+class Battle {
+public:
+    Battle(int enemies, bool fight) : fight_(fight) {
+        Settings::openInMemory();
+        Settings::deleteAll();
+        Settings::setString(names::key::Offline.name, names::truth::True);
+        content::registerAll();
+        Random::seed(1);
+        world_.loadSceneNow(names::scene::Map2);
+        // The manager places the soldier and the enemy in the first frame and keeps one vehicle.
+        world_.runFrames(2, kFrame);
+        Scene& s = world_.scene();
+        parkTheOtherVehicles(s);
+        if (const Template* enemy = Templates::find(content::kEnemyTemplate))
+            for (int i = 1; i < enemies; ++i)
+                s.instantiate(*enemy, Vec3(-90.0f + 20.0f * static_cast<float>(i - 1), 0, 132));
+        clock_ = &s.system<PhysicsClockStop>();
+        if (fight_)
+            if (GameObject* ready = s.find("Ready Button"))
+                if (auto* b = ready->getComponent<Button>()) b->click();
+        const int warmUp = static_cast<int>(kWarmUpSeconds * kFps);
+        for (int i = 0; i < warmUp; ++i) frame();
+    }
+
+    // One frame as `korvane play` runs it: the bot's inputs, the frame, the bot's eyes.
+    void frame() {
+        if (fight_) bot_.beforeFrame(world_);
+        world_.frame(kFrame);
+        eyes_.afterFrame(world_, ++frames_);
+    }
+
+    // Runs `n` timed frames, keeping each frame's whole time and physics time.
+    void measure(int n) {
+        for (int i = 0; i < n; ++i) {
+            const Clock::duration physicsBefore = clock_->total;
+            const Clock::time_point t0 = Clock::now();
+            frame();
+            const Clock::time_point t1 = Clock::now();
+            frameUs_.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            physicsUs_.push_back(std::chrono::duration<double, std::micro>(clock_->total - physicsBefore).count());
+        }
+    }
+
+    void report(benchmark::State& state) {
+        auto median = [](std::vector<double> v) {
+            if (v.empty()) return 0.0;
+            std::nth_element(v.begin(), v.begin() + static_cast<long>(v.size() / 2), v.end());
+            return v[v.size() / 2];
+        };
+        std::vector<double> other(frameUs_.size());
+        double total = 0;
+        for (std::size_t i = 0; i < frameUs_.size(); ++i) {
+            other[i] = frameUs_[i] - physicsUs_[i];
+            total += frameUs_[i];
+        }
+        state.counters["frame_us"] = median(frameUs_);
+        state.counters["physics_us"] = median(physicsUs_);
+        state.counters["other_us"] = median(other);
+        state.counters["realtime_x"] = total > 0 ? static_cast<double>(frameUs_.size()) / kFps / (total * 1e-6) : 0;
+        state.counters["kills"] = eyes_.kills();
+        state.counters["vehicles"] = countVehicles(world_.scene());
+        if (fight_ && eyes_.shots() == 0) state.SkipWithError("the bot never fired");
+    }
+
+    World& world() { return world_; }
+    const app::BotObserver& eyes() const { return eyes_; }
+
+private:
+    World world_;
+    WorldScope scope_{world_};
+    bool fight_;
+    app::BotSoldier bot_;
+    app::BotObserver eyes_{nullptr, kFps};
+    std::uint64_t frames_ = 0;
+    PhysicsClockStop* clock_ = nullptr;
+    std::vector<double> frameUs_, physicsUs_;
+};
+
+void runBattle(benchmark::State& state, int enemies, bool fight) {
+    Battle battle(enemies, fight);
+    for (auto _ : state) battle.measure(kMeasuredFrames);
+    battle.report(state);
+}
+
+void BM_IdleBattle(benchmark::State& state) { runBattle(state, 1, false); }
+BENCHMARK(BM_IdleBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BotBattle(benchmark::State& state) { runBattle(state, 1, true); }
+BENCHMARK(BM_BotBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BotBattleTenEnemies(benchmark::State& state) { runBattle(state, 10, true); }
+BENCHMARK(BM_BotBattleTenEnemies)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_LongBattleMemory(benchmark::State& state) {
+    const bool reset = resetPeak();
+    Battle battle(1, true);
+    Memory at5{}, at30{};
+    for (auto _ : state) {
+        const int fiveMinutes = 5 * 60 * kFps - static_cast<int>(kWarmUpSeconds * kFps);
+        for (int i = 0; i < fiveMinutes; ++i) battle.frame();
+        at5 = readMemory();
+        for (int i = 0; i < 25 * 60 * kFps; ++i) battle.frame();
+        at30 = readMemory();
+    }
+    state.counters["peak_5min_MB"] = static_cast<double>(at5.peakKb) / 1024.0;
+    state.counters["peak_30min_MB"] = static_cast<double>(at30.peakKb) / 1024.0;
+    state.counters["rss_5min_MB"] = static_cast<double>(at5.residentKb) / 1024.0;
+    state.counters["rss_30min_MB"] = static_cast<double>(at30.residentKb) / 1024.0;
+    state.counters["kills"] = battle.eyes().kills();
+    state.counters["peak_reset"] = reset ? 1 : 0;
+    if (battle.eyes().kills() == 0) state.SkipWithError("the bot killed nothing in 30 minutes");
+}
+BENCHMARK(BM_LongBattleMemory)->Unit(benchmark::kSecond)->Iterations(1);
+
+class BattleReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& r : runs) {
+            auto& c = counters_[r.run_name.function_name];
+            for (const auto& [k, v] : r.counters) c[k] = v.value;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    void Finalize() override {
+        ConsoleReporter::Finalize();
+        auto get = [this](const char* bench, const char* counter) {
+            auto b = counters_.find(bench);
+            if (b == counters_.end()) return 0.0;
+            auto c = b->second.find(counter);
+            return c == b->second.end() ? 0.0 : c->second;
+        };
+        const double idle = get("BM_IdleBattle", "frame_us");
+        const double one = get("BM_BotBattle", "frame_us");
+        const double ten = get("BM_BotBattleTenEnemies", "frame_us");
+        if (one > 0)
+            std::printf("battle frame with the bot, median: %.3f ms (target <= 0.300 ms): physics %.3f ms, the rest "
+                        "%.3f ms; real-time factor %.0fx at 60 fps (target >= 50x)\n",
+                        one / 1000, get("BM_BotBattle", "physics_us") / 1000, get("BM_BotBattle", "other_us") / 1000,
+                        get("BM_BotBattle", "realtime_x"));
+        if (idle > 0 && one > 0) std::printf("ratio battle frame / idle battle frame (medians): %.2f\n", one / idle);
+        if (one > 0 && ten > 0)
+            std::printf("ratio frame with 10 enemy vehicles / frame with 1 (medians): %.2f (target <= 4); "
+                        "physics %.2f, the rest %.2f\n",
+                        ten / one, get("BM_BotBattleTenEnemies", "physics_us") / std::max(1e-9, get("BM_BotBattle", "physics_us")),
+                        get("BM_BotBattleTenEnemies", "other_us") / std::max(1e-9, get("BM_BotBattle", "other_us")));
+        const double p5 = get("BM_LongBattleMemory", "peak_5min_MB");
+        const double p30 = get("BM_LongBattleMemory", "peak_30min_MB");
+        if (p5 > 0)
+            std::printf("memory: peak resident %.1f MB at 5 minutes, %.1f MB at 30 minutes: ratio %.3f (target <= 1.10)\n",
+                        p5, p30, p30 / p5);
+    }
+
+private:
+    std::map<std::string, std::map<std::string, double>> counters_;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Log::setEchoToStderr(false);
+    benchmark::Initialize(&argc, argv);
+    BattleReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+    return 0;
+}

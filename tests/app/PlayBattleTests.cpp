@@ -1,0 +1,122 @@
+// `korvane play` run for real, as a user runs it: from the main menu the built-in bot starts the
+// offline battle, arms itself and fights. Each run gets a fresh data folder, so the stored
+// settings start empty.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/ChildProcess.h"
+
+using kv::test::ChildProcess;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "korvane-play-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        if (!path_.empty()) fs::remove_all(path_, ec);
+    }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+struct Played {
+    std::string summary;
+    std::string trace;
+    int status = -1;
+};
+
+Played play(const TempFolder& dir, const std::string& seconds, const std::string& seed) {
+    Played p;
+    const std::string trace = (dir.path() / "trace.jsonl").string();
+    ChildProcess child(KORVANE_BIN, {"play", "--seconds", seconds, "--seed", seed, "--data-dir",
+                                     (dir.path() / "data").string(), "--trace", trace, "--quiet"});
+    std::string line;
+    while (child.readLine(line, 240.0))
+        if (line.rfind("summary:", 0) == 0) p.summary = line;
+    p.status = child.stop();
+    std::ifstream in(trace);
+    std::stringstream all;
+    all << in.rdbuf();
+    p.trace = all.str();
+    return p;
+}
+
+// The summary without what depends on the machine: wall seconds and the real-time factor.
+std::string withoutClock(const std::string& summary) {
+    return std::regex_replace(summary, std::regex(R"( wall [0-9.]+ s realtime [0-9.]+x)"), "");
+}
+
+std::string field(const std::string& summary, const std::string& key) {
+    std::smatch m;
+    if (std::regex_search(summary, m, std::regex(" " + key + " ([^ ]+)"))) return m[1];
+    return {};
+}
+
+int count(const std::string& text, const std::string& fragment) {
+    int n = 0;
+    for (std::size_t at = text.find(fragment); at != std::string::npos; at = text.find(fragment, at + 1)) ++n;
+    return n;
+}
+
+int number(const std::string& s) { return s.empty() ? -1 : std::atoi(s.c_str()); }
+
+} // namespace
+
+TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
+    TempFolder a, b;
+    ASSERT_FALSE(a.path().empty());
+    ASSERT_FALSE(b.path().empty());
+    const Played first = play(a, "60", "1");
+    const Played second = play(b, "60", "1");
+    ASSERT_EQ(first.status, 0);
+    ASSERT_EQ(second.status, 0);
+    ASSERT_FALSE(first.summary.empty());
+    EXPECT_EQ(withoutClock(first.summary), withoutClock(second.summary));
+    EXPECT_TRUE(first.trace == second.trace) << "the traces of two runs with seed 1 differ";
+
+    // The bot armed itself, fired, hit and killed, and the battle's own counter says so too.
+    const int kills = number(field(first.summary, "kills"));
+    const int shots = number(field(first.summary, "shots"));
+    const int hits = number(field(first.summary, "hits"));
+    EXPECT_GE(kills, 1) << first.summary;
+    EXPECT_GE(hits, kills) << first.summary;
+    EXPECT_GE(shots, hits) << first.summary;
+    EXPECT_EQ(field(first.summary, "counter"), std::to_string(kills)) << first.summary;
+    EXPECT_EQ(field(first.summary, "soldier"), "alive") << first.summary;
+    EXPECT_NE(first.summary.find(R"(scene 2 "Map 2")"), std::string::npos) << first.summary;
+
+    // The trace tells the same story, event by event.
+    const std::string& t = first.trace;
+    EXPECT_EQ(count(t, R"("event":"scene","index":0)"), 1);
+    EXPECT_EQ(count(t, R"("event":"scene","index":2)"), 1);
+    EXPECT_EQ(count(t, R"("event":"spawn","kind":"soldier")"), 1);
+    EXPECT_EQ(count(t, R"("event":"spawn","kind":"crate")"), 31) << "24 crates of the battle managers, 7 for the stores";
+    EXPECT_EQ(count(t, R"("event":"pickup","item":"weapon")"), 1);
+    EXPECT_EQ(count(t, R"("event":"death","target":"enemy")"), kills);
+    EXPECT_EQ(count(t, R"("event":"hit","target":"enemy")"), hits);
+    EXPECT_EQ(count(t, R"("event":"spawn","kind":"enemy")"), kills + 1) << "each kill brings the next enemy";
+}
+
+TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {
+    TempFolder a, b;
+    const Played one = play(a, "2", "1");
+    const Played two = play(b, "2", "2");
+    ASSERT_EQ(one.status, 0);
+    ASSERT_EQ(two.status, 0);
+    EXPECT_NE(one.trace, two.trace);
+}
