@@ -1,6 +1,7 @@
 #include "engine/physics/PhysicsWorld.h"
 
 #include <algorithm>
+#include <typeinfo>
 #include <cmath>
 #include <cstring>
 
@@ -197,6 +198,21 @@ BodyProxy* WorldImpl::findOwner(Collider& c) const {
 namespace {
 // Half extent (m) above which a static box is built from triangles.
 constexpr float kLargeStaticBoxHalf = 25.0f;
+} // namespace
+
+namespace {
+// Whether a component is one of the physics ones, which take no callbacks. Asked for every
+// component of every touching pair each step, so the answer is kept per class.
+bool isPhysicsComponent(const Component& c) {
+    static std::vector<std::pair<const std::type_info*, bool>> known;
+    const std::type_info* type = &typeid(c);
+    for (const auto& [t, physics] : known)
+        if (t == type) return physics;
+    bool physics = dynamic_cast<const Collider*>(&c) || dynamic_cast<const Rigidbody*>(&c) ||
+                   dynamic_cast<const WheelCollider*>(&c) || dynamic_cast<const Joint*>(&c);
+    known.emplace_back(type, physics);
+    return physics;
+}
 } // namespace
 
 void WorldImpl::buildShape(ColliderProxy& p) {
@@ -824,9 +840,7 @@ void WorldImpl::collectAndDispatch() {
             if (!o || !o->activeInHierarchy() || o->isDestroyed()) continue;
             for (const auto& c : o->components()) {
                 Component* comp = c.get();
-                if (dynamic_cast<Collider*>(comp) || dynamic_cast<Rigidbody*>(comp) || dynamic_cast<WheelCollider*>(comp) ||
-                    dynamic_cast<Joint*>(comp))
-                    continue;
+                if (isPhysicsComponent(*comp)) continue;
                 out.emplace_back(comp);
             }
         }
