@@ -100,6 +100,7 @@ public:
         f.emplace_back("hits", std::to_string(observer_->hits()));
         f.emplace_back("soldier", observer_->soldierState());
         f.emplace_back("health", health());
+        f.emplace_back("moved", number(observer_->moved(), 1) + " m");
         f.emplace_back("battle ended", ended_ ? "yes" : "no");
         f.emplace_back("countdown released", released_ ? "yes" : "no");
     }

@@ -80,6 +80,7 @@ void BotObserver::sceneChanged(World& w) {
     soldierSeen_ = false;
     soldierDead_ = false;
     health_ = -1;
+    hasLastPosition_ = false;
     hadAmmoCrate_ = false;
     carriedItems_.clear();
     weapons_.clear();
@@ -130,6 +131,10 @@ void BotObserver::watchSoldier(Scene& s) {
     }
     GameObject* soldier = soldier_.get();
     if (!soldier) return;
+    const Vec3 at = soldier->transform().position();
+    if (hasLastPosition_) moved_ += Vec3{at.x - lastPosition_.x, 0, at.z - lastPosition_.z}.magnitude();
+    lastPosition_ = at;
+    hasLastPosition_ = true;
     if (ThirdPersonUserControl* c = control_.get()) {
         const float h = c->currentHealth;
         // Health is set when the soldier starts; a first reading of 0 is a soldier not started.

@@ -42,6 +42,8 @@ public:
     int hits() const { return hits_; }
     // The soldier's health, or -1 while there is none.
     float health() const { return health_; }
+    // Metres the soldier has walked (along the ground) since it appeared.
+    float moved() const { return moved_; }
     // "none" before the soldier exists, then "waiting" (held until the countdown), "alive",
     // "injured", "downed" or "dead".
     std::string soldierState() const;
@@ -81,6 +83,9 @@ private:
     bool soldierSeen_ = false;
     bool soldierDead_ = false;
     float health_ = -1;
+    float moved_ = 0;
+    bool hasLastPosition_ = false;
+    Vec3 lastPosition_{};
     bool hadAmmoCrate_ = false;
     std::vector<Ref<GameObject>> carriedItems_;
     std::vector<Carried> weapons_;
