@@ -13,6 +13,9 @@ namespace kv {
 void StopPlayerPassingAnimation::onTriggerEnter(Collider& other) {
     if (!other.compareTag(names::tag::Untagged)) return;
     if (other.gameObject().name() == names::object::Detector || other.compareTag(names::tag::ResetCarColliders)) return;
+    // A trigger volume (a crate's or a lying weapon's pick volume) is nothing to press against:
+    // counting it stopped the soldier short of every item it walked up to.
+    if (other.isTrigger()) return;
     // What the soldier carries (a weapon in the hands, a crate) hangs under the soldier and sits
     // in this volume for good: it is no obstacle.
     if (other.transform().isChildOf(transform().root())) return;

@@ -228,16 +228,16 @@ TEST(SoldierMovement, WhatTheSoldierCarriesIsNoObstacle) {
     // A carried item rides on its own kinematic body, with untagged volumes in front of the
     // soldier's chest, as a picked-up rifle does; one picked up while it stood in the front
     // detector leaves no exit behind.
-    auto item = [](Scene& s, const char* name, const Vec3& at) -> GameObject& {
+    auto item = [](Scene& s, const char* name, const Vec3& at, bool trigger) -> GameObject& {
         GameObject& o = s.createObject(name);
         o.transform().setPosition(at);
         o.addComponent<Rigidbody>()->setKinematic(true);
-        o.addComponent<BoxCollider>(Vec3{0.3f, 0.3f, 0.8f})->setTrigger(true);
+        o.addComponent<BoxCollider>(Vec3{0.3f, 0.3f, 0.8f})->setTrigger(trigger);
         return o;
     };
-    SoldierField f([&](Scene& s) { item(s, "Lying Rifle", {0, 1.1f, 1.0f}); });
+    SoldierField f([&](Scene& s) { item(s, "Lying Rifle", {0, 1.1f, 1.0f}, false); });
     f.spawnAndPlay();
-    GameObject& held = item(f.tw.scene(), "Held Rifle", {});
+    GameObject& held = item(f.tw.scene(), "Held Rifle", {}, true);
     held.transform().setParent(&f.at(layout::kChest), false);
     held.transform().setLocalPosition({0.25f, -0.2f, 0.35f});
     f.input.axis(names::input::Vertical, 1);
@@ -250,6 +250,21 @@ TEST(SoldierMovement, WhatTheSoldierCarriesIsNoObstacle) {
     f.tw.seconds(1);
     EXPECT_TRUE(f.body().PlayerIsMoving);
     EXPECT_GT(f.position().z, z + 1.0f);
+}
+
+TEST(SoldierMovement, APickVolumeIsNoObstacle) {
+    // An item's pick volume is a trigger the soldier walks into, not something it presses against.
+    SoldierField f([](Scene& s) {
+        GameObject& volume = s.createObject("Pick Volume");
+        volume.transform().setPosition({0, 1, 1.2f});
+        volume.addComponent<BoxCollider>(Vec3{2, 2, 0.5f})->setTrigger(true);
+        volume.addComponent<Rigidbody>()->setKinematic(true);
+    });
+    f.spawnAndPlay();
+    f.input.axis(names::input::Vertical, 1);
+    f.tw.seconds(1);
+    EXPECT_TRUE(f.body().PlayerIsMoving);
+    EXPECT_GT(f.position().z, 1.5f);
 }
 
 TEST(SoldierMovement, ObstacleThatIsRemovedReleasesTheWalk) {
