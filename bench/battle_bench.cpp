@@ -20,10 +20,10 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchResults.h"
 #include "app/BotObserver.h"
 #include "app/BotSoldier.h"
 #include "battle/names.h"
@@ -233,23 +233,11 @@ void BM_LongBattleMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LongBattleMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
-class BattleReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            auto& c = counters_[r.run_name.function_name];
-            for (const auto& [k, v] : r.counters) c[k] = v.value;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        auto get = [this](const char* bench, const char* counter) {
-            auto b = counters_.find(bench);
-            if (b == counters_.end()) return 0.0;
-            auto c = b->second.find(counter);
-            return c == b->second.end() ? 0.0 : c->second;
-        };
+} // namespace
+
+int main(int argc, char** argv) {
+    kv::bench::runBenchmarks(argc, argv, [](const kv::bench::BenchResults& r) {
+        auto get = [&r](const char* bench, const char* counter) { return r.counter(bench, counter); };
         const double idle = get("BM_IdleBattle", "frame_us");
         const double one = get("BM_BotBattle", "frame_us");
         const double ten = get("BM_BotBattleTenEnemies", "frame_us");
@@ -269,19 +257,6 @@ public:
         if (p5 > 0)
             std::printf("memory: peak resident %.1f MB at 5 minutes, %.1f MB at 30 minutes: ratio %.3f (target <= 1.10)\n",
                         p5, p30, p30 / p5);
-    }
-
-private:
-    std::map<std::string, std::map<std::string, double>> counters_;
-};
-
-} // namespace
-
-int main(int argc, char** argv) {
-    Log::setEchoToStderr(false);
-    benchmark::Initialize(&argc, argv);
-    BattleReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    });
     return 0;
 }

@@ -3,6 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "engine/core/Messages.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "bench/BenchResults.h"
 
 using namespace kv;
 
@@ -54,8 +57,6 @@ public:
     int n = 0;
     void update() override { ++n; }
 };
-
-double g_directNs = 0;
 
 void BM_DirectVirtualCall(benchmark::State& state) {
     std::vector<std::unique_ptr<Direct>> receivers;
@@ -159,37 +160,15 @@ void BM_FrameOf1000IdleObjectsWith3Components(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOf1000IdleObjectsWith3Components);
 
-// Prints the ratios the targets are stated in, from the runs above.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            double ns = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_DirectVirtualCall") direct_ = ns / 5;
-            if (r.benchmark_name() == "BM_NamedMessageFiveReceivers") message_ = ns / 5;
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (direct_ > 0 && message_ > 0)
-            std::printf("ratio named message / direct virtual call, per receiver: %.2f (target <= 5; %.1f ns per receiver, "
-                        "target <= 30)\n",
-                        message_ / direct_, message_);
-    }
-
-private:
-    double direct_ = 0, message_ = 0;
-};
-
 } // namespace
 
 int main(int argc, char** argv) {
-    Log::setEchoToStderr(false);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    (void)g_directNs;
+    kv::bench::runBenchmarks(argc, argv, [](const kv::bench::BenchResults& r) {
+        const double direct = r.time("BM_DirectVirtualCall") / 5, message = r.time("BM_NamedMessageFiveReceivers") / 5;
+        if (direct > 0 && message > 0)
+            std::printf("ratio named message / direct virtual call, per receiver: %.2f (target <= 5; %.1f ns per receiver, "
+                        "target <= 30)\n",
+                        message / direct, message);
+    });
     return 0;
 }

@@ -5,10 +5,10 @@
 
 #include <chrono>
 #include <cstdio>
-#include <map>
 #include <string>
 #include <vector>
 
+#include "bench/BenchResults.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -227,41 +227,23 @@ std::uint64_t hashAfterTenSeconds() {
     return world.scene().system<PhysicsWorld>().stateHash();
 }
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) ns_[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::uint64_t h1 = hashAfterTenSeconds(), h2 = hashAfterTenSeconds();
+    std::printf("state hash after 10 s of the bench scene: %016llx, %s\n", static_cast<unsigned long long>(h1),
+                h1 == h2 ? "the same twice" : "DIFFERENT on a second run");
+    kv::bench::runBenchmarks(argc, argv, [](const kv::bench::BenchResults& r) {
+        auto line = [&](const char* what, const char* ours, const char* base, const char* target) {
+            if (double ratio = r.ratio(ours, base); ratio > 0) std::printf("ratio %s: %.2f%s\n", what, ratio, target);
+        };
         line("raycast closest / raw Bullet rayTest", "BM_RaycastClosest", "BM_RaycastRawBullet", " (target <= 1.2)");
         if (g_interleavedRatio > 0)
             std::printf("ratio raycast closest / raw Bullet rayTest, interleaved: %.2f (target <= 1.2)\n", g_interleavedRatio);
         line("overlap sphere / raw Bullet contactTest", "BM_OverlapSphere", "BM_OverlapSphereRawBullet", "");
         line("fixed step (sync, wheels, callbacks) / raw Bullet stepSimulation", "BM_FixedStep", "BM_FixedStepRawBullet",
              "");
-    }
-
-private:
-    void line(const char* what, const char* ours, const char* base, const char* target) {
-        auto a = ns_.find(ours), b = ns_.find(base);
-        if (a == ns_.end() || b == ns_.end() || b->second <= 0) return;
-        std::printf("ratio %s: %.2f%s\n", what, a->second / b->second, target);
-    }
-    std::map<std::string, double> ns_;
-};
-
-} // namespace
-
-int main(int argc, char** argv) {
-    Log::setEchoToStderr(false);
-    benchmark::Initialize(&argc, argv);
-    std::uint64_t h1 = hashAfterTenSeconds(), h2 = hashAfterTenSeconds();
-    std::printf("state hash after 10 s of the bench scene: %016llx, %s\n", static_cast<unsigned long long>(h1),
-                h1 == h2 ? "the same twice" : "DIFFERENT on a second run");
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    });
     return h1 == h2 ? 0 : 1;
 }

@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "bench/BenchResults.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/PhysicsMaterial.h"
@@ -128,33 +129,13 @@ void BM_EightGunsFiringTwentyProjectiles(benchmark::State& state) {
 }
 BENCHMARK(BM_EightGunsFiringTwentyProjectiles)->Unit(benchmark::kMicrosecond);
 
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const Run& r : runs) {
-            if (r.benchmark_name() == "BM_IdleFrame") idle_ = r.GetAdjustedRealTime();
-            if (r.benchmark_name() == "BM_EightGunsFiringTwentyProjectiles") busy_ = r.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    void Finalize() override {
-        ConsoleReporter::Finalize();
-        if (idle_ > 0 && busy_ > 0)
-            std::printf("ratio firing frame / idle frame: %.2f (8 guns full automatic, 20 projectiles in flight)\n",
-                        busy_ / idle_);
-    }
-
-private:
-    double idle_ = 0, busy_ = 0;
-};
 
 } // namespace
 
 int main(int argc, char** argv) {
-    Log::setEchoToStderr(false);
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
+    kv::bench::runBenchmarks(argc, argv, [](const kv::bench::BenchResults& r) {
+        if (double ratio = r.ratio("BM_EightGunsFiringTwentyProjectiles", "BM_IdleFrame"); ratio > 0)
+            std::printf("ratio firing frame / idle frame: %.2f (8 guns full automatic, 20 projectiles in flight)\n", ratio);
+    });
     return 0;
 }
