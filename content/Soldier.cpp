@@ -44,27 +44,11 @@ namespace {
 
 using namespace soldier;
 
-// The soldier's animation controller picks its base-layer state from its parameters, as the
-// controller's transitions would: in the air, crawling when downed, crouched, injured, or on
-// the ground. Each state carries the walk's own motion, scaled by "Forward".
-class SoldierAnimatorGraph : public Component {
-public:
-    void update() override {
-        Animator* a = getComponent<Animator>();
-        if (!a) return;
-        const char* want = soldieranim::GroundedState;
-        if (!a->getBool(names::anim::OnGround)) want = kAirborne;
-        else if (a->getBool(names::anim::injuDown)) want = kCrawl;
-        else if (a->getBool(soldieranim::Crouch)) want = kCrouching;
-        else if (a->getBool(names::anim::inju)) want = kInjured;
-        if (!a->getCurrentAnimatorStateInfo(names::anim::BaseLayer).isName(want)) a->play(want, names::anim::BaseLayer);
-    }
-
-    static constexpr const char* kAirborne = "Airborne";
-    static constexpr const char* kCrawl = "Crawl";
-    static constexpr const char* kCrouching = "Crouching";
-    static constexpr const char* kInjured = "Injured";
-};
+// The base layer's states besides "Grounded".
+constexpr const char* kAirborne = "Airborne";
+constexpr const char* kCrawl = "Crawl";
+constexpr const char* kCrouching = "Crouching";
+constexpr const char* kInjured = "Injured";
 
 GameObject& child(GameObject& parent, const std::string& name, const Vec3& localPos = {}) {
     GameObject& o = parent.scene().createObject(name, &parent.transform());
@@ -93,18 +77,24 @@ void addAnimator(GameObject& root) {
     };
     // The first state added is where the layer starts.
     a->addState(BaseLayer, walk(soldieranim::GroundedState, kWalkSpeed));
-    a->addState(BaseLayer, walk(SoldierAnimatorGraph::kCrouching, kWalkSpeed * 0.5f));
-    a->addState(BaseLayer, walk(SoldierAnimatorGraph::kInjured, kWalkSpeed * 0.5f));
-    a->addState(BaseLayer, walk(SoldierAnimatorGraph::kCrawl, kWalkSpeed * 0.2f));
+    a->addState(BaseLayer, walk(kCrouching, kWalkSpeed * 0.5f));
+    a->addState(BaseLayer, walk(kInjured, kWalkSpeed * 0.5f));
+    a->addState(BaseLayer, walk(kCrawl, kWalkSpeed * 0.2f));
     AnimatorStateDef air;
-    air.name = SoldierAnimatorGraph::kAirborne;
+    air.name = kAirborne;
     a->addState(BaseLayer, air);
 
     const int weapon = a->addLayer("Weapon", 0);
     a->addState(weapon, AnimatorStateDef{.name = "Hold Weapon"});
     const int crate = a->addLayer("Crate", 0);
     a->addState(crate, AnimatorStateDef{.name = "Carry Crate"});
-    root.addComponent<SoldierAnimatorGraph>();
+    // The base layer's transitions: in the air, crawling when downed, crouched, injured, or on
+    // the ground. Each state carries the walk's own motion, scaled by "Forward".
+    a->addStateRule(BaseLayer, kAirborne, {{Name(OnGround), false}});
+    a->addStateRule(BaseLayer, kCrawl, {{Name(injuDown), true}});
+    a->addStateRule(BaseLayer, kCrouching, {{Name(soldieranim::Crouch), true}});
+    a->addStateRule(BaseLayer, kInjured, {{Name(inju), true}});
+    a->setFallbackState(BaseLayer, soldieranim::GroundedState);
 }
 
 Camera& camera(GameObject& o) {

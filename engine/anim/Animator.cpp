@@ -40,7 +40,7 @@ struct AnimatorSystem : Subsystem {
 } // namespace
 
 Animator::Animator() {
-    layers_.push_back({"Base Layer", 1.0f, {}, -1, 0});
+    layers_.push_back({"Base Layer", 1.0f, {}, -1, 0, {}, {}});
     goalOf(AvatarIKGoal::LeftFoot).animatedLocal = {-0.1f, 0.1f, 0};
     goalOf(AvatarIKGoal::RightFoot).animatedLocal = {0.1f, 0.1f, 0};
     goalOf(AvatarIKGoal::LeftHand).animatedLocal = {-0.35f, 1.1f, 0.2f};
@@ -160,7 +160,7 @@ float Animator::scaleOf(Name name) const {
 // ---- layers ----
 
 int Animator::addLayer(std::string name, float weight) {
-    layers_.push_back({std::move(name), std::isfinite(weight) ? Mathf::clamp01(weight) : 0.0f, {}, -1, 0});
+    layers_.push_back({std::move(name), std::isfinite(weight) ? Mathf::clamp01(weight) : 0.0f, {}, -1, 0, {}, {}});
     return layerCount() - 1;
 }
 
@@ -256,8 +256,39 @@ void Animator::resetGoalsToPose() {
 
 // ---- the step ----
 
+void Animator::addStateRule(int layer, std::string state, std::vector<AnimatorCondition> when) {
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) {
+        reportOnce("rule-layer", "animator on '" + gameObject().name() + "' has no layer " + std::to_string(layer));
+        return;
+    }
+    layers_[static_cast<std::size_t>(layer)].rules.push_back({std::move(state), std::move(when)});
+}
+
+void Animator::setFallbackState(int layer, std::string state) {
+    if (layer < 0 || layer >= static_cast<int>(layers_.size())) return;
+    layers_[static_cast<std::size_t>(layer)].fallback = std::move(state);
+}
+
+void Animator::applyRules() {
+    for (std::size_t i = 0; i < layers_.size(); ++i) {
+        Layer& l = layers_[i];
+        if (l.rules.empty() && l.fallback.empty()) continue;
+        const std::string* want = l.fallback.empty() ? nullptr : &l.fallback;
+        for (const Layer::Rule& r : l.rules) {
+            bool holds = true;
+            for (const AnimatorCondition& c : r.when) holds = holds && getBool(c.parameter) == c.value;
+            if (holds) {
+                want = &r.state;
+                break;
+            }
+        }
+        if (want && !getCurrentAnimatorStateInfo(static_cast<int>(i)).isName(*want)) play(*want, static_cast<int>(i));
+    }
+}
+
 void Animator::advance(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
+    applyRules();
     const float rate = std::isfinite(speed) ? speed : 0.0f;
     for (Layer& l : layers_) {
         if (l.current < 0) continue;

@@ -42,6 +42,12 @@ struct AnimatorStateDef {
     Name yawScale{};        // float parameter scaling rootYawSpeed (none: 1)
 };
 
+// A bool parameter holding a value: the condition of a state rule.
+struct AnimatorCondition {
+    Name parameter;
+    bool value = true;
+};
+
 struct AnimatorStateInfo {
     std::string name;
     float normalizedTime = 0;
@@ -124,6 +130,12 @@ public:
     float getIKPositionWeight(AvatarIKGoal goal) const { return goalOf(goal).positionWeight; }
     float getIKRotationWeight(AvatarIKGoal goal) const { return goalOf(goal).rotationWeight; }
 
+    // The layer's transitions, as rules: at every step the first rule whose conditions all hold
+    // picks the state, and with none holding the layer goes to `fallback` (set with the first
+    // call; an empty fallback keeps the state). A state already playing is not restarted.
+    void addStateRule(int layer, std::string state, std::vector<AnimatorCondition> when);
+    void setFallbackState(int layer, std::string state);
+
     // One step of the animator (the frame loop calls it; tests may too).
     void advance(float deltaTime);
 
@@ -143,7 +155,14 @@ private:
         std::vector<AnimatorStateDef> states;
         int current = -1;
         float normalizedTime = 0;
+        struct Rule {
+            std::string state;
+            std::vector<AnimatorCondition> when;
+        };
+        std::vector<Rule> rules;
+        std::string fallback;
     };
+    void applyRules();
     struct Goal {
         Vec3 position{};
         Quat rotation{};

@@ -90,6 +90,30 @@ TEST(Animator, NormalisedTimeAdvancesWithSpeedAndStateLength) {
     EXPECT_EQ(a->getCurrentAnimatorStateInfo(5).name, "");
 }
 
+TEST(Animator, StateRulesPickTheFirstStateWhoseConditionsHold) {
+    test::TestWorld tw(0.02f);
+    auto* a = tw.object("soldier").addComponent<Animator>();
+    a->addBool("OnGround", true);
+    a->addBool("Crouch");
+    for (const char* s : {"Grounded", "Airborne", "Crouching"}) a->addState(0, {.name = s});
+    a->addStateRule(0, "Airborne", {{Name("OnGround"), false}});
+    a->addStateRule(0, "Crouching", {{Name("Crouch"), true}});
+    a->setFallbackState(0, "Grounded");
+    struct Case {
+        bool onGround, crouch;
+        const char* state;
+    };
+    for (Case c : {Case{true, false, "Grounded"}, Case{true, true, "Crouching"}, Case{false, true, "Airborne"},
+                   Case{false, false, "Airborne"}, Case{true, false, "Grounded"}}) {
+        a->setBool("OnGround", c.onGround);
+        a->setBool("Crouch", c.crouch);
+        tw.frame();
+        EXPECT_TRUE(a->getCurrentAnimatorStateInfo(0).isName(c.state)) << c.onGround << c.crouch;
+    }
+    tw.seconds(0.5f);
+    EXPECT_GT(a->getCurrentAnimatorStateInfo(0).normalizedTime, 0.4f) << "a state already playing is not restarted";
+}
+
 TEST(Animator, MissingOrMistypedParametersReadAsZeroAndAreReportedOnce) {
     test::TestWorld tw;
     auto* a = tw.object("soldier").addComponent<Animator>();
