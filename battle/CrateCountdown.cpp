@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "battle/SceneLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 
@@ -14,7 +13,7 @@ bool countCrateUse(int& counter, const std::vector<Ref<Transform>>& positions, b
     bool placesOk = positions.size() >= kCrates;
     for (std::size_t i = 0; placesOk && i < kCrates; ++i) placesOk = static_cast<bool>(positions[i]);
     if (!placesOk || !canSpawn) {
-        warnOncePerScene("crates:" + std::string(kind),
+        Log::oncePerScene(LogLevel::Warning, "crates:" + std::string(kind),
                   std::string(kind) + " crates need a template and four positions; none spawned");
         return false;
     }

@@ -5,7 +5,6 @@
 #include "battle/SpawnPoints.h"
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
-#include "battle/SceneLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -70,7 +69,7 @@ void GameManager::start() {
         // Every client answers with its own soldier; see ImInGame.
         v->rpc(names::net::ImInGame, RpcTarget::All);
     } else {
-        warnOncePerScene("gm-noview", "the battle manager has no network view; playing locally");
+        Log::oncePerScene(LogLevel::Warning, "gm-noview", "the battle manager has no network view; playing locally");
         ImInGame();
     }
     VehicleSettings::setControllerType(CarControllerType::Mobile);
@@ -132,7 +131,7 @@ void GameManager::playerSkinSpawn(std::string playerskin) {
         }
     if (!chosen && !charsNamePrefab.empty()) chosen = charsNamePrefab.front();
     if (!chosen) {
-        warnOncePerScene("gm-nosoldier", "the battle map lists no soldier template; no soldier spawned");
+        Log::oncePerScene(LogLevel::Warning, "gm-nosoldier", "the battle map lists no soldier template; no soldier spawned");
         return;
     }
     Transform* at = randomSpawnPoint(spawnPoints, "soldier");
@@ -145,7 +144,7 @@ void GameManager::playerSkinSpawn(std::string playerskin) {
 void GameManager::spawnEnemy() {
     if (!enemy) return;
     if (!EnemyPrefab) {
-        warnOncePerScene("gm-noenemy", "the battle map has no enemy template; no enemy spawned");
+        Log::oncePerScene(LogLevel::Warning, "gm-noenemy", "the battle map has no enemy template; no enemy spawned");
         return;
     }
     if (Transform* at = randomSpawnPoint(EnemySpawnPoints, "enemy"))
@@ -156,7 +155,7 @@ void GameManager::LoseGame(int playerID) {
     RoomClient& room = RoomClient::of(world());
     NetworkView* v = view();
     if (v && room.currentView() == v && room.inRoom() && !room.senderIsMaster()) {
-        warnOncePerScene("gm-losegame-sender", "\"LoseGame\" from a client that is not the master; ignored");
+        Log::oncePerScene(LogLevel::Warning, "gm-losegame-sender", "\"LoseGame\" from a client that is not the master; ignored");
         return;
     }
     const std::string id = std::to_string(playerID);

@@ -5,7 +5,6 @@
 #include "battle/SpawnPoints.h"
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
-#include "battle/SceneLog.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Transform.h"
@@ -67,7 +66,7 @@ void GameManagerOffline::spawnEnemy() {
     if (enemy && aliveEnemy > 0) {
         Transform* at = EnemyPrefab ? randomSpawnPoint(EnemySpawnPoints, "enemy") : nullptr;
         if (!EnemyPrefab)
-            warnOncePerScene("gmo-noenemy", "the battle has no enemy template; no enemy spawned");
+            Log::oncePerScene(LogLevel::Warning, "gmo-noenemy", "the battle has no enemy template; no enemy spawned");
         if (at) {
             scene().instantiate(*EnemyPrefab, at->position(), Quat::identity());
             --aliveEnemy;
@@ -85,7 +84,7 @@ void GameManagerOffline::spawnPlayer() {
     playerSkinSpawn(Settings::getString(names::key::playerSkin.name, names::skin::fallback));
     for (int i = 0; i < carsVsMaxplayers; ++i) {
         if (carsName.empty()) {
-            warnOncePerScene("gmo-nocars", "the battle lists no vehicle template; no vehicle spawned");
+            Log::oncePerScene(LogLevel::Warning, "gmo-nocars", "the battle lists no vehicle template; no vehicle spawned");
             return;
         }
         const Template* t = carsName[static_cast<std::size_t>(Random::range(0, static_cast<int>(carsName.size())))];

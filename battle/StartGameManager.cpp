@@ -8,7 +8,6 @@
 #include "battle/GameManagerOffline.h"
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
-#include "battle/SceneLog.h"
 #include "engine/core/Log.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/net/client/RoomClient.h"
@@ -56,7 +55,7 @@ void StartGameManager::readyButton() {
     } else if (auto* view = getComponent<NetworkView>()) {
         view->rpc(names::net::Ready, RpcTarget::All);
     } else {
-        warnOncePerScene("ready-noview", "the match start has no network view; counting locally");
+        Log::oncePerScene(LogLevel::Warning, "ready-noview", "the match start has no network view; counting locally");
         Ready();
     }
     if (_ReadyButton) _ReadyButton->setActive(false);

@@ -25,6 +25,9 @@ public:
     // Writes `text` only the first time `key` is seen in this process, for faults that
     // could otherwise repeat every frame (a bad remote call, a missing receiver).
     static void once(LogLevel level, std::string_view key, std::string_view text);
+    // The same, once per loaded scene of the current world: for faults of scene data (an empty
+    // spawn list, a missing template) that the next scene may not have.
+    static void oncePerScene(LogLevel level, std::string_view key, std::string_view text);
 
     // Lines go to stderr unless muted; captures see them either way.
     static void setEchoToStderr(bool echo);

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -96,6 +97,9 @@ public:
     void stopCoroutinesOf(const GameObject& obj);
     std::size_t runningCoroutines() const { return coroutines_.size(); }
 
+    // True the first time `key` is noted in this scene (Log::oncePerScene).
+    bool noteOnce(std::string_view key) { return noted_.emplace(key).second; }
+
 private:
     friend class World;
     friend class GameObject;
@@ -154,6 +158,7 @@ private:
     std::uint64_t nextCoroutineId_ = 1;
     std::vector<std::pair<const void*, Subsystem*>> systemIndex_;
     std::vector<std::unique_ptr<Subsystem>> systemList_; // sorted by order()
+    std::set<std::string, std::less<>> noted_;
 };
 
 } // namespace kv

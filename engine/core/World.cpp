@@ -289,6 +289,12 @@ void World::buildScene(std::function<void(Scene&)> build, int index, std::string
     for (Subsystem* s : worldSystems(systems_)) s->sceneLoaded();
 }
 
+// ---- logging once per scene ----
+
+void Log::oncePerScene(LogLevel level, std::string_view key, std::string_view text) {
+    if (World::current()->scene().noteOnce(key)) write(level, text);
+}
+
 // ---- shorthands ----
 
 GameObject* instantiate(const Template& t, const Vec3& pos, const Quat& rot, Transform* parent) {

@@ -93,7 +93,9 @@ TEST_F(SinglePlayer, SkinPicksTheSoldierTemplatesByName) {
         } else {
             ASSERT_TRUE(gm.Player);
             for (GameObject* o : tw.scene().objects()) {
-                if (o->name() == gm.Player->name()) EXPECT_LE(o->serial(), gm.Player->serial());
+                if (o->name() == gm.Player->name()) {
+                    EXPECT_LE(o->serial(), gm.Player->serial());
+                }
             }
         }
     }
