@@ -65,6 +65,8 @@ std::vector<Ref<Transform>> markers(Scene& s, const std::string& prefix, const s
                                     float headingStep = 0);
 // A screen-space canvas, and widgets on it at a pixel position (from the lower-left corner).
 GameObject& canvas(Scene& s, const std::string& name);
+// An empty widget of `size` under `parent`, the base of the ones below.
+GameObject& widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size);
 Text& label(GameObject& parent, const std::string& name, const std::string& text, Vec2 at);
 // A button with a caption; `operation` on `target` runs when it is pressed (none when empty).
 Button& button(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,

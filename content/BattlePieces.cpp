@@ -44,7 +44,6 @@ GameObject& canvas(Scene& s, const std::string& name) {
     return c;
 }
 
-namespace {
 GameObject& widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
     GameObject& w = parent.scene().createObject(name, &parent.transform());
     auto* r = w.addComponent<RectTransform>();
@@ -53,7 +52,6 @@ GameObject& widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 si
     r->setAnchoredPosition(at);
     return w;
 }
-} // namespace
 
 Text& label(GameObject& parent, const std::string& name, const std::string& text, Vec2 at) {
     auto* t = widget(parent, name, at, {160, 40}).addComponent<Text>();

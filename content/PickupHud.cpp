@@ -37,15 +37,6 @@ GameObject& path(GameObject& root, std::initializer_list<int> indices, const std
     return *o;
 }
 
-GameObject& widget(GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
-    GameObject& w = parent.scene().createObject(name, &parent.transform());
-    auto* r = w.addComponent<RectTransform>();
-    r->setAnchors({0, 0}, {0, 0});
-    r->setSizeDelta(size);
-    r->setAnchoredPosition(at);
-    return w;
-}
-
 } // namespace
 
 void addPickupHud(GameObject& ui) {
