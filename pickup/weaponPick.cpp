@@ -186,20 +186,24 @@ void weaponPick::Pick() {
         if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOn);
     } else if (CanDrop) {
         send(names::net::setparentnull, &weaponPick::setparentnull);
-        park();
-        CanDrop = false;
-        backbool = false;
-        pick = false;
-        if (weapon) weapon->setEnabled(false);
-        // Only a weapon picked into empty hands leaves the aim when it goes.
-        if (!haveweapon) {
-            pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
-            pickup::setActive(CAM1.get(), false);
-            pickup::setActive(CAM2.get(), true);
-            if (weapon) weapon->_playerAnimator = nullptr;
-        }
-        if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOff);
+        letGo(true);
     }
+}
+
+void weaponPick::letGo(bool forgetAnimator) {
+    park();
+    CanDrop = false;
+    backbool = false;
+    pick = false;
+    if (weapon) weapon->setEnabled(false);
+    // Only a weapon picked into empty hands leaves the aim when it goes.
+    if (!haveweapon) {
+        pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
+        pickup::setActive(CAM1.get(), false);
+        pickup::setActive(CAM2.get(), true);
+        if (forgetAnimator && weapon) weapon->_playerAnimator = nullptr;
+    }
+    if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOff);
 }
 
 GameObject* weaponPick::actingSoldier() {
@@ -244,19 +248,7 @@ void weaponPick::attach(bool toHand) {
 // Another soldier won the weapon in the same moment: this one lets go of it without a word.
 void weaponPick::yield(GameObject& holding) {
     if (auto* hw = holding.getComponent<HaveWeapon>()) hw->forgetWeapon(item());
-    if (pickup::controlledHere(holding) && pick) {
-        park();
-        CanDrop = false;
-        backbool = false;
-        pick = false;
-        if (weapon) weapon->setEnabled(false);
-        if (!haveweapon) {
-            pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
-            pickup::setActive(CAM1.get(), false);
-            pickup::setActive(CAM2.get(), true);
-        }
-        if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOff);
-    }
+    if (pickup::controlledHere(holding) && pick) letGo(false);
     holder_ = nullptr;
 }
 

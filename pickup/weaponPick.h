@@ -98,6 +98,9 @@ private:
     NetworkView* view();
     bool isParked() const;
     void park();
+    // Lets go of the weapon on this client: parked, switched off, the aim given up when it came
+    // into empty hands (and, when asked, the weapon's hold on the soldier's animator).
+    void letGo(bool forgetAnimator);
     // The soldier a network operation acts for: the sender's online, else Player.
     GameObject* actingSoldier();
     void attach(bool toHand);
