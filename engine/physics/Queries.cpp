@@ -57,14 +57,19 @@ inline bool layerOk(const btCollisionObject* obj, const ColliderProxy* p, std::u
     return !tag->mixedLayers || (mask >> p->layer & 1u);
 }
 
-struct ClosestRay : btCollisionWorld::RayResultCallback {
+// A Bullet query callback that meets only colliders the query's mask and trigger choice accept.
+template <class Callback>
+struct Filtered : Callback {
     QueryFilter filter;
-    ColliderProxy* best = nullptr;
-    btVector3 normal;
     bool needsCollision(btBroadphaseProxy* proxy) const override {
         return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & filter.mask) &&
                filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
     }
+};
+
+struct ClosestRay : Filtered<btCollisionWorld::RayResultCallback> {
+    ColliderProxy* best = nullptr;
+    btVector3 normal;
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         // A ray that starts inside a collider does not hit it.
         if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;
@@ -87,14 +92,9 @@ struct RawHit {
     btVector3 normal;
 };
 
-struct AllRay : btCollisionWorld::RayResultCallback {
-    QueryFilter filter;
+struct AllRay : Filtered<btCollisionWorld::RayResultCallback> {
     std::vector<RawHit> hits;
     btVector3 from, to;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & filter.mask) &&
-               filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
     btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction <= 0.0f) return m_closestHitFraction;
         ColliderProxy* p = hitCollider(r.m_collisionObject, r.m_localShapeInfo);
@@ -107,15 +107,10 @@ struct AllRay : btCollisionWorld::RayResultCallback {
     }
 };
 
-struct SweepAll : btCollisionWorld::ConvexResultCallback {
-    QueryFilter filter;
+struct SweepAll : Filtered<btCollisionWorld::ConvexResultCallback> {
     std::vector<RawHit> hits;
     bool keepStartOverlaps = false;
     bool closestOnly = false;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & filter.mask) &&
-               filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
     btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
         if (r.m_hitFraction <= 0.0f && !keepStartOverlaps) return m_closestHitFraction;
         ColliderProxy* p = hitCollider(r.m_hitCollisionObject, r.m_localShapeInfo);
@@ -135,14 +130,9 @@ struct SweepAll : btCollisionWorld::ConvexResultCallback {
     }
 };
 
-struct OverlapCollect : btCollisionWorld::ContactResultCallback {
-    QueryFilter filter;
+struct OverlapCollect : Filtered<btCollisionWorld::ContactResultCallback> {
     const btCollisionObject* self = nullptr;
     std::vector<ColliderProxy*> found;
-    bool needsCollision(btBroadphaseProxy* proxy) const override {
-        return (static_cast<std::uint32_t>(proxy->m_collisionFilterGroup) & filter.mask) &&
-               filter.accepts(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-    }
     btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int index0,
                              const btCollisionObjectWrapper* w1, int, int index1) override {
         if (cp.getDistance() > 0.0f) return 0;
