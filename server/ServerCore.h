@@ -58,7 +58,31 @@ private:
     using LobbyKey = std::pair<std::string, std::uint8_t>;
     static LobbyKey keyOf(const net::LobbyRef& l) { return {l.name, static_cast<std::uint8_t>(l.kind)}; }
 
-    template <class M> void on(Peer& p, const M& m);
+    // One handler per request, in ServerCore.cpp (the connection's own), ServerLobbies.cpp,
+    // ServerRooms.cpp and ServerTraffic.cpp.
+    void on(Peer& p, const net::c2s::Hello& m);
+    void on(Peer& p, const net::c2s::KeepAlive& m);
+    void on(Peer& p, const net::c2s::SetNickname& m);
+    void on(Peer& p, const net::c2s::SetUserId& m);
+    void on(Peer& p, const net::c2s::SetPlayerProps& m);
+    void on(Peer& p, const net::c2s::FindFriends& m);
+    void on(Peer& p, const net::c2s::Ping& m);
+    void on(Peer& p, const net::c2s::JoinLobby& m);
+    void on(Peer& p, const net::c2s::LeaveLobby& m);
+    void on(Peer& p, const net::c2s::GetRoomList& m);
+    void on(Peer& p, const net::c2s::CreateRoom& m);
+    void on(Peer& p, const net::c2s::JoinRoom& m);
+    void on(Peer& p, const net::c2s::JoinOrCreate& m);
+    void on(Peer& p, const net::c2s::JoinRandom& m);
+    void on(Peer& p, const net::c2s::LeaveRoom& m);
+    void on(Peer& p, const net::c2s::SetRoomProps& m);
+    void on(Peer& p, const net::c2s::SetRoomFlags& m);
+    void on(Peer& p, const net::c2s::LoadScene& m);
+    void on(Peer& p, const net::c2s::Kick& m);
+    void on(Peer& p, const net::c2s::SendMessage& m);
+    void on(Peer& p, const net::c2s::Instantiate& m);
+    void on(Peer& p, const net::c2s::Destroy& m);
+    void on(Peer& p, const net::c2s::Stream& m);
 
     void send(net::PeerId to, const net::ServerMessage& m, net::Channel ch = net::Channel::Reliable);
     void sendRaw(const std::vector<net::PeerId>& to, const std::vector<std::uint8_t>& packet,
@@ -79,6 +103,12 @@ private:
     std::string checkOptions(const net::RoomOptions& o) const;
     net::LobbyRef lobbyFor(const Peer& p, const std::optional<net::LobbyRef>& asked) const;
     Room* findRoom(const std::string& name);
+    // The sender's room; refuses `request` with "not in a room" (and returns null) outside one.
+    Room* requireRoom(Peer& p, std::uint8_t request);
+    // As requireRoom, and refuses with "only the master client can <action>" for other actors.
+    Room* requireMaster(Peer& p, std::uint8_t request, const char* action);
+    // The room may keep one more cached item of `packetBytes` within its count and byte budgets.
+    bool cacheFits(const Room& r, std::size_t packetBytes) const;
     // Why `p` may not join `r` with `password` (code None: it may).
     std::pair<net::ErrorCode, std::string> joinCheck(const Room& r, const std::string& password) const;
 

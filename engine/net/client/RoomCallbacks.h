@@ -26,7 +26,8 @@ public:
     virtual void onConnectedToMaster() {}
     virtual void onDisconnected(const std::string& /*cause*/) {}
     virtual void onJoinedLobby() {}
-    virtual void onRoomListUpdate(const std::vector<net::RoomInfo>& /*rooms*/) {}
+    // complete: `rooms` is the whole list of the lobby; otherwise only changes (removed rooms flagged).
+    virtual void onRoomListUpdate(const std::vector<net::RoomInfo>& /*rooms*/, bool /*complete*/) {}
     virtual void onRoomListFailed(int /*code*/, const std::string& /*message*/) {}
     virtual void onCreatedRoom() {}
     virtual void onCreateRoomFailed(int /*code*/, const std::string& /*message*/) {}

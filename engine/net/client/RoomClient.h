@@ -134,8 +134,38 @@ public:
 private:
     using Event = net::SessionEvent;
     void attachSession(std::unique_ptr<net::Transport> transport);
+    // Room traffic (messages, creations, removals, streams) is held while a scene load runs;
+    // everything else is delivered at once.
+    static bool isRoomTraffic(const Event& e);
     void handle(Event& e);
-    bool deliverRoomEvent(Event& e);
+    void deliver(Event& e);
+    void on(net::ev::Connected& e);
+    void on(net::ev::Disconnected& e);
+    void on(net::ev::JoinedLobby& e);
+    void on(net::ev::LeftLobby& e);
+    void on(net::ev::AppStats& e);
+    void on(net::ev::RoomList& e);
+    void on(net::ev::RoomListFailed& e);
+    void on(net::ev::CreatedRoom& e);
+    void on(net::ev::CreateFailed& e);
+    void on(net::ev::JoinedRoom& e);
+    void on(net::ev::JoinFailed& e);
+    void on(net::ev::JoinRandomFailed& e);
+    void on(net::ev::LeftRoom& e);
+    void on(net::ev::PlayerEntered& e);
+    void on(net::ev::PlayerLeft& e);
+    void on(net::ev::MasterSwitched& e);
+    void on(net::ev::RoomPropsChanged& e);
+    void on(net::ev::PlayerPropsChanged& e);
+    void on(net::ev::RoomFlagsChanged& e);
+    void on(net::ev::SceneLoadRequested& e);
+    void on(net::ev::FriendsList& e);
+    void on(net::ev::Pong& e);
+    void on(net::ev::RequestFailed& e);
+    void on(net::ev::MessageReceived& e) { deliverMessage(e); }
+    void on(net::ev::Instantiated& e) { deliverInstantiated(e); }
+    void on(net::ev::Destroyed& e) { deliverDestroyed(e); }
+    void on(net::ev::StreamData& e) { deliverStream(e); }
     void deliverMessage(const net::ev::MessageReceived& m);
     void deliverInstantiated(const net::ev::Instantiated& m);
     void deliverDestroyed(const net::ev::Destroyed& m);

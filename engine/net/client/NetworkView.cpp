@@ -1,0 +1,49 @@
+#include "engine/net/client/NetworkView.h"
+
+#include "engine/core/GameObject.h"
+#include "engine/core/World.h"
+#include "engine/net/client/RoomClient.h"
+
+namespace kv {
+
+void NetworkView::awake() {
+    if (observed.empty())
+        for (auto& c : gameObject().components())
+            if (dynamic_cast<StreamObserver*>(c.get())) observed.emplace_back(c.get());
+    RoomClient::of(world()).registerView(*this);
+    registered_ = true;
+}
+
+void NetworkView::onDestroy() {
+    if (registered_) RoomClient::of(world()).unregisterView(*this);
+    registered_ = false;
+}
+
+int NetworkView::ownerActor() const {
+    if (ownerFollowsCarrier)
+        for (const Transform* t = transform().parent(); t; t = t->parent())
+            for (NetworkView* carrier : t->gameObject().getComponents<NetworkView>())
+                if (carrier != this) return carrier->ownerActor();
+    if (creatorActor != 0) return creatorActor;
+    return RoomClient::of(world()).masterActor();
+}
+
+bool NetworkView::isMine() const {
+    RoomClient& c = RoomClient::of(world());
+    if (!c.inRoom()) return true;
+    return ownerActor() == c.localActor();
+}
+
+void NetworkView::rpc(Name method, RpcTarget target, std::vector<Value> args) {
+    RoomClient::of(world()).rpc(*this, method, target, std::move(args));
+}
+
+bool NetworkView::senderIsOwner() const {
+    RoomClient& c = RoomClient::of(world());
+    if (!c.inRoom()) return true;
+    int s = c.currentSender();
+    if (s == 0) return true; // a direct local call, not a network message
+    return s == ownerActor();
+}
+
+} // namespace kv

@@ -1,0 +1,252 @@
+// Creating, joining and leaving rooms, the master client's controls of its room, and scene
+// loads.
+
+#include "server/ServerCore.h"
+
+#include <algorithm>
+
+#include "engine/net/protocol/TextRules.h"
+#include "server/LobbyFilter.h"
+#include "server/Quoted.h"
+
+namespace kv::server {
+
+using namespace kv::net;
+
+Room* ServerCore::findRoom(const std::string& name) {
+    auto it = rooms_.find(name);
+    return it == rooms_.end() ? nullptr : it->second.get();
+}
+
+std::pair<ErrorCode, std::string> ServerCore::joinCheck(const Room& r, const std::string& password) const {
+    if (!r.open || r.nextActor > limits::MaxActorNumber) return {ErrorCode::Closed, "room " + quoted(r.name) + " is closed"};
+    if (r.full()) return {ErrorCode::Full, "room " + quoted(r.name) + " is full"};
+    if (r.password && !r.password->matches(password)) return {ErrorCode::WrongPassword, "wrong password"};
+    return {ErrorCode::None, {}};
+}
+
+Room* ServerCore::createRoom(Peer& p, std::string name, const RoomOptions& o, const LobbyRef& lobby) {
+    auto room = std::make_unique<Room>();
+    room->name = std::move(name);
+    room->lobby = lobby;
+    room->order = nextRoomOrder_++;
+    int cap = config_.maxPlayersPerRoom;
+    room->maxPlayers = (o.maxPlayers <= 0 || o.maxPlayers > cap) ? cap : o.maxPlayers;
+    room->open = o.open;
+    room->visible = o.visible;
+    room->publishUserId = o.publishUserId;
+    for (const auto& [k, v] : o.props) putProp(room->props, k, v);
+    for (const std::string& k : o.lobbyKeys)
+        if (std::find(room->lobbyKeys.begin(), room->lobbyKeys.end(), k) == room->lobbyKeys.end()) room->lobbyKeys.push_back(k);
+    if (!o.password.empty()) room->password = PasswordHash::make(o.password);
+    Room* r = room.get();
+    roomOrder_[r->order] = r;
+    rooms_.emplace(r->name, std::move(room));
+    logLine(who(p) + " created room " + quoted(r->name) + (r->password ? " (with a password)" : ""));
+    return r;
+}
+
+void ServerCore::enterRoom(Peer& p, Room& r, bool created) {
+    leaveLobby(p);
+    p.room = &r;
+    p.actor = r.nextActor++;
+    r.members.push_back({p.id, p.actor});
+    if (r.master == 0) r.master = p.actor;
+
+    if (created) send(p.id, s2c::CreatedRoom{r.name});
+    s2c::JoinedRoom j;
+    j.name = r.name;
+    j.props = r.props;
+    j.lobbyKeys = r.lobbyKeys;
+    j.maxPlayers = r.maxPlayers;
+    j.open = r.open, j.visible = r.visible, j.hasPassword = r.password.has_value(), j.publishUserId = r.publishUserId;
+    for (const RoomMember& m : r.members) {
+        const Peer& q = peers_[m.peer];
+        j.players.push_back({m.actor, q.nickname, r.publishUserId ? q.userId : std::string(), q.props});
+    }
+    j.localActor = p.actor;
+    j.masterActor = r.master;
+    j.scene = r.scene;
+    send(p.id, j);
+    std::vector<PeerId> me{p.id};
+    for (const CachedItem& c : r.cache) sendRaw(me, c.packet);
+    send(p.id, s2c::ReplayDone{});
+
+    PlayerInfo info{p.actor, p.nickname, r.publishUserId ? p.userId : std::string(), p.props};
+    sendTo(roomPeers(r, p.id), s2c::PlayerEntered{info});
+    noteListing(r);
+    logLine(who(p) + " joined room " + quoted(r.name) + " as actor " + std::to_string(p.actor));
+}
+
+void ServerCore::leaveRoom(Peer& p, const char* why) {
+    Room* rp = p.room;
+    if (!rp) return;
+    Room& r = *rp;
+    std::int32_t actor = p.actor;
+    std::erase_if(r.members, [&](const RoomMember& m) { return m.actor == actor; });
+    p.room = nullptr;
+    p.actor = 0;
+    logLine(who(p) + " left room " + quoted(r.name) + " (" + why + ")");
+
+    std::vector<std::int32_t> removed;
+    removeCacheOf(r, actor, removed);
+    if (r.members.empty()) {
+        r.visible = false;  // makes noteListing send the removal
+        noteListing(r);
+        logLine("room " + quoted(r.name) + " closed (empty)");
+        roomOrder_.erase(r.order);
+        rooms_.erase(r.name);  // r is gone after this
+        return;
+    }
+    std::vector<PeerId> rest = roomPeers(r);
+    for (std::int32_t v : removed) sendTo(rest, s2c::Destroyed{v, 0});
+    sendTo(rest, s2c::PlayerLeft{actor});
+    if (r.master == actor) {
+        r.master = r.lowestActor();
+        sendTo(rest, s2c::MasterSwitched{r.master});
+        logLine("room " + quoted(r.name) + ": actor " + std::to_string(r.master) + " is the master client now");
+    }
+    noteListing(r);
+}
+
+void ServerCore::on(Peer& p, const c2s::CreateRoom& m) {
+    using M = c2s::CreateRoom;
+    if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
+    std::string name = m.name;
+    if (name.empty()) {
+        do name = "room-" + std::to_string(++generatedNames_);
+        while (rooms_.count(name));
+    }
+    if (!isPlainText(name, limits::MaxRoomName)) return fail<M>(p, ErrorCode::BadRequest, "bad room name");
+    if (rooms_.count(name)) return fail<M>(p, ErrorCode::NameTaken, "a room named " + quoted(name) + " exists");
+    if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
+        return fail<M>(p, ErrorCode::Full, "the server's room limit is reached");
+    if (std::string e = checkOptions(m.options); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
+    LobbyRef lobby = lobbyFor(p, m.lobby);
+    if (!isPlainText(lobby.name, limits::MaxLobbyName)) return fail<M>(p, ErrorCode::BadRequest, "bad lobby name");
+    Room* r = createRoom(p, std::move(name), m.options, lobby);
+    enterRoom(p, *r, true);
+}
+
+void ServerCore::on(Peer& p, const c2s::JoinRoom& m) {
+    using M = c2s::JoinRoom;
+    if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
+    Room* r = findRoom(m.name);
+    if (!r) return fail<M>(p, ErrorCode::NotFound, "room " + quoted(m.name) + " not found");
+    auto [code, why] = joinCheck(*r, m.password);
+    if (code != ErrorCode::None) return fail<M>(p, code, why);
+    enterRoom(p, *r, false);
+}
+
+void ServerCore::on(Peer& p, const c2s::JoinOrCreate& m) {
+    using M = c2s::JoinOrCreate;
+    if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
+    if (m.name.empty() || !isPlainText(m.name, limits::MaxRoomName)) return fail<M>(p, ErrorCode::BadRequest, "bad room name");
+    if (Room* r = findRoom(m.name)) {
+        auto [code, why] = joinCheck(*r, m.options.password);
+        if (code != ErrorCode::None) return fail<M>(p, code, why);
+        return enterRoom(p, *r, false);
+    }
+    if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
+        return fail<M>(p, ErrorCode::Full, "the server's room limit is reached");
+    if (std::string e = checkOptions(m.options); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
+    LobbyRef lobby = lobbyFor(p, m.lobby);
+    if (!isPlainText(lobby.name, limits::MaxLobbyName)) return fail<M>(p, ErrorCode::BadRequest, "bad lobby name");
+    Room* r = createRoom(p, m.name, m.options, lobby);
+    enterRoom(p, *r, true);
+}
+
+void ServerCore::on(Peer& p, const c2s::JoinRandom& m) {
+    using M = c2s::JoinRandom;
+    if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
+    if (std::string e = checkProps(m.expected); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
+    std::optional<LobbyFilter> filter;
+    if (!m.filter.empty()) {
+        std::string err;
+        filter = LobbyFilter::parse(m.filter, &err);
+        if (!filter) return fail<M>(p, ErrorCode::BadRequest, "bad filter " + err);
+    }
+    LobbyRef lobby = lobbyFor(p, m.lobby);
+    for (auto& [order, r] : roomOrder_) {
+        // Random join never picks a room with a password: only someone told it may enter.
+        if (!(r->lobby == lobby) || !r->listed() || r->password || r->nextActor > limits::MaxActorNumber) continue;
+        if (m.maxPlayers > 0 && r->maxPlayers != m.maxPlayers) continue;
+        PropList listed = r->listedProps();
+        bool ok = true;
+        for (const auto& [k, v] : m.expected) {
+            const Arg* have = findProp(listed, k);
+            if (!have || !(*have == v)) {
+                ok = false;
+                break;
+            }
+        }
+        if (!ok || (filter && !filter->matches(listed))) continue;
+        return enterRoom(p, *r, false);
+    }
+    fail<M>(p, ErrorCode::NoMatch, "no room matches");
+}
+
+void ServerCore::on(Peer& p, const c2s::LeaveRoom&) {
+    if (!requireRoom(p, messageType<c2s::LeaveRoom>())) return;
+    leaveRoom(p, "left");
+    send(p.id, s2c::LeftRoom{});
+}
+
+void ServerCore::on(Peer& p, const c2s::SetRoomProps& m) {
+    using M = c2s::SetRoomProps;
+    Room* rp = requireMaster(p, messageType<M>(), "change room properties");
+    if (!rp) return;
+    Room& r = *rp;
+    if (std::string e = checkProps(m.props); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
+    PropList next = r.props;
+    for (const auto& [k, v] : m.props) putProp(next, k, v);
+    if (encodedSize(next) > limits::MaxRoomPropsBytes) return fail<M>(p, ErrorCode::BadRequest, "room properties too large");
+    std::swap(r.props, next);
+    if (encodedSize(r.listedProps()) > limits::MaxListedPropsBytes) {
+        std::swap(r.props, next);
+        return fail<M>(p, ErrorCode::BadRequest, "lobby-visible properties too large");
+    }
+    sendTo(roomPeers(r), s2c::RoomPropsChanged{m.props});
+    noteListing(r);
+}
+
+void ServerCore::on(Peer& p, const c2s::SetRoomFlags& m) {
+    using M = c2s::SetRoomFlags;
+    Room* rp = requireMaster(p, messageType<M>(), "open, close, show or hide the room");
+    if (!rp) return;
+    Room& r = *rp;
+    if (m.open != FlagChange::Keep) r.open = m.open == FlagChange::On;
+    if (m.visible != FlagChange::Keep) r.visible = m.visible == FlagChange::On;
+    sendTo(roomPeers(r), s2c::RoomFlagsChanged{r.open, r.visible});
+    noteListing(r);
+}
+
+void ServerCore::on(Peer& p, const c2s::LoadScene& m) {
+    using M = c2s::LoadScene;
+    Room* rp = requireMaster(p, messageType<M>(), "load a scene for the room");
+    if (!rp) return;
+    Room& r = *rp;
+    if (m.scene.empty() || !isPlainText(m.scene.name, limits::MaxSceneName))
+        return fail<M>(p, ErrorCode::BadRequest, "bad scene");
+    r.scene = m.scene;
+    // The new scene brings its own content: removals of the old one's objects are void.
+    std::erase_if(r.cache, [](const CachedItem& c) { return c.kind == CachedItem::Kind::SceneRemoval; });
+    sendTo(roomPeers(r, p.id), s2c::SceneLoad{m.scene, p.actor});
+    logLine("room " + quoted(r.name) + " loads scene " +
+            (m.scene.name.empty() ? std::to_string(m.scene.index) : quoted(m.scene.name)));
+}
+
+void ServerCore::on(Peer& p, const c2s::Kick& m) {
+    using M = c2s::Kick;
+    Room* rp = requireMaster(p, messageType<M>(), "kick");
+    if (!rp) return;
+    Room& r = *rp;
+    const RoomMember* target = r.member(m.actor);
+    if (!target) return fail<M>(p, ErrorCode::NotFound, "no actor " + std::to_string(m.actor) + " in the room");
+    if (m.actor == p.actor) return fail<M>(p, ErrorCode::BadRequest, "the master client cannot kick itself");
+    Peer& q = peers_[target->peer];
+    logLine(who(q) + " kicked from room " + quoted(r.name) + " by actor " + std::to_string(p.actor));
+    drop(q, "kicked");
+}
+
+} // namespace kv::server
