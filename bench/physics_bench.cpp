@@ -86,7 +86,7 @@ struct Bench {
         }
     }
     PhysicsWorld& physics() { return world.scene().system<PhysicsWorld>(); }
-    btDiscreteDynamicsWorld& bullet() { return physics().impl().world; }
+    btDiscreteDynamicsWorld& bullet() { return detail::implOf(physics()).world; }
 };
 
 Bench& bench() {
@@ -202,7 +202,7 @@ void BM_FixedStepRawBullet(benchmark::State& state) {
     WorldScope scope(world);
     world.loadSceneNow(buildScene);
     world.runFrames(30, 0.02f);
-    btDiscreteDynamicsWorld& w = world.scene().system<PhysicsWorld>().impl().world;
+    btDiscreteDynamicsWorld& w = detail::implOf(world.scene().system<PhysicsWorld>()).world;
     for (auto _ : state) w.stepSimulation(0.02f, 0, 0.02f);
 }
 BENCHMARK(BM_FixedStepRawBullet)->Unit(benchmark::kMicrosecond);

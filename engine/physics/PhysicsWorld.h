@@ -27,6 +27,7 @@ class Scene;
 
 namespace detail {
 struct WorldImpl;
+struct WorldAccess;
 }
 
 class PhysicsWorld : public Subsystem {
@@ -61,9 +62,9 @@ public:
     std::vector<Collider*> overlapSphere(const Vec3& center, float radius, LayerMask mask,
                                          QueryTriggerInteraction triggers);
 
-    detail::WorldImpl& impl() { return *impl_; }
-
 private:
+    friend struct detail::WorldAccess;
+
     Scene* scene_;
     std::unique_ptr<detail::WorldImpl> impl_;
 };

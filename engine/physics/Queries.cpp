@@ -191,6 +191,16 @@ namespace detail {
 
 LayerMatrix& layerMatrix() { return g_matrix.get(); }
 
+bool QueryFilter::accepts(const btCollisionObject* obj) const {
+    if (obj == exclude) return false;
+    auto* tag = static_cast<const ObjectTag*>(obj->getUserPointer());
+    if (!tag || !tag->solid) return false;
+    if (tag->trigger && !hitTriggers) return false;
+    if (excludeBody && tag->ownerBody == excludeBody) return false;
+    if (solidOnly && !obj->hasContactResponse()) return false;
+    return true;
+}
+
 bool WorldImpl::queryHitTriggers(QueryTriggerInteraction q) const {
     if (q == QueryTriggerInteraction::Ignore) return false;
     if (q == QueryTriggerInteraction::Collide) return true;
@@ -295,7 +305,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
 namespace {
 PhysicsWorld* currentWorld() {
     PhysicsWorld* w = World::current()->scene().findSystem<PhysicsWorld>();
-    if (w) w->impl().flush();
+    if (w) detail::implOf(*w).flush();
     return w;
 }
 } // namespace

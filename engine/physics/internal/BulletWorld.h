@@ -15,6 +15,8 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/PairChanges.h"
 
 namespace kv {
 class CharacterController;
@@ -132,10 +134,28 @@ struct QueryFilter {
     bool accepts(const btCollisionObject* obj) const;
 };
 
-struct PrevPair {
-    std::uint32_t a, b; // collider ids, a < b
+// A contact point of a step, between two colliders in id order.
+struct FoundContact {
+    PairKey key;
+    ColliderProxy* pa;
+    ColliderProxy* pb;
+    btVector3 point;
+    btVector3 normal; // from b towards a
+    float distance;
+};
+
+// The colliders of a touching pair, and its contact points in the step's list.
+struct TouchingPair {
+    Ref<Collider> a, b;
+    std::size_t first = 0, count = 0;
+};
+
+// A callback to deliver: what happened to a pair, with all it needs once colliders start going.
+struct PairEvent {
+    PairChange kind;
     bool trigger;
-    Ref<Collider> ca, cb;
+    Ref<Collider> a, b;
+    std::size_t first = 0, count = 0; // contacts in the step's list
 };
 
 struct WorldImpl {
@@ -157,7 +177,14 @@ struct WorldImpl {
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     std::vector<WheelCollider*> wheels;
     std::vector<std::unique_ptr<JointState>> joints;
-    std::vector<PrevPair> prevPairs; // sorted
+    // Contacts of the last step and its touching pairs (sorted by key); `pairKeys` and `pairs`
+    // hold the step being collected.
+    std::vector<FoundContact> contacts;
+    std::vector<PairKey> lastKeys, pairKeys;
+    std::vector<TouchingPair> lastPairs, pairs;
+    std::vector<PairStep> changes;
+    std::vector<PairEvent> events;
+    std::vector<Ref<Component>> listeners;
     std::uint32_t nextColliderId = 1;
     std::uint32_t nextBodyId = 1;
     std::uint64_t steps = 0;
@@ -182,7 +209,9 @@ struct WorldImpl {
     void syncFromTransforms(float dt);
     void stepWheels(float dt);
     void writeBack();
-    void collectAndDispatch();
+    void collectContacts();
+    void compareWithLastStep();
+    void dispatchEvents();
 
     // Helpers.
     bool layersCollide(std::uint32_t a, std::uint32_t b) const;
@@ -206,9 +235,22 @@ struct WorldImpl {
     std::uint64_t stateHash() const;
 };
 
+// The way in from the public class, which keeps its internals to itself.
+struct WorldAccess {
+    static WorldImpl& of(PhysicsWorld& w) { return *w.impl_; }
+};
+inline WorldImpl& implOf(PhysicsWorld& w) { return WorldAccess::of(w); }
 WorldImpl* implOf(Scene& scene);          // null when the scene has no physics yet
 WorldImpl& ensureImpl(Scene& scene);      // creates the scene's physics
 WorldImpl* currentImpl();                 // of the current world's scene, flushed
+
+// The newest version of the transforms from `t` up to `ancestor` (not included).
+std::uint64_t relativeVersion(const Transform& t, const Transform& ancestor);
+bool isAncestorOrSelf(const Transform& ancestor, const Transform& t);
+
+// Bullet's per-contact hook: surface values from the two colliders' materials.
+bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,
+                  const btCollisionObjectWrapper* w1, int part1, int index1);
 
 // Combined surface values of two colliders (either may be null).
 float combinedFriction(const Collider* a, const Collider* b);
