@@ -1,5 +1,8 @@
 // The battle interface's pickup slots and the inventory panel.
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <string_view>
 
 #include "content/BattleContent.h"
 #include "content/PickupContent.h"
@@ -12,6 +15,7 @@
 #include "pickup/CloseEmptyItemInventory.h"
 #include "pickup/DropDrag.h"
 #include "pickup/Inventory.h"
+#include "pickup/PickupCommon.h"
 #include "pickup/ItemSlot.h"
 #include "pickup/activate.h"
 #include "pickup/interactable.h"
@@ -31,25 +35,31 @@ GameObject& childAt(GameObject& parent, int index, const std::string& name) {
     return t.getChild(index)->gameObject();
 }
 
-GameObject& path(GameObject& root, std::initializer_list<int> indices, const std::string& name) {
+// The object at a child path ("10/0/0/0/0"), making place holders on the way; the last one
+// is called `name`. Built from the very paths the pickup components read, so the two agree.
+GameObject& slotAt(GameObject& root, std::string_view path, const std::string& name) {
     GameObject* o = &root;
-    for (int i : indices) o = &childAt(*o, i, name);
+    while (!path.empty()) {
+        const std::size_t cut = std::min(path.find('/'), path.size());
+        int index = 0;
+        std::from_chars(path.data(), path.data() + cut, index);
+        path.remove_prefix(std::min(cut + 1, path.size()));
+        o = &childAt(*o, index, path.empty() ? name : "Slot " + std::to_string(index));
+    }
     return *o;
 }
 
 } // namespace
 
 void addPickupHud(GameObject& ui) {
-    GameObject& slots = childAt(ui, 10, "Pickup Slots");
-    path(slots, {0, 0, 0, 0}, "Ammo Slot");
-    path(slots, {1, 0, 0, 0}, "Weapon Slot 1");
-    path(slots, {2, 0, 0, 0}, "Weapon Slot 2");
-    GameObject& scope = childAt(slots, 3, "Scope Image");
+    slotAt(ui, pickup::kAmmoSlotPath, "Ammo Slot");
+    slotAt(ui, pickup::kWeaponSlot1Path, "Weapon Slot 1");
+    slotAt(ui, pickup::kWeaponSlot2Path, "Weapon Slot 2");
+    GameObject& scope = slotAt(ui, pickup::kScopeImagePath, "Scope Image");
     scope.addComponent<Image>()->sprite = "scope";
     scope.setActive(false);
-    GameObject& controls = childAt(ui, 1, "Controls");
-    childAt(controls, 13, "ONE");
-    childAt(controls, 14, "Two");
+    slotAt(ui, pickup::kOnePath, "ONE");
+    slotAt(ui, pickup::kTwoPath, "Two");
     addInventoryPanel(ui);
 }
 

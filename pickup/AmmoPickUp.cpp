@@ -34,8 +34,7 @@ void AmmoPickUp::awake() {
 }
 
 void AmmoPickUp::onDestroy() {
-    if (PickButtonPrefab && !PickButtonPrefab->transform().isChildOf(crate().transform()))
-        scene().destroy(PickButtonPrefab.get());
+    button_.removeWith(crate());
     if (pick) pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 0);
     if (GameObject* holding = carrier_.get())
         if (auto* hw = holding->getComponent<HaveWeapon>(); hw && hw->Ammo == &crate()) {
@@ -44,24 +43,10 @@ void AmmoPickUp::onDestroy() {
         }
 }
 
-bool AmmoPickUp::isParked() const { return canvestobackBUTTON && canvestobackBUTTON->childCount() > 0; }
-
-void AmmoPickUp::park() {
-    if (PickButtonPrefab && canvestobackBUTTON) pickup::moveButtonInto(*PickButtonPrefab, *canvestobackBUTTON);
-}
-
 void AmmoPickUp::onTriggerEnter(Collider& other) {
-    GameObject* soldier = pickup::soldierOf(other);
-    if (!soldier || !pickup::controlledHere(*soldier)) return;
-    // The crate has more than one volume; the soldier arrives once.
-    if (soldier == Player.get() && contacts_ > 0) {
-        ++contacts_;
-        return;
-    }
-    if (!isParked()) return;
-    if (carrier_ && carrier_ != soldier) return;
+    GameObject* soldier = button_.arrive(other, Player.get(), carrier_.get());
+    if (!soldier) return;
     Player = soldier;
-    contacts_ = 1;
     HaveWeaponScript = soldier->getComponent<HaveWeapon>();
     if (HaveWeaponScript) {
         back_1 = HaveWeaponScript->back_1;
@@ -72,27 +57,17 @@ void AmmoPickUp::onTriggerEnter(Collider& other) {
     Pv = soldier->getComponent<NetworkView>();
     animator = pickup::animatorOf(*soldier);
     PlayerHand = soldier->transform().childAtPath(pickup::kCarryPointPath);
-    Transform* panel = soldier->transform().childAtPath(pickup::kPickPanelPath);
-    Uicanves = panel ? &panel->gameObject() : nullptr;
-    Content = panel ? panel->childAtPath(pickup::kPanelContentPath) : nullptr;
+    pickup::pickPanelOf(*soldier, Uicanves, Content);
     CanGrab = true;
     // A soldier who carries a crate already has its button in the ammunition slot.
     if (Uicontroller && Uicontroller->childCount() > 0) return;
-    pickup::setActive(Uicanves.get(), true);
-    if (PickButtonPrefab && Content) pickup::moveButtonInto(*PickButtonPrefab, *Content);
+    button_.show(Uicanves.get(), Content.get());
 }
 
 void AmmoPickUp::onTriggerExit(Collider& other) {
-    GameObject* soldier = pickup::soldierOf(other);
-    if (!soldier || soldier != Player.get()) return;
-    if (contacts_ > 1) {
-        --contacts_;
-        return;
-    }
-    contacts_ = 0;
-    if (pick && carrier_ == soldier) return; // a carried crate travels with its soldier
-    park();
-    if (Uicanves && (!Content || Content->childCount() == 0)) Uicanves->setActive(false);
+    if (!button_.leave(other, Player.get())) return;
+    if (pick && carrier_ == Player) return; // a carried crate travels with its soldier
+    button_.hide(Uicanves.get(), Content.get());
     Player = nullptr;
     HaveWeaponScript = nullptr;
     Pv = nullptr;
@@ -128,9 +103,7 @@ void AmmoPickUp::Pick() {
         } else if (haveweapon) {
             holster = names::msg::Ammo_weapon1;
         }
-        NetworkView* v = view();
-        if (Offline || !v) pickkk();
-        else v->rpc(names::net::pickkk, RpcTarget::All);
+        if (!pickup::sendToAll(view(), Offline, names::net::pickkk)) pickkk();
         if (carrier_ != Player) return; // refused
         if (holster && HaveWeaponScript) sendMessage(HaveWeaponScript->gameObject(), holster);
         haveAmmo = true;
@@ -138,7 +111,7 @@ void AmmoPickUp::Pick() {
         pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 1);
         CanDrop = true;
         pick = true;
-        if (PickButtonPrefab && Uicontroller) pickup::moveButtonInto(*PickButtonPrefab, *Uicontroller);
+        button_.moveInto(Uicontroller.get());
     } else if (pick && CanDrop && haveAmmo && slotHoldsButton) {
         putDown();
     }
@@ -151,24 +124,17 @@ void AmmoPickUp::drop_enter() {
 
 // Putting the crate down by its button or from a seat clears the carried-crate state alike.
 void AmmoPickUp::putDown() {
-    NetworkView* v = view();
-    if (Offline || !v) drop_enter2();
-    else v->rpc(names::net::drop_enter2, RpcTarget::All);
+    if (!pickup::sendToAll(view(), Offline, names::net::drop_enter2)) drop_enter2();
     pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 0);
     haveAmmo = false;
     CanDrop = false;
-    park();
+    button_.park();
     backbool = false;
     pick = false;
 }
 
-GameObject* AmmoPickUp::actingSoldier() {
-    if (pickup::deliveringNetworkMessage(scene())) return pickup::soldierOfSender(scene());
-    return Player.get();
-}
-
 void AmmoPickUp::pickkk() {
-    GameObject* soldier = actingSoldier();
+    GameObject* soldier = pickup::actingSoldier(scene(), Player.get());
     if (!soldier) return;
     Transform* point = soldier->transform().childAtPath(pickup::kCarryPointPath);
     if (!point) return;
@@ -202,7 +168,7 @@ void AmmoPickUp::yield(GameObject& holding) {
     }
     if (pickup::controlledHere(holding) && pick) {
         pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 0);
-        park();
+        button_.park();
         haveAmmo = false;
         CanDrop = false;
         backbool = false;
@@ -214,7 +180,7 @@ void AmmoPickUp::yield(GameObject& holding) {
 void AmmoPickUp::drop_enter2() {
     GameObject* holding = carrier_.get();
     if (!holding) return; // it lies already
-    if (actingSoldier() != holding) {
+    if (pickup::actingSoldier(scene(), Player.get()) != holding) {
         Log::once(LogLevel::Warning, "AmmoPickUp-drop-not-carrier",
                   "a drop of '" + crate().name() + "' came from a client that does not carry it; ignored");
         return;

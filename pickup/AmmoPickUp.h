@@ -13,6 +13,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "pickup/PickButton.h"
 
 namespace kv {
 
@@ -84,17 +85,13 @@ public:
 private:
     GameObject& crate();
     NetworkView* view();
-    bool isParked() const;
-    void park();
     void putDown();
-    GameObject* actingSoldier();
     void refreshCarried();
     void yield(GameObject& holding);
 
     Ref<GameObject> carrier_;
     double carriedSince_ = 0;
-    // The soldier's contacts with this crate's volumes.
-    int contacts_ = 0;
+    pickup::PickButton button_{PickButtonPrefab, canvestobackBUTTON};
 };
 
 } // namespace kv

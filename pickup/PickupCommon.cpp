@@ -39,6 +39,16 @@ GameObject* soldierOfSender(Scene& scene) {
     return nullptr;
 }
 
+GameObject* actingSoldier(Scene& scene, GameObject* local) {
+    return deliveringNetworkMessage(scene) ? soldierOfSender(scene) : local;
+}
+
+bool sendToAll(NetworkView* view, bool offline, const char* op) {
+    if (offline || !view) return false;
+    view->rpc(op, RpcTarget::All);
+    return true;
+}
+
 bool winsContest(const GameObject& contender, const GameObject& holder, double heldSince, Scene& scene) {
     if (!deliveringNetworkMessage(scene) || now(scene) - heldSince > kContestSeconds) return false;
     const NetworkView* c = contender.getComponent<NetworkView>();

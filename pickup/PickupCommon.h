@@ -50,6 +50,12 @@ GameObject* soldierOfSender(Scene& scene);
 // Whether a network operation is running for a message from another client (as opposed to a
 // direct call or this client's own message to all).
 bool deliveringNetworkMessage(Scene& scene);
+// The soldier a network operation acts for: the sender's soldier while a message from another
+// client is delivered, else `local` (the soldier at the item on this client).
+GameObject* actingSoldier(Scene& scene, GameObject* local);
+// Sends `op` to every client through `view` and returns true; false when the caller must run
+// it here directly (offline, or an item without a view).
+bool sendToAll(NetworkView* view, bool offline, const char* op);
 // The soldier an item hangs under (a mount somewhere below the soldier), or null when it lies
 // in the world.
 GameObject* carrierOf(const GameObject& item);

@@ -1,6 +1,7 @@
 #include "pickup/player_drop_pick.h"
 
 #include "engine/core/GameObject.h"
+#include "pickup/PickButton.h"
 #include "pickup/PickupCommon.h"
 
 namespace kv {
@@ -13,11 +14,9 @@ void player_drop_pick::start() {
 void player_drop_pick::onTriggerEnter(Collider& other) {
     GameObject* soldier = pickup::soldierOf(other);
     if (!soldier || !pickup::controlledHere(*soldier)) return;
-    Transform* panel = soldier->transform().childAtPath(pickup::kPickPanelPath);
-    if (!panel) return;
+    pickup::pickPanelOf(*soldier, Uicanves, Content);
+    if (!Uicanves) return;
     soldier_ = soldier;
-    Uicanves = &panel->gameObject();
-    Content = panel->childAtPath(pickup::kPanelContentPath);
     Uicanves->setActive(true);
     if (UiPickItems && Content) pickup::moveButtonInto(*UiPickItems, *Content);
 }

@@ -56,28 +56,13 @@ void weaponPick::update() {
 }
 
 void weaponPick::onDestroy() {
-    if (PickButtonPrefab && !PickButtonPrefab->transform().isChildOf(item().transform()))
-        scene().destroy(PickButtonPrefab.get());
-}
-
-bool weaponPick::isParked() const { return canvestobackBUTTON && canvestobackBUTTON->childCount() > 0; }
-
-void weaponPick::park() {
-    if (PickButtonPrefab && canvestobackBUTTON) pickup::moveButtonInto(*PickButtonPrefab, *canvestobackBUTTON);
+    button_.removeWith(item());
 }
 
 void weaponPick::onTriggerEnter(Collider& other) {
-    GameObject* soldier = pickup::soldierOf(other);
-    if (!soldier || !pickup::controlledHere(*soldier)) return;
-    // The weapon has more than one volume; the soldier arrives once.
-    if (soldier == Player.get() && contacts_ > 0) {
-        ++contacts_;
-        return;
-    }
-    if (!isParked()) return;
-    if (holder_ && holder_ != soldier) return; // another soldier holds it
+    GameObject* soldier = button_.arrive(other, Player.get(), holder_.get());
+    if (!soldier) return;
     Player = soldier;
-    contacts_ = 1;
     if (auto* hw = soldier->getComponent<HaveWeapon>()) {
         haveweapon = hw->I_Have_Weapon;
         weapon_back1 = hw->I_Have_back1;
@@ -96,32 +81,21 @@ void weaponPick::onTriggerEnter(Collider& other) {
     animator = pickup::animatorOf(*soldier);
     x_CAM2 = pickup::lookAngle(CAM2.get());
     Shootspot = CAM1 && CAM1->transform().childCount() > 0 ? CAM1->transform().getChild(0) : nullptr;
-    Transform* panel = soldier->transform().childAtPath(pickup::kPickPanelPath);
-    Uicanves = panel ? &panel->gameObject() : nullptr;
-    Content = panel ? panel->childAtPath(pickup::kPanelContentPath) : nullptr;
+    pickup::pickPanelOf(*soldier, Uicanves, Content);
     Uicontroller = pickup::uiSlot(pickup::kWeaponSlot1Path);
     Uicontroller2 = pickup::uiSlot(pickup::kWeaponSlot2Path);
     if (!playerInCar && !injuct && !inju_Down) {
         CanGrab = true;
-        pickup::setActive(Uicanves.get(), true);
-        if (PickButtonPrefab && Content) pickup::moveButtonInto(*PickButtonPrefab, *Content);
+        button_.show(Uicanves.get(), Content.get());
     }
     if (weapon) weapon->_playerAnimator = animator;
 }
 
 void weaponPick::onTriggerExit(Collider& other) {
-    GameObject* soldier = pickup::soldierOf(other);
-    if (!soldier || soldier != Player.get()) return;
-    if (contacts_ > 1) {
-        --contacts_;
-        return;
-    }
-    contacts_ = 0;
+    if (!button_.leave(other, Player.get())) return;
     // A held weapon travels with its soldier; a contact lost on the way is no leaving.
-    if (pick && holder_ == soldier) return;
-    park();
-    // The panel may still show another item's button.
-    if (Uicanves && (!Content || Content->childCount() == 0)) Uicanves->setActive(false);
+    if (pick && holder_ == Player) return;
+    button_.hide(Uicanves.get(), Content.get());
     forgetSoldier();
     CanGrab = false;
     CanDrop = false;
@@ -149,12 +123,6 @@ void weaponPick::refreshCarried() {
     }
 }
 
-void weaponPick::send(const char* op, void (weaponPick::*fn)()) {
-    NetworkView* v = view();
-    if (Offline || !v) (this->*fn)();
-    else v->rpc(op, RpcTarget::All);
-}
-
 void weaponPick::Pick() {
     if (!CanGrab || !Player) return;
     GameObject* soldier = Player.get();
@@ -165,8 +133,8 @@ void weaponPick::Pick() {
         const bool toBack2 =
             (!haveweapon && weapon_back1 && !weapon_back2) || (haveweapon && !weapon_back1 && !weapon_back2);
         if (!toHand && !toBack2) return;
-        send(toHand ? names::net::setparent : names::net::setparentweapon2,
-             toHand ? &weaponPick::setparent : &weaponPick::setparentweapon2);
+        if (!pickup::sendToAll(view(), Offline, toHand ? names::net::setparent : names::net::setparentweapon2))
+            attach(toHand);
         if (holder_ != soldier) return; // refused: no mount, or someone else holds it
         if (toHand || haveweapon) {
             pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 1);
@@ -175,8 +143,7 @@ void weaponPick::Pick() {
             pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
         }
         if (weapon) weapon->setEnabled(toHand);
-        if (Transform* slot = (toHand ? Uicontroller : Uicontroller2).get(); slot && PickButtonPrefab)
-            pickup::moveButtonInto(*PickButtonPrefab, *slot);
+        button_.moveInto((toHand ? Uicontroller : Uicontroller2).get());
         CanDrop = true;
         backbool = true;
         pick = true;
@@ -185,13 +152,13 @@ void weaponPick::Pick() {
         if (weapon) weapon->weaponCamera = CAM1;
         if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOn);
     } else if (CanDrop) {
-        send(names::net::setparentnull, &weaponPick::setparentnull);
+        if (!pickup::sendToAll(view(), Offline, names::net::setparentnull)) setparentnull();
         letGo(true);
     }
 }
 
 void weaponPick::letGo(bool forgetAnimator) {
-    park();
+    button_.park();
     CanDrop = false;
     backbool = false;
     pick = false;
@@ -206,17 +173,12 @@ void weaponPick::letGo(bool forgetAnimator) {
     if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOff);
 }
 
-GameObject* weaponPick::actingSoldier() {
-    if (pickup::deliveringNetworkMessage(scene())) return pickup::soldierOfSender(scene());
-    return Player.get();
-}
-
 void weaponPick::setparent() { attach(true); }
 
 void weaponPick::setparentweapon2() { attach(false); }
 
 void weaponPick::attach(bool toHand) {
-    GameObject* soldier = actingSoldier();
+    GameObject* soldier = pickup::actingSoldier(scene(), Player.get());
     if (!soldier) return;
     auto* hw = soldier->getComponent<HaveWeapon>();
     Transform* mount = hw ? (toHand ? hw->Hand : hw->back_2).get() : nullptr;
@@ -255,7 +217,7 @@ void weaponPick::yield(GameObject& holding) {
 void weaponPick::setparentnull() {
     GameObject* holding = holder_.get();
     if (!holding) return; // it lies in the world already
-    if (actingSoldier() != holding) {
+    if (pickup::actingSoldier(scene(), Player.get()) != holding) {
         Log::once(LogLevel::Warning, "weaponPick-drop-not-holder",
                   "a drop of '" + item().name() + "' came from a client that does not hold it; ignored");
         return;

@@ -14,6 +14,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "pickup/PickButton.h"
 
 namespace kv {
 
@@ -96,23 +97,17 @@ public:
 private:
     GameObject& item();
     NetworkView* view();
-    bool isParked() const;
-    void park();
     // Lets go of the weapon on this client: parked, switched off, the aim given up when it came
     // into empty hands (and, when asked, the weapon's hold on the soldier's animator).
     void letGo(bool forgetAnimator);
-    // The soldier a network operation acts for: the sender's online, else Player.
-    GameObject* actingSoldier();
     void attach(bool toHand);
-    void send(const char* op, void (weaponPick::*fn)());
     void refreshCarried();
     void forgetSoldier();
     void yield(GameObject& holding);
 
     Ref<GameObject> holder_;
     double heldSince_ = 0;
-    // The soldier's contacts with this weapon's volumes.
-    int contacts_ = 0;
+    pickup::PickButton button_{PickButtonPrefab, canvestobackBUTTON};
 };
 
 } // namespace kv

@@ -176,35 +176,38 @@ void weaponpickplayer::Pick() {
     forgetInRange();
 }
 
-void weaponpickplayer::Switch_weapon1() {
-    playerHandfull = childCount(PlayerHand) > 0;
-    backbool1 = childCount(back_man_1) > 0;
-    if (backbool1 && !playerHandfull && sits(weapon1, back_man_1)) {
-        send(names::net::setparentWeapon1, *weapon1);
-        if (PRV1) PRV1->setEnabled(false);
-        aim(true);
-        if (Weapon1script) Weapon1script->setEnabled(true);
-        if (weapon2 && Weapon2script) Weapon2script->setEnabled(false);
-    } else if (!backbool1 && playerHandfull && sits(weapon1, PlayerHand)) {
-        send(names::net::setparentplayerback1, *weapon1);
-        aim(false);
-        if (Weapon1script) Weapon1script->setEnabled(false);
-    }
-}
+void weaponpickplayer::Switch_weapon1() { switchWeapon(1); }
+void weaponpickplayer::Switch_weapon2() { switchWeapon(2); }
 
-void weaponpickplayer::Switch_weapon2() {
+void weaponpickplayer::switchWeapon(int slot) {
+    struct Slot {
+        Ref<GameObject>& weapon;
+        Ref<kv::Weapon>& script;
+        Ref<RigidbodySync>& sync;
+        Ref<Transform>& back;
+        bool& backFull;
+        const char* toHand;
+        const char* toBack;
+        Ref<GameObject>& other;
+        Ref<kv::Weapon>& otherScript;
+    };
+    Slot first{weapon1, Weapon1script, PRV1, back_man_1, backbool1, names::net::setparentWeapon1,
+               names::net::setparentplayerback1, weapon2, Weapon2script};
+    Slot second{weapon2, Weapon2script, PRV2, back_man_2, backbool2, names::net::setparentWeapon2,
+                names::net::setparentplayerback2, weapon1, Weapon1script};
+    Slot& s = slot == 1 ? first : second;
     playerHandfull = childCount(PlayerHand) > 0;
-    backbool2 = childCount(back_man_2) > 0;
-    if (backbool2 && !playerHandfull && sits(weapon2, back_man_2)) {
-        send(names::net::setparentWeapon2, *weapon2);
-        if (PRV2) PRV2->setEnabled(false);
+    s.backFull = childCount(s.back) > 0;
+    if (s.backFull && !playerHandfull && sits(s.weapon, s.back)) {
+        send(s.toHand, *s.weapon);
+        if (s.sync) s.sync->setEnabled(false);
         aim(true);
-        if (Weapon2script) Weapon2script->setEnabled(true);
-        if (weapon1 && Weapon1script) Weapon1script->setEnabled(false);
-    } else if (!backbool2 && playerHandfull && sits(weapon2, PlayerHand)) {
-        send(names::net::setparentplayerback2, *weapon2);
+        if (s.script) s.script->setEnabled(true);
+        if (s.other && s.otherScript) s.otherScript->setEnabled(false);
+    } else if (!s.backFull && playerHandfull && sits(s.weapon, PlayerHand)) {
+        send(s.toBack, *s.weapon);
         aim(false);
-        if (Weapon2script) Weapon2script->setEnabled(false);
+        if (s.script) s.script->setEnabled(false);
     }
 }
 

@@ -101,6 +101,9 @@ private:
     void removeButtons();
     void forgetInRange();
     void aim(bool on);
+    // Moves the first (1) or second (2) weapon from its back slot into empty hands, or from the
+    // hands back onto its slot.
+    void switchWeapon(int slot);
 
     std::vector<Ref<GameObject>> buttons_;
     // The soldier's contacts with the volumes of the weapon in range.
