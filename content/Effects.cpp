@@ -45,11 +45,6 @@ constexpr const char* KornetMeshTag = names::tag::kornet_mesh;
 // Tag the player's soldier bears: the computer's rockets home on it.
 constexpr const char* EnemyRocketTarget = names::tag::Player;
 
-GameObject& child(GameObject& parent, const char* name) {
-    GameObject& c = parent.scene().createObject(name, &parent.transform());
-    return c;
-}
-
 void addParticles(GameObject& o, float duration, bool loop) {
     auto* p = o.addComponent<ParticleSystem>();
     p->duration = duration;
@@ -226,15 +221,15 @@ void registerProjectiles(const Template* explosion) {
         sounds->RocketSound = "kornet rocket";
         auto* rig = root.addComponent<kornet_timed_camer>();
 
-        GameObject& missile = child(root, "Kornet Rocket");
+        GameObject& missile = root.createChild("Kornet Rocket");
         missile.setTag(names::tag::Seek);
         missile.addComponent<NetworkView>();
         missile.addComponent<CapsuleCollider>(0.08f, 1.0f, Vec3{}, 2);
         flyingBody(missile, 1, false);
         missile.addComponent<RigidbodySync>();
-        GameObject& body = child(missile, "Kornet Body");
+        GameObject& body = missile.createChild("Kornet Body");
         body.setTag(KornetMeshTag);
-        GameObject& camera = child(missile, names::object::Kornet_R_Camera);
+        GameObject& camera = missile.createChild(names::object::Kornet_R_Camera);
         camera.setTag(names::tag::MainCamera);
         camera.transform().setLocalPosition(Vec3{0, 0.3f, -1.5f});
         camera.addComponent<kv::Camera>();
@@ -286,7 +281,7 @@ void registerHealthBar() {
         rect->setAnchors(Vec2{0.02f, 0.92f}, Vec2{0.3f, 0.96f});
         auto* slider = root.addComponent<Slider>();
         slider->interactable = false;
-        GameObject& fill = child(root, "Fill");
+        GameObject& fill = root.createChild("Fill");
         fill.addComponent<RectTransform>();
         auto* image = fill.addComponent<Image>();
         auto* bar = root.addComponent<Health_B>();

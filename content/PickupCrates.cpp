@@ -27,12 +27,6 @@ constexpr Vec3 kCrateSize{0.8f, 0.5f, 0.5f};
 constexpr Vec3 kCrateCentre{0, 0.25f, 0};
 constexpr float kPickRadius = 1.0f;
 
-GameObject& child(GameObject& parent, const std::string& name, const Vec3& localPos = {}) {
-    GameObject& o = parent.scene().createObject(name, &parent.transform());
-    o.transform().setLocalPosition(localPos);
-    return o;
-}
-
 } // namespace
 
 void addCrateCarry(GameObject& crate) {
@@ -57,14 +51,14 @@ void addCrateCarry(GameObject& crate) {
     auto* solid = crate.addComponent<BoxCollider>(kCrateSize * 0.95f, kCrateCentre);
     crate.addComponent<RigidbodySync>();
 
-    GameObject& volume = child(crate, "Pick Volume");
+    GameObject& volume = crate.createChild("Pick Volume");
     volume.addComponent<SphereCollider>(kPickRadius)->setTrigger(true);
     // On the crate itself, where the seats look for it.
     auto* carry = crate.addComponent<AmmoPickUp>();
     carry->Ammo = &crate;
     carry->box_1 = trigger;
     carry->box_2 = solid;
-    GameObject& park = child(crate, "Button Park");
+    GameObject& park = crate.createChild("Button Park");
     park.setActive(false);
     carry->canvestobackBUTTON = &park.transform();
     Button& b = button(park, "Pick Button", "Pick " + crate.tag(), {0, 0}, carry, "Pick");
@@ -85,7 +79,7 @@ void registerMountedCrates() {
 
 MAKZEN_DAKERA1& addAmmoStore(GameObject& vehicle, const std::vector<std::string>& kinds, const std::string& crateKind,
                              int ammoCount) {
-    GameObject& store = child(vehicle, "Ammo Store", {0, 1.0f, -1.4f});
+    GameObject& store = vehicle.createChild("Ammo Store", {0, 1.0f, -1.4f});
     auto* box = store.addComponent<BoxCollider>(Vec3{1.8f, 1.0f, 1.6f});
     box->setTrigger(true);
     auto* s = store.addComponent<MAKZEN_DAKERA1>();
@@ -103,7 +97,7 @@ MAKZEN_DAKERA1& addAmmoStore(GameObject& vehicle, const std::vector<std::string>
     s->AmmoPrefab = kCratePrefix + crateKind;
     s->_AmmoPrefab = Templates::find(s->AmmoPrefab);
     // Beside the bed, clear of the store's own volume.
-    GameObject& spot = child(vehicle, "Ammo Store Spot", {2.2f, 0.2f, -1.4f});
+    GameObject& spot = vehicle.createChild("Ammo Store Spot", {2.2f, 0.2f, -1.4f});
     spot.setTag(names::tag::AmmoStore);
     s->AmmoPositionInsta = &spot.transform();
     for (Weapon* w : vehicle.getComponentsInChildren<Weapon>(true))

@@ -21,12 +21,6 @@ namespace kv::content::pickups {
 
 namespace {
 
-GameObject& child(GameObject& parent, const std::string& name, const Vec3& localPos = {}) {
-    GameObject& o = parent.scene().createObject(name, &parent.transform());
-    o.transform().setLocalPosition(localPos);
-    return o;
-}
-
 GameObject* at(GameObject& root, std::string_view path) {
     Transform* t = root.transform().childAtPath(path);
     return t ? &t->gameObject() : nullptr;
@@ -48,10 +42,10 @@ void addWeaponMounts(GameObject& soldierRoot) {
 
     // ---- the mounts (after the carry point, so the fixed paths stay put)
     auto* have = soldierRoot.addComponent<HaveWeapon>();
-    have->Hand = &child(*chest, "Hand", {0.25f, -0.2f, 0.35f}).transform();
-    have->Hand_Heavyweapon = &child(*chest, "Hand_Heavyweapon", {0.25f, 0.0f, 0.25f}).transform();
-    have->back_1 = &child(*chest, "back_1", {-0.15f, 0.1f, -0.22f}).transform();
-    have->back_2 = &child(*chest, "back_2", {0.15f, 0.1f, -0.22f}).transform();
+    have->Hand = &chest->createChild("Hand", {0.25f, -0.2f, 0.35f}).transform();
+    have->Hand_Heavyweapon = &chest->createChild("Hand_Heavyweapon", {0.25f, 0.0f, 0.25f}).transform();
+    have->back_1 = &chest->createChild("back_1", {-0.15f, 0.1f, -0.22f}).transform();
+    have->back_2 = &chest->createChild("back_2", {0.15f, 0.1f, -0.22f}).transform();
     have->CAM1 = aim;
     have->CAM2 = rig;
     if (auto* control = soldierRoot.getComponent<ThirdPersonUserControl>()) control->_haveWeapon = have;
@@ -66,10 +60,10 @@ void addWeaponMounts(GameObject& soldierRoot) {
     for (const char* name : kItemButtons) byKind->PickButtonPrefab.push_back(Templates::find(name));
 
     // ---- "CanGrab" weapons: a hand of their own, so the two records never share a weapon
-    GameObject& grabHand = child(*chest, "Grab Hand", {0.25f, -0.2f, 0.35f});
-    GameObject& front = child(grabHand, "Front");
-    GameObject& equip = child(grabHand, "Equip Position");
-    GameObject& grabBack = child(*chest, "Grab Back", {0, 0.1f, -0.25f});
+    GameObject& grabHand = chest->createChild("Grab Hand", {0.25f, -0.2f, 0.35f});
+    GameObject& front = grabHand.createChild("Front");
+    GameObject& equip = grabHand.createChild("Equip Position");
+    GameObject& grabBack = chest->createChild("Grab Back", {0, 0.1f, -0.25f});
     auto* byLook = soldierRoot.addComponent<PickUpWeapon>();
     byLook->Hand = &grabHand.transform();
     byLook->Front = &front.transform();
@@ -78,9 +72,9 @@ void addWeaponMounts(GameObject& soldierRoot) {
     // Without a weapon the third-person view is on; with one, the aiming camera.
     byLook->CAM1 = rig;
     byLook->CAM2 = aim;
-    if (aim) byLook->camera = &child(*aim, "Scope Mount").transform();
+    if (aim) byLook->camera = &aim->createChild("Scope Mount").transform();
     if (hud) {
-        GameObject& buttons = child(*hud, "Grab Buttons");
+        GameObject& buttons = hud->createChild("Grab Buttons");
         auto* r = buttons.addComponent<RectTransform>();
         r->setAnchors({0, 0}, {1, 1});
         Button& pick = button(buttons, "Grab", "Pick", {1040, 260});

@@ -33,12 +33,6 @@ constexpr float kPickRadius = 0.8f;
 
 enum class Way { Button, PWeapon, CanGrab };
 
-GameObject& child(GameObject& parent, const std::string& name, const Vec3& localPos = {}) {
-    GameObject& o = parent.scene().createObject(name, &parent.transform());
-    o.transform().setLocalPosition(localPos);
-    return o;
-}
-
 // A carried weapon of the weapon content, lying still, with a solid box to land on when it is
 // dropped and a pick volume that meets the soldier.
 void lyingWeapon(GameObject& root, const char* weaponName, Way way) {
@@ -57,9 +51,9 @@ void lyingWeapon(GameObject& root, const char* weaponName, Way way) {
     // Low, so a soldier walks over a weapon on the ground.
     root.addComponent<BoxCollider>(Vec3{0.12f, 0.1f, 0.9f}, Vec3{0, 0.05f, 0.3f});
     // The scope holder a look pickup moves to the camera ("Model" is child 0).
-    if (Transform* model = root.transform().getChild(0)) child(model->gameObject(), "Scope Holder");
+    if (Transform* model = root.transform().getChild(0)) model->gameObject().createChild("Scope Holder");
 
-    GameObject& volume = child(root, "Pick Volume");
+    GameObject& volume = root.createChild("Pick Volume");
     volume.addComponent<SphereCollider>(kPickRadius)->setTrigger(true);
     if (way == Way::PWeapon) {
         root.setTag(names::tag::PWeapon);
@@ -75,7 +69,7 @@ void lyingWeapon(GameObject& root, const char* weaponName, Way way) {
     auto* pick = root.addComponent<weaponPick>();
     pick->M4 = &root;
     pick->oum = std::string(weaponName) == weapons::Rifle;
-    GameObject& park = child(root, "Button Park");
+    GameObject& park = root.createChild("Button Park");
     park.setActive(false);
     pick->canvestobackBUTTON = &park.transform();
     Button& b = button(park, "Pick Button", std::string("Pick ") + weaponName, {0, 0}, pick, "Pick");

@@ -50,12 +50,6 @@ constexpr const char* kCrawl = "Crawl";
 constexpr const char* kCrouching = "Crouching";
 constexpr const char* kInjured = "Injured";
 
-GameObject& child(GameObject& parent, const std::string& name, const Vec3& localPos = {}) {
-    GameObject& o = parent.scene().createObject(name, &parent.transform());
-    o.transform().setLocalPosition(localPos);
-    return o;
-}
-
 void addAnimator(GameObject& root) {
     auto* a = root.addComponent<Animator>();
     using namespace names::anim;
@@ -139,35 +133,35 @@ void buildSoldier(GameObject& root, int skin) {
     turn->axes = RotationAxis::Mouse_x;
 
     // ---- 0: the aiming camera and its shoot spot
-    GameObject& aim = child(root, "Aiming Camera", {0.35f, 1.6f, 0.3f});
+    GameObject& aim = root.createChild("Aiming Camera", {0.35f, 1.6f, 0.3f});
     camera(aim).fieldOfView = 60;
     auto* scope = aim.addComponent<RotationPlayerCameras>();
     scope->axes = RotationAxis::Mouse_y;
     scope->cameraSen = true;
     scope->FeldOfView = 30;
-    child(aim, "Shoot Spot", {0, 0, 0.6f});
+    aim.createChild("Shoot Spot", {0, 0, 0.6f});
     aim.setActive(false);
 
     // ---- 1: the head
-    GameObject& head = child(root, "Head", {0, 1.65f, 0.05f});
+    GameObject& head = root.createChild("Head", {0, 1.65f, 0.05f});
     head.setTag(names::tag::PlayerHead);
     head.addComponent<SphereCollider>(0.15f)->setTrigger(true);
 
     // ---- 2: the third-person camera rig
-    GameObject& rig = child(root, "Player Camera Rig");
+    GameObject& rig = root.createChild("Player Camera Rig");
     auto* view = rig.addComponent<PlayerViewController>();
     view->target = &root.transform();
     view->RotationZpuScript = turn;
     view->orbitDistance = 5;
-    GameObject& holder = child(rig, "Camera Holder");
+    GameObject& holder = rig.createChild("Camera Holder");
     auto* clip = holder.addComponent<ProtectCameraFromWallClip1>();
     clip->X = 0.6f;
     clip->Y = 0.1f;
     clip->Z = 2.4f;
     auto* pitch = holder.addComponent<RotationPlayerCameras>();
     pitch->axes = RotationAxis::Mouse_y;
-    GameObject& pivot = child(holder, "Pivot", {0, 1.6f, 0});
-    GameObject& playerCam = child(pivot, "Player Camera", {0, 0.2f, -3.5f});
+    GameObject& pivot = holder.createChild("Pivot", {0, 1.6f, 0});
+    GameObject& playerCam = pivot.createChild("Player Camera", {0, 0.2f, -3.5f});
     camera(playerCam).fieldOfView = 60;
     pitch->WeaponCamera = &aim.transform();
     pitch->PlayerCamera = &pivot.transform();
@@ -175,44 +169,44 @@ void buildSoldier(GameObject& root, int skin) {
     scope->PlayerCamera = &pivot.transform();
 
     // ---- 3: this soldier's HUD
-    GameObject& hud = child(root, "Soldier HUD");
+    GameObject& hud = root.createChild("Soldier HUD");
     hud.addComponent<Canvas>();
     hud.addComponent<RectTransform>();
-    GameObject& controls = child(hud, "Controls");
+    GameObject& controls = hud.createChild("Controls");
     rect(controls, {0, 0}, {1, 1});
-    GameObject& scopeButton = child(controls, "Scope Button");
+    GameObject& scopeButton = controls.createChild("Scope Button");
     rect(scopeButton, {0.86f, 0.55f}, {0.96f, 0.65f});
     clip->ScopCameraMove = scopeButton.addComponent<Button>();
     controls.setActive(false);
     GameObject& bar = *scene.instantiate(*Templates::find(effects::HealthBar), {}, {}, &hud.transform());
-    child(hud, "Spare");
-    GameObject& pick = child(hud, "Pick Panel");
+    hud.createChild("Spare");
+    GameObject& pick = hud.createChild("Pick Panel");
     rect(pick, {0.7f, 0.3f}, {0.98f, 0.5f});
     GameObject* list = &pick;
     for (const char* level : {"Scroll View", "Viewport", "List", "Content"}) {
-        list = &child(*list, level);
+        list = &list->createChild(level);
         rect(*list, {0, 0}, {1, 1});
     }
     pick.setActive(false);
 
     // ---- 4: the front detector
-    GameObject& front = child(root, "Front Detector", {0, 1.0f, 0.45f});
+    GameObject& front = root.createChild("Front Detector", {0, 1.0f, 0.45f});
     front.addComponent<BoxCollider>(Vec3{0.5f, 0.9f, 0.3f})->setTrigger(true);
     front.addComponent<StopPlayerPassingAnimation>()->_thirdPC = body;
 
     // ---- 5: the body
-    GameObject& model = child(root, "Body");
+    GameObject& model = root.createChild("Body");
     auto* skinRenderer = model.addComponent<SkinnedMeshRenderer>();
     skinRenderer->sharedMesh = "Soldier";
     skinRenderer->setSharedMaterial(Material::create("Soldier Skin " + std::to_string(skin)));
-    GameObject& nameTag = child(model, "Name Tag", {0, 2.1f, 0});
+    GameObject& nameTag = model.createChild("Name Tag", {0, 2.1f, 0});
     nameTag.addComponent<Canvas>()->renderMode = Canvas::RenderMode::WorldSpace;
     auto* nameText = nameTag.addComponent<Text>();
     nameText->alignment = TextAnchor::MiddleCenter;
-    child(model, "Hips", {0, 1.0f, 0});
-    GameObject& chest = child(model, "Chest", {0, 1.35f, 0});
-    child(chest, "Neck", {0, 0.2f, 0});
-    child(chest, "Carry Point", {0, -0.1f, 0.45f});
+    model.createChild("Hips", {0, 1.0f, 0});
+    GameObject& chest = model.createChild("Chest", {0, 1.35f, 0});
+    chest.createChild("Neck", {0, 0.2f, 0});
+    chest.createChild("Carry Point", {0, -0.1f, 0.45f});
 
     // ---- the control's scene values
     control->canDie = true;

@@ -102,19 +102,15 @@ const WeaponDef kMounted[] = {
      .reloadTime = 5, .projectile = effects::KornetMissile, .length = 1.3f, .fireSound = "kornet_fire"},
 };
 
-GameObject& child(GameObject& parent, const std::string& name) {
-    return parent.scene().createObject(name, &parent.transform());
-}
-
 void buildWeapon(GameObject& root, const WeaponDef& def) {
     root.addComponent<NetworkView>();
     root.addComponent<AudioSource>()->playOnAwake = false;
 
-    GameObject& model = child(root, "Model");
+    GameObject& model = root.createChild("Model");
     model.addComponent<MeshRenderer>()->mesh = def.name;
-    GameObject& muzzle = child(root, "Muzzle");
+    GameObject& muzzle = root.createChild("Muzzle");
     muzzle.transform().setLocalPosition(Vec3(0, 0, def.length));
-    GameObject& port = child(root, "Shell Port");
+    GameObject& port = root.createChild("Shell Port");
     port.transform().setLocalPosition(Vec3(0.05f, 0.03f, def.length * 0.3f));
 
     Weapon* w = root.addComponent<Weapon>();
@@ -161,9 +157,9 @@ void buildWeapon(GameObject& root, const WeaponDef& def) {
     w->_IronHitEffect = Templates::find(impacts::IronLocal);
 
     if (def.rounds > 0) {
-        GameObject& rounds = child(root, "Rounds");
+        GameObject& rounds = root.createChild("Rounds");
         for (int k = 1; k <= def.rounds; ++k) {
-            GameObject& round = child(rounds, "Round " + std::to_string(k));
+            GameObject& round = rounds.createChild("Round " + std::to_string(k));
             round.addComponent<MeshRenderer>()->mesh = "rocket";
             *w->emptyBullet(k) = &round;
         }
@@ -172,7 +168,7 @@ void buildWeapon(GameObject& root, const WeaponDef& def) {
     if (!def.mounted) {
         // Crates are static triggers, so the weapon brings the body the pair needs.
         root.addComponent<Rigidbody>()->setKinematic(true);
-        GameObject& volume = child(root, "Crate Volume");
+        GameObject& volume = root.createChild("Crate Volume");
         volume.setLayer(Layers::IgnoreRaycast);
         volume.addComponent<BoxCollider>(Vec3(0.3f, 0.3f, def.length), Vec3(0, 0, def.length * 0.4f))->setTrigger(true);
     }

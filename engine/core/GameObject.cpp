@@ -17,6 +17,12 @@ void GameObject::setTag(std::string_view t) {
     scene_->tagChanged(*this, old);
 }
 
+GameObject& GameObject::createChild(std::string name, const Vec3& localPosition) {
+    GameObject& o = scene_->createObject(std::move(name), &transform_);
+    o.transform().setLocalPosition(localPosition);
+    return o;
+}
+
 void GameObject::setActive(bool on) {
     if (activeSelf_ == on) return;
     activeSelf_ = on;

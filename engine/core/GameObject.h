@@ -36,6 +36,8 @@ public:
     Transform& transform() { return transform_; }
     const Transform& transform() const { return transform_; }
     Scene& scene() const { return *scene_; }
+    // A new, active child at `localPosition` in this object's space, made by this object's scene.
+    GameObject& createChild(std::string name, const Vec3& localPosition = {});
     // Creation order within the scene.
     std::uint64_t serial() const { return serial_; }
     // Marked for removal at the end of this frame.

@@ -105,7 +105,7 @@ TEST(PickupContent, InterfaceSlotsSitWhereThePickupsLook) {
     tw.load([](Scene& s) {
         GameObject& ui = content::canvas(s, "ui");
         ui.setTag(names::tag::UiControll);
-        for (int i = 0; i < 3; ++i) kid(ui, "own " + std::to_string(i));
+        for (int i = 0; i < 3; ++i) ui.createChild("own " + std::to_string(i));
         content::pickups::addPickupHud(ui);
     });
     GameObject& ui = *tw.scene().findWithTag(names::tag::UiControll);

@@ -39,12 +39,6 @@ namespace kv::test {
 inline constexpr const char* kTestSoldier = "pickup test soldier";
 inline constexpr float kPickupFrame = 1.0f / 50.0f;
 
-inline GameObject& kid(GameObject& parent, const std::string& name, const Vec3& at = {}) {
-    GameObject& o = parent.scene().createObject(name, &parent.transform());
-    o.transform().setLocalPosition(at);
-    return o;
-}
-
 // The soldier's fixed layout: aiming camera 0 (with its shoot spot), third-person camera 2,
 // pick panel 3/3 with its list at 0/0/0/0, carry point 5/2/1.
 inline void buildTestSoldier(GameObject& root) {
@@ -55,24 +49,24 @@ inline void buildTestSoldier(GameObject& root) {
     a->addLayer("Weapon", 0);
     a->addLayer("Crate", 0);
     root.addComponent<NetworkView>();
-    GameObject& aim = kid(root, "Aiming Camera", {0.35f, 1.6f, 0.3f});
-    kid(aim, "Shoot Spot", {0, 0, 0.6f});
+    GameObject& aim = root.createChild("Aiming Camera", {0.35f, 1.6f, 0.3f});
+    aim.createChild("Shoot Spot", {0, 0, 0.6f});
     aim.setActive(false);
-    kid(root, "Head");
-    kid(root, "Camera Rig");
-    GameObject& hud = kid(root, "HUD");
-    for (const char* n : {"Controls", "Bar", "Spare"}) kid(hud, n);
-    GameObject& panel = kid(hud, "Pick Panel");
+    root.createChild("Head");
+    root.createChild("Camera Rig");
+    GameObject& hud = root.createChild("HUD");
+    for (const char* n : {"Controls", "Bar", "Spare"}) hud.createChild(n);
+    GameObject& panel = hud.createChild("Pick Panel");
     GameObject* list = &panel;
-    for (const char* n : {"Scroll View", "Viewport", "List", "Content"}) list = &kid(*list, n);
+    for (const char* n : {"Scroll View", "Viewport", "List", "Content"}) list = &list->createChild(n);
     panel.setActive(false);
-    kid(root, "Detector");
-    GameObject& body = kid(root, "Body");
-    kid(body, "Name");
-    kid(body, "Hips");
-    GameObject& chest = kid(body, "Chest", {0, 1.35f, 0});
-    kid(chest, "Neck");
-    kid(chest, "Carry Point", {0, -0.1f, 0.45f});
+    root.createChild("Detector");
+    GameObject& body = root.createChild("Body");
+    body.createChild("Name");
+    body.createChild("Hips");
+    GameObject& chest = body.createChild("Chest", {0, 1.35f, 0});
+    chest.createChild("Neck");
+    chest.createChild("Carry Point", {0, -0.1f, 0.45f});
     content::pickups::addWeaponMounts(root);
 }
 
