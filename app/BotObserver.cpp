@@ -63,6 +63,7 @@ void BotObserver::begin(World& w) { sceneChanged(w); }
 
 void BotObserver::afterFrame(World& w, std::uint64_t frame) {
     frame_ = frame;
+    firedThisFrame_ = false;
     if (&w.scene() != scene_ || w.scenesLoaded() != scenesLoaded_) sceneChanged(w);
     Scene& s = w.scene();
     watchSoldier(s);
@@ -198,6 +199,7 @@ void BotObserver::watchWeapons(GameObject& soldier) {
         const int now = w->currentAmmo + w->AmmunitionStore;
         if (now < before) {
             shots_ += before - now;
+            firedThisFrame_ = true;
         } else if (now > before) {
             // A crate filled the weapon; a shot in the same frame leaves the timer at 0.
             const bool firedToo = w->fireTimer == 0.0f;
@@ -232,7 +234,7 @@ void BotObserver::watchEnemies(Scene& s) {
             ++it;
             continue;
         }
-        if (!died) {
+        if (!died && firedThisFrame_) {
             // The killing hit: the next enemy's arrival has already reset the shared health.
             ++hits_;
             if (trace_) {
@@ -250,7 +252,8 @@ void BotObserver::watchEnemies(Scene& s) {
         }
         it = enemies_.erase(it);
     }
-    if (!died && !enemies_.empty() && health < enemyHealth_) {
+    // The enemies' own rockets and blasts hurt them too; only what the soldier's rounds did counts.
+    if (!died && firedThisFrame_ && !enemies_.empty() && health < enemyHealth_) {
         ++hits_;
         if (trace_) {
             JsonLine line = event("hit");

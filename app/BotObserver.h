@@ -7,7 +7,8 @@
 //
 // Shots are rounds that left a carried weapon: the magazine and reserve together fall by one per
 // shot (a reload only moves rounds between them; a crate only adds). Hits are frames in which an
-// enemy vehicle lost health, which is one per round for guns that fire one ray at a time.
+// enemy vehicle lost health while the soldier fired, which is one per round for guns that fire
+// one ray at a time.
 
 #include <cstdint>
 #include <ostream>
@@ -93,6 +94,7 @@ private:
     std::vector<Enemy> enemies_;
     int enemyHealth_ = 0;
 
+    bool firedThisFrame_ = false;
     int kills_ = 0;
     int shots_ = 0;
     int hits_ = 0;

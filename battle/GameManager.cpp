@@ -147,8 +147,15 @@ void GameManager::spawnEnemy() {
         Log::oncePerScene(LogLevel::Warning, "gm-noenemy", "the battle map has no enemy template; no enemy spawned");
         return;
     }
-    if (Transform* at = randomSpawnPoint(EnemySpawnPoints, "enemy"))
-        scene().instantiate(*EnemyPrefab, at->position(), Quat::identity());
+    RoomClient& room = RoomClient::of(world());
+    // Online the enemies are one battle for the room: the master alone brings the next one, as
+    // a networked creation every client (and every later joiner) shares.
+    const bool shared = !Offline && room.inRoom();
+    if (shared && !room.isMasterClient()) return;
+    if (Transform* at = randomSpawnPoint(EnemySpawnPoints, "enemy")) {
+        if (shared) room.instantiate(EnemyPrefab->name, at->position(), Quat::identity());
+        else scene().instantiate(*EnemyPrefab, at->position(), Quat::identity());
+    }
 }
 
 void GameManager::LoseGame(int playerID) {

@@ -9,6 +9,8 @@
 #include "combat/HealthMath.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/net/client/RoomClient.h"
 #include "engine/ui/Text.h"
 
 namespace kv {
@@ -63,7 +65,11 @@ void AiCarHealth::Die() {
         Log::info(KillLog);
         single->spawnEnemy();
     }
-    gameObject().scene().destroy(&gameObject());
+    // A networked enemy leaves the room through its owner, so later joiners never meet it.
+    if (combat::isNetworkedCopy(gameObject()) && combat::actsForRoom(gameObject()))
+        RoomClient::of(world()).destroy(&gameObject());
+    else
+        gameObject().scene().destroy(&gameObject());
 }
 
 } // namespace kv

@@ -32,6 +32,8 @@ inline constexpr int kSinglePlayerScene = 3;
 // Templates the battle content registers (each only when no other part registered that name).
 inline constexpr const char* kEnemyTemplate = "Enemy Car";
 inline constexpr const char* kDeathCameraTemplate = "Death Camera";
+// The battle maps' enemy route: its children are the waypoints, in order.
+inline constexpr const char* kEnemyWaypoints = "Enemy Waypoints";
 
 // The template registered under `name`; when none is, `placeholder` is registered under it
 // first. A later registration under the same name replaces the build in place, so scenes that

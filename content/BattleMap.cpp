@@ -30,6 +30,7 @@ constexpr int kManagerView = 1;
 constexpr int kMatchStartView = 2;
 constexpr int kFirstVehicleView = 100;
 constexpr int kFirstCrateView = 700;
+constexpr int kFirstEnemyView = 800;
 
 std::vector<Vec3> row(Vec3 first, Vec3 step, int n) {
     std::vector<Vec3> out;
@@ -118,6 +119,20 @@ void buildBattleMap(Scene& s, int layout) {
     gm.textEnemy = &kills;
     gm.EnemyPrefab = Templates::find(kEnemyTemplate);
     gm.EnemySpawnPoints = markers(s, "Enemy Spawn", row(at({-60, 0, 120}), {60 * side, 0, 0}, 3));
+    // The enemy vehicles' loop: round the buildings and along the near side of the field.
+    GameObject& route = s.createObject(kEnemyWaypoints);
+    const Vec3 loop[6] = {{-60, 0, 110}, {60, 0, 110}, {62, 0, 40}, {30, 0, 14}, {-30, 0, 14}, {-62, 0, 40}};
+    for (int i = 0; i < 6; ++i) {
+        GameObject& p = s.createObject("Enemy Waypoint " + std::to_string(i), &route.transform());
+        p.transform().setPosition(at(loop[i]));
+    }
+    // One enemy vehicle stands in the map from the start (a scene object every client has; the
+    // master's copy drives and fires).
+    if (const Template* enemy = Templates::find(kEnemyTemplate))
+        s.instantiateWith(*enemy, at({0, 0, 100}), Quat::euler(0, layout == 1 ? 0.0f : 180.0f, 0), nullptr,
+                          [&](GameObject& root) {
+                              if (auto* v = root.getComponent<NetworkView>()) v->viewId = kFirstEnemyView;
+                          });
     gm.Enemy100Button = &enemyButton.gameObject();
 
     GameObject& matchObject = s.createObject("StartGameManager");

@@ -1,34 +1,226 @@
-// The enemy vehicle the battle managers spawn one at a time: its health raises the kill counter
-// and calls the next one when it is destroyed; its gunner waits for the match start.
+// The enemy vehicle "Enemy Car": a four-wheeled pickup driven by the computer driver along the
+// map's enemy waypoint loop, with one of four guns on its bed (14.5 mm single, 14.5 mm twin,
+// 23 mm, rocket pod) manned by a gunner figure, a cabin whose roof it may lose, side markers,
+// the on-screen marker with its distance, and its health, which raises the kill counter and
+// calls the next enemy when it is destroyed. Online it is a networked object whose body streams
+// from its owner.
 #include "content/BattleContent.h"
+#include "content/Effects.h"
 
 #include "ai/Ai_Weapon.h"
+#include "ai/Ai_guns_list.h"
+#include "ai/Serlion_Gabina.h"
 #include "battle/names.h"
 #include "combat/AiCarHealth.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RigidbodySync.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/physics/WheelCollider.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/AICarController.h"
+#include "engine/vehicle/CarController.h"
+#include "engine/vehicle/VehicleWheel.h"
 
 namespace kv::content {
 
-void registerEnemyTemplates() {
-    templateNamed(kEnemyTemplate, [](GameObject& root) {
-        Scene& s = root.scene();
-        root.addComponent<BoxCollider>(Vec3{2.0f, 1.6f, 4.6f}, Vec3{0, 0.8f, 0});
-        GameObject& smoke = s.createObject("Smoke", &root.transform());
-        smoke.transform().setLocalPosition({0, 1.4f, 1.8f});
-        auto* health = root.addComponent<AiCarHealth>();
-        health->smoke = &smoke;
-        GameObject& left = s.createObject("Left Marker", &root.transform());
-        left.setTag(names::tag::EnemyCarL);
-        left.transform().setLocalPosition({-1.2f, 0.5f, 0});
-        GameObject& right = s.createObject("Right Marker", &root.transform());
-        right.setTag(names::tag::EnemyCarR);
-        right.transform().setLocalPosition({1.2f, 0.5f, 0});
-        GameObject& gun = s.createObject("Gun", &root.transform());
-        gun.transform().setLocalPosition({0, 2.0f, -1.0f});
-        gun.addComponent<Ai_Weapon>();
-    });
+namespace {
+
+// Wheel centres sit this high above the car's origin, which rests on the ground.
+constexpr float kWheelHeight = 0.47f;
+constexpr float kWheelRadius = 0.35f;
+// The gun's pivot height: above the bed and the cab's roof, so rays leave the vehicle clear.
+constexpr float kGunHeight = 1.75f;
+
+struct GunKind {
+    const char* name;
+    Ai_Weapon::WeaponTypeS type;
+    int kind; // 0 14.5 single, 1 14.5 twin, 2 23 mm, 3 rocket pod
+    float power;
+    float range;
+    int shotPerRound;
+    int ammoCapacity;
+    int AmmunitionStore;
+    int burstRate;
+    float burstPause;
+    float reloadTime;
+};
+
+// The four variants, in the order Ai_guns_list counts them.
+constexpr GunKind kGuns[4] = {
+    {"Gun 14.5", Ai_Weapon::WeaponTypeS::Raycast, 0, 6, 45, 1, 40, 200, 5, 1.2f, 3},
+    {"Gun 14.5 Twin", Ai_Weapon::WeaponTypeS::Raycast, 1, 4, 45, 2, 40, 200, 4, 1.4f, 3},
+    {"Gun 23", Ai_Weapon::WeaponTypeS::Raycast, 2, 9, 50, 1, 30, 150, 3, 1.6f, 4},
+    {"Rajema", Ai_Weapon::WeaponTypeS::Rajema, 3, 0, 55, 1, 12, 36, 2, 2.5f, 6},
+};
+
+GameObject& part(Scene& s, const std::string& name, Transform& parent, Vec3 at) {
+    GameObject& o = s.createObject(name, &parent);
+    o.transform().setLocalPosition(at);
+    return o;
 }
+
+// The map's enemy route: the children of "Enemy Waypoints", in order.
+std::vector<Ref<Transform>> enemyRoute(Scene& s) {
+    std::vector<Ref<Transform>> route;
+    if (GameObject* loop = s.find(kEnemyWaypoints))
+        for (Transform* p : loop->transform().children()) route.emplace_back(p);
+    return route;
+}
+
+// The gun of one variant: the turret turns about its vertical axis, the barrel tilts, and the
+// fire point sits at the muzzle, clear of the vehicle's own colliders.
+Ai_Weapon& buildGun(Scene& s, GameObject& root, const GunKind& k, int index, AICarController& driver,
+                    std::array<Ref<Transform>, 4>& tilt, Image* marker, Text* meter) {
+    GameObject& turret = part(s, k.name, root.transform(), {0, kGunHeight, -1.1f});
+    GameObject& barrel = part(s, "Barrel", turret.transform(), {0, 0.15f, 0});
+    GameObject& muzzle = part(s, "Muzzle", barrel.transform(), {0, 0, 1.4f});
+    auto* gun = turret.addComponent<Ai_Weapon>();
+    gun->type = k.type;
+    gun->partToRotateLeftAndRight = &turret.transform();
+    gun->PartToRotateUpAndDown = &barrel.transform();
+    gun->raycastStartSpot = &muzzle.transform();
+    gun->projectileSpawnSpot = &muzzle.transform();
+    gun->muzzleEffectsPosition = &muzzle.transform();
+    gun->power = k.power;
+    gun->range = k.range;
+    gun->shotPerRound = k.shotPerRound;
+    gun->ammoCapacity = k.ammoCapacity;
+    gun->currentAmmo = k.ammoCapacity;
+    gun->AmmunitionStore = k.AmmunitionStore;
+    gun->burstRate = k.burstRate;
+    gun->burstPause = k.burstPause;
+    gun->reloadTime = k.reloadTime;
+    gun->Ammo14_1 = k.kind == 0;
+    gun->Ammo14_2 = k.kind == 1;
+    gun->Ammo23 = k.kind == 2;
+    gun->AmmoRajema = k.kind == 3;
+    gun->turnSpeed = 4;
+    // The bed rocks toward the side the gun fires to.
+    gun->A_Left = 225, gun->b_Left = 315;
+    gun->A_Right = 45, gun->b_Right = 135;
+    gun->A_back = 135, gun->b_back = 225;
+    gun->wheels = tilt;
+    gun->AiCarController = &driver;
+    gun->img = marker;
+    gun->meter = meter;
+    gun->offset = {0, 3, 0};
+    gun->fireSound = k.kind == 3 ? "rocket_launch" : "heavy_gun";
+    gun->reloadSound = "reload";
+    if (k.kind == 3) {
+        gun->projectile = Templates::find(effects::AiRocket);
+        // The pod shows its twelve rockets in three rows of four.
+        for (int r = 0; r < 12; ++r) {
+            GameObject& rocket = part(s, "Rocket " + std::to_string(r + 1), barrel.transform(),
+                                      {-0.3f + 0.2f * static_cast<float>(r % 4), -0.2f + 0.2f * static_cast<float>(r / 4), 0.3f});
+            gun->EmpetyBullett1.emplace_back(&rocket);
+        }
+    }
+    (void)index;
+    // Chosen by the gun list; the others never wake.
+    turret.setActive(false);
+    return *gun;
+}
+
+void buildEnemyCar(GameObject& root) {
+    Scene& s = root.scene();
+    root.setTag(names::tag::Enemy);
+
+    // ---- body: a cab at the front, the bed behind it
+    root.addComponent<BoxCollider>(Vec3{2.0f, 1.0f, 4.6f}, Vec3{0, kWheelHeight + 0.55f, 0});
+    auto* body = root.addComponent<Rigidbody>();
+    body->setMass(1600);
+    GameObject& cab = part(s, "Cabin", root.transform(), {0, kWheelHeight + 1.05f, 0.9f});
+    cab.addComponent<BoxCollider>(Vec3{1.9f, 0.6f, 1.6f});
+    GameObject& roof = part(s, "Cabin Roof", cab.transform(), {0, 0.35f, 0});
+    roof.addComponent<BoxCollider>(Vec3{1.9f, 0.1f, 1.6f});
+
+    // ---- wheels, with the visible wheel and the part the gun's recoil rocks
+    const Vec3 spots[4] = {{-0.85f, kWheelHeight, 1.45f}, {0.85f, kWheelHeight, 1.45f},
+                           {-0.85f, kWheelHeight, -1.45f}, {0.85f, kWheelHeight, -1.45f}};
+    const char* wheelNames[4] = {"Wheel FL", "Wheel FR", "Wheel RL", "Wheel RR"};
+    std::array<Ref<Transform>, 4> tilt;
+    for (int i = 0; i < 4; ++i) {
+        GameObject& w = part(s, wheelNames[i], root.transform(), spots[i]);
+        auto* collider = w.addComponent<WheelCollider>();
+        collider->setRadius(kWheelRadius);
+        collider->setSuspensionDistance(0.25f);
+        GameObject& mesh = part(s, std::string(wheelNames[i]) + " Mesh", root.transform(), spots[i]);
+        tilt[static_cast<std::size_t>(i)] = &part(s, "Tilt", mesh.transform(), {}).transform();
+        auto* wheel = w.addComponent<VehicleWheel>();
+        wheel->wheelModel = &mesh.transform();
+        wheel->steer = i < 2;
+        wheel->power = i >= 2;
+        wheel->handbrake = i >= 2;
+    }
+    auto* car = root.addComponent<CarController>();
+    car->centerOfMass = Vec3{0, 0.3f, 0};
+    car->maxEngineTorque = 1800;
+    car->maxSpeed = 80;
+    auto* driver = root.addComponent<AICarController>();
+    driver->EnemyAiCar = true;
+    driver->maximumSpeed = 35;
+    driver->cornerSpeed = 15;
+    driver->waypoints = enemyRoute(s);
+
+    // ---- side markers: another enemy vehicle touching one turns it free
+    GameObject& left = part(s, "Left Marker", root.transform(), {-1.2f, 0.9f, 0});
+    left.setTag(names::tag::EnemyCarL);
+    left.addComponent<BoxCollider>(Vec3{0.2f, 0.8f, 3.0f})->setTrigger(true);
+    GameObject& right = part(s, "Right Marker", root.transform(), {1.2f, 0.9f, 0});
+    right.setTag(names::tag::EnemyCarR);
+    right.addComponent<BoxCollider>(Vec3{0.2f, 0.8f, 3.0f})->setTrigger(true);
+
+    // ---- the marker on the battle screen, removed with the gun that owns it
+    Image* marker = nullptr;
+    Text* meter = nullptr;
+    if (GameObject* screen = s.find("Battle Canvas")) {
+        GameObject& m = widget(*screen, "Enemy Marker", {0, 0}, {48, 48});
+        marker = m.addComponent<Image>();
+        marker->sprite = "enemy_marker";
+        marker->raycastTarget = false;
+        meter = &label(m, "Distance", "", {24, -20});
+        meter->raycastTarget = false;
+    }
+
+    // ---- guns, the gunner and the gun list
+    auto* list = root.addComponent<Ai_guns_list>();
+    for (int i = 0; i < 4; ++i) {
+        Ai_Weapon& gun = buildGun(s, root, kGuns[i], i, *driver, tilt, marker, meter);
+        list->WeaponsCar.emplace_back(&gun.gameObject());
+        GameObject& seat = part(s, "Gunner Seat", gun.transform(), {0, -0.2f, -0.7f});
+        list->CarSet.emplace_back(&seat.transform());
+    }
+    // A fifth, empty entry: the draw stays below the list's size, so every gun can come up.
+    list->WeaponsCar.emplace_back();
+    GameObject& gunner = part(s, "Gunner", root.transform(), {0, kGunHeight, -1.8f});
+    gunner.setActive(false);
+    list->Player = &gunner;
+
+    // The roof: kept or lost, the same on every client.
+    root.addComponent<Serlion_Gabina>()->GabinaUpPart = &roof;
+
+    // ---- health and what its death leaves
+    GameObject& smoke = part(s, "Smoke", root.transform(), {0, 1.4f, 1.8f});
+    auto* health = root.addComponent<AiCarHealth>();
+    health->smoke = &smoke;
+    health->replaceWhenDead = true;
+    health->deadReplacement = Templates::find(effects::EnemyWreck);
+    health->makeExplosion = true;
+    health->explosion = Templates::find(effects::VehicleExplosion);
+    health->SmokePosition = Templates::find(effects::Smoke);
+
+    root.addComponent<NetworkView>();
+    root.addComponent<RigidbodySync>();
+}
+
+} // namespace
+
+void registerEnemyTemplates() { templateNamed(kEnemyTemplate, buildEnemyCar); }
 
 } // namespace kv::content

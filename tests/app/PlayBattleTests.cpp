@@ -97,7 +97,9 @@ TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
     EXPECT_GE(hits, kills) << first.summary;
     EXPECT_GE(shots, hits) << first.summary;
     EXPECT_EQ(field(first.summary, "counter"), std::to_string(kills)) << first.summary;
-    EXPECT_EQ(field(first.summary, "soldier"), "alive") << first.summary;
+    // The enemies fire back now: the soldier may be hurt or down by the end.
+    EXPECT_NE(field(first.summary, "soldier"), "none") << first.summary;
+    EXPECT_NE(field(first.summary, "soldier"), "waiting") << first.summary;
     EXPECT_NE(first.summary.find(R"(scene 2 "Map 2")"), std::string::npos) << first.summary;
 
     // The trace tells the same story, event by event.
@@ -109,7 +111,8 @@ TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
     EXPECT_EQ(count(t, R"("event":"pickup","item":"weapon")"), 1);
     EXPECT_EQ(count(t, R"("event":"death","target":"enemy")"), kills);
     EXPECT_EQ(count(t, R"("event":"hit","target":"enemy")"), hits);
-    EXPECT_EQ(count(t, R"("event":"spawn","kind":"enemy")"), kills + 1) << "each kill brings the next enemy";
+    EXPECT_EQ(count(t, R"("event":"spawn","kind":"enemy")"), kills + 2)
+        << "the map's own enemy, the manager's first, and the next one for each kill";
 }
 
 TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {

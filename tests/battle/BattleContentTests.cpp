@@ -56,7 +56,7 @@ TEST_F(BattleContent, TheMenuStartsTheOfflineBattleAndReadyReleasesIt) {
     ASSERT_TRUE(gm);
     EXPECT_TRUE(gm->Offline);
     EXPECT_EQ(tw.scene().findAllWithTag(names::tag::Player).size(), 1u);
-    EXPECT_EQ(alive("Enemy Car"), 1);
+    EXPECT_EQ(alive("Enemy Car"), 2) << "the map's own enemy and the one the manager spawned";
     for (const char* car : names::car::all) EXPECT_EQ(alive(car), std::string(car) == "MitshiL200 - 2009" ? 1 : 0) << car;
     EXPECT_TRUE(tw.scene().find("Enemy100Button"));
 
@@ -72,7 +72,7 @@ TEST_F(BattleContent, TheMenuStartsTheOfflineBattleAndReadyReleasesIt) {
     sendMessage(*enemy, names::msg::ChangeHealthCarEnemy, -1000);
     tw.frame();
     EXPECT_EQ(gm->textEnemy->text, "1");
-    EXPECT_EQ(alive("Enemy Car"), 1);
+    EXPECT_EQ(alive("Enemy Car"), 2) << "the next one came in";
     EXPECT_NE(tw.scene().find("Enemy Car"), enemy);
 
     // The soldier dies: its death camera takes the battle back to the menu ten seconds later.

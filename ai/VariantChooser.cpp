@@ -1,0 +1,48 @@
+#include "ai/VariantChooser.h"
+
+#include "battle/names.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RoomClient.h"
+
+namespace kv {
+
+void VariantChooser::awake() { names::readOffline(Offline); }
+
+NetworkView* VariantChooser::view() const { return getComponent<NetworkView>(); }
+
+bool VariantChooser::local() const {
+    const NetworkView* v = view();
+    return Offline || !RoomClient::of(world()).inRoom() || !v || v->viewId == 0;
+}
+
+void VariantChooser::choose(int draw) {
+    if (local()) {
+        receive(draw);
+        return;
+    }
+    // Only the owner draws; the others wait for its message (or find it kept for them).
+    NetworkView* v = view();
+    if (v->isMine() && !chosen_) v->rpc(names::net::SpawnRandomEnemy, RpcTarget::AllBuffered, {draw});
+}
+
+void VariantChooser::receive(int i) {
+    if (!local()) {
+        RoomClient& room = RoomClient::of(world());
+        NetworkView* v = view();
+        // Delivered as a network message: only the owner's counts.
+        if (room.currentView() == v && room.currentSender() != 0 && !v->senderIsOwner()) {
+            Log::oncePerScene(LogLevel::Warning, "variant-sender",
+                              "\"SpawnRandomEnemy\" from a client that does not own the object; ignored");
+            return;
+        }
+    }
+    if (chosen_) return;
+    chosen_ = true;
+    variant_ = i;
+    apply(i);
+}
+
+} // namespace kv

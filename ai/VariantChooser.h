@@ -1,0 +1,41 @@
+#pragma once
+// The shared rule of the components that pick which variant (gun, cabin) an object shows.
+// The pick must look the same on every client of a room: the object's owner draws once and
+// sends "SpawnRandomEnemy" with the draw to all, kept by the server for players who join
+// later; every copy applies the owner's first message and nothing after it. An object created
+// locally (offline, outside a room, or without a networked identity) applies its draw at once
+// without sending.
+
+#include "engine/core/Component.h"
+
+namespace kv {
+
+class NetworkView;
+
+class VariantChooser : public Component {
+public:
+    bool Offline = true;
+
+    void awake() override;
+
+    // Whether a variant has been applied on this copy.
+    bool chosen() const { return chosen_; }
+    // The variant applied (0 before one is).
+    int variant() const { return variant_; }
+
+protected:
+    // Draws on the owner (or locally) and applies or sends the draw.
+    void choose(int draw);
+    // The operation behind "SpawnRandomEnemy": applies `i` through apply() once, from the owner.
+    void receive(int i);
+    // Shows variant `i` on this copy.
+    virtual void apply(int i) = 0;
+
+private:
+    NetworkView* view() const;
+    bool local() const;
+    bool chosen_ = false;
+    int variant_ = 0;
+};
+
+} // namespace kv
