@@ -5,6 +5,7 @@
 #include <cmath>
 #include <csignal>
 #include <iostream>
+#include <limits>
 #include <sstream>
 #include <thread>
 
@@ -12,10 +13,13 @@
 #include "engine/core/BuildList.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "engine/core/Numbers.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/net/client/RoomClient.h"
+#include "engine/net/protocol/Limits.h"
+#include "engine/net/protocol/TextRules.h"
 
 namespace kv::app {
 
@@ -43,6 +47,8 @@ public:
             return;
         }
         int v = s.receive().as<int>().value_or(0);
+        // What arrives is the probe's state: a client that becomes master streams it on.
+        streamValue = v;
         if (v != lastSeen) {
             lastSeen = v;
             emit(JsonLine().field("event", "stream").field("value", v));
@@ -64,6 +70,13 @@ public:
     }
 };
 
+// What ends the bot early: the first failure the room service reports.
+std::string g_failure;
+bool g_quitting = false;
+void failWith(const std::string& line) {
+    if (g_failure.empty()) g_failure = line;
+}
+
 // Prints the room events.
 class BotListener : public Component, public RoomCallbacks {
 public:
@@ -71,6 +84,7 @@ public:
     void onConnectedToMaster() override { emit(JsonLine().field("event", "connected")); }
     void onDisconnected(const std::string& cause) override {
         emit(JsonLine().field("event", "disconnected").field("cause", cause));
+        if (!g_quitting) failWith(cause == "connect failed" ? "connect failed" : "disconnected: " + cause);
     }
     void onJoinedRoom() override {
         RoomClient& c = RoomClient::of(world());
@@ -86,9 +100,11 @@ public:
     void onCreatedRoom() override { emit(JsonLine().field("event", "created-room")); }
     void onCreateRoomFailed(int code, const std::string& m) override {
         emit(JsonLine().field("event", "create-failed").field("code", code).field("message", m));
+        failWith("create failed: " + m);
     }
     void onJoinRoomFailed(int code, const std::string& m) override {
         emit(JsonLine().field("event", "join-failed").field("code", code).field("message", m));
+        failWith("join failed: " + m);
     }
     void onPlayerEnteredRoom(const NetPlayer& p) override {
         emit(JsonLine().field("event", "player-entered").field("actor", p.actorNumber).field("nick", p.nickName));
@@ -122,11 +138,18 @@ struct BotOptions {
 };
 
 bool parseArgs(const std::vector<std::string>& args, BotOptions& o, std::string& error) {
+    static const char* valued[] = {"--server", "--room", "--nick", "--script", "--password", "--seconds", "--max-players"};
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--create" || a == "--join" || a == "--join-or-create") {
             o.mode = a.substr(2);
             continue;
+        }
+        bool known = false;
+        for (const char* k : valued) known |= a == k;
+        if (!known) {
+            error = "unknown option '" + a + "'";
+            return false;
         }
         if (i + 1 >= args.size()) {
             error = a + " needs a value";
@@ -138,26 +161,38 @@ bool parseArgs(const std::vector<std::string>& args, BotOptions& o, std::string&
         else if (a == "--nick") o.nick = v;
         else if (a == "--script") o.script = v;
         else if (a == "--password") o.password = v;
-        else if (a == "--seconds" || a == "--max-players") {
-            double n = 0;
-            auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), n);
-            if (ec != std::errc() || p != v.data() + v.size() || !(n > 0) || n > 86400) {
-                error = a + " takes a positive number, not '" + v + "'";
+        else if (a == "--seconds") {
+            if (!parseNumber(v, 0.001, 86400, o.seconds)) {
+                error = "--seconds takes a number of seconds from 0.001 to 86400, not '" + v + "'";
                 return false;
             }
-            if (a == "--seconds") o.seconds = n;
-            else o.maxPlayers = static_cast<int>(n);
-        } else {
-            error = "unknown option '" + a + "'";
+        } else if (!parseWhole(v, 1, static_cast<int>(net::limits::MaxPlayersPerRoom), o.maxPlayers)) {
+            error = "--max-players takes a whole number from 1 to " + std::to_string(net::limits::MaxPlayersPerRoom) +
+                    ", not '" + v + "'";
             return false;
         }
+    }
+    if (!net::isPlainText(o.nick, net::limits::MaxNickname)) {
+        error = "--nick takes at most " + std::to_string(net::limits::MaxNickname) +
+                " bytes of text without control characters";
+        return false;
+    }
+    if (o.room.empty() || !net::isPlainText(o.room, net::limits::MaxRoomName)) {
+        error = "--room takes a name of 1 to " + std::to_string(net::limits::MaxRoomName) +
+                " bytes without control characters";
+        return false;
+    }
+    if (o.password.size() > net::limits::MaxPassword) {
+        error = "--password takes at most " + std::to_string(net::limits::MaxPassword) + " bytes";
+        return false;
     }
     return true;
 }
 
+// One script step, its argument already checked.
 struct Step {
     std::string verb;
-    std::string arg;
+    double number = 0;  // wait: seconds; wait-players, send, load, stream: the whole number
 };
 
 std::vector<Step> parseScript(const std::string& script, std::string& error) {
@@ -167,14 +202,33 @@ std::vector<Step> parseScript(const std::string& script, std::string& error) {
     while (std::getline(ss, part, ';')) {
         std::stringstream ps(part);
         Step s;
-        ps >> s.verb;
-        std::getline(ps, s.arg);
-        while (!s.arg.empty() && s.arg.front() == ' ') s.arg.erase(s.arg.begin());
+        std::string arg, extra;
+        ps >> s.verb >> arg >> extra;
         if (s.verb.empty()) continue;
-        static const char* verbs[] = {"wait", "wait-players", "send", "load", "create", "destroy", "stream", "leave", "quit"};
-        bool known = false;
-        for (const char* v : verbs) known |= s.verb == v;
-        if (!known) {
+        auto bad = [&](const std::string& what) {
+            error = "script step '" + s.verb + (arg.empty() ? "" : " " + arg) + "': " + what;
+            return std::vector<Step>{};
+        };
+        if (!extra.empty()) return bad("takes at most one value");
+        int whole = 0;
+        if (s.verb == "wait") {
+            if (!parseNumber(arg, 0, 86400, s.number)) return bad("takes a number of seconds from 0 to 86400");
+        } else if (s.verb == "wait-players") {
+            if (!parseWhole(arg, 1, static_cast<int>(net::limits::MaxPlayersPerRoom), whole))
+                return bad("takes a whole number of players from 1 to " + std::to_string(net::limits::MaxPlayersPerRoom));
+            s.number = whole;
+        } else if (s.verb == "send" || s.verb == "stream") {
+            if (!parseWhole(arg, std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), whole))
+                return bad("takes a whole number");
+            s.number = whole;
+        } else if (s.verb == "load") {
+            if (!parseWhole(arg, 0, std::numeric_limits<int>::max(), whole) || !BuildList::at(whole))
+                return bad("takes the build index of a bot scene (" + std::to_string(kBotSceneA) + " or " +
+                           std::to_string(kBotSceneB) + ")");
+            s.number = whole;
+        } else if (s.verb == "create" || s.verb == "destroy" || s.verb == "leave" || s.verb == "quit") {
+            if (!arg.empty()) return bad("takes no value");
+        } else {
             error = "unknown script step '" + s.verb + "'";
             return {};
         }
@@ -205,6 +259,7 @@ int runBot(const std::vector<std::string>& args, std::ostream& out) {
         std::cerr << "korvane bot: " << error << '\n';
         return 2;
     }
+    registerBotScenes();
     std::vector<Step> steps = parseScript(o.script, error);
     if (!error.empty()) {
         std::cerr << "korvane bot: " << error << '\n';
@@ -212,7 +267,8 @@ int runBot(const std::vector<std::string>& args, std::ostream& out) {
     }
     std::signal(SIGTERM, onSignal);
     std::signal(SIGINT, onSignal);
-    registerBotScenes();
+    g_failure.clear();
+    g_quitting = false;
 
     World world;
     WorldScope scope(world);
@@ -231,11 +287,11 @@ int runBot(const std::vector<std::string>& args, std::ostream& out) {
     std::size_t step = 0;
     double waitUntil = 0;
     std::vector<Ref<GameObject>> created;
-    int exitCode = 0;
     while (!g_stop) {
         double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         if (elapsed > o.seconds) break;
         world.frame(dt);
+        if (!g_failure.empty()) break;
 
         if (client.isConnected() && !requested) {
             requested = true;
@@ -251,16 +307,16 @@ int runBot(const std::vector<std::string>& args, std::ostream& out) {
         while (client.inRoom() && step < steps.size() && now >= waitUntil && !world.sceneLoadPending()) {
             const Step& s = steps[step];
             if (s.verb == "wait") {
-                waitUntil = now + std::atof(s.arg.c_str());
+                waitUntil = now + s.number;
                 ++step;
                 break;
             }
             if (s.verb == "wait-players") {
-                if (client.roomPlayerCount() < std::atoi(s.arg.c_str())) break;
+                if (client.roomPlayerCount() < static_cast<int>(s.number)) break;
             } else if (s.verb == "send") {
-                if (NetworkView* v = client.findView(7)) v->rpc("Post", RpcTarget::All, {std::atoi(s.arg.c_str())});
+                if (NetworkView* v = client.findView(7)) v->rpc("Post", RpcTarget::All, {static_cast<int>(s.number)});
             } else if (s.verb == "load") {
-                client.loadLevel(std::atoi(s.arg.c_str()));
+                if (!client.loadLevel(static_cast<int>(s.number))) failWith("load " + std::to_string(static_cast<int>(s.number)) + " failed");
             } else if (s.verb == "create") {
                 created.emplace_back(client.instantiate("bot-crate", Vec3{0, 1, 0}, Quat::identity()));
             } else if (s.verb == "destroy") {
@@ -269,7 +325,7 @@ int runBot(const std::vector<std::string>& args, std::ostream& out) {
                     created.pop_back();
                 }
             } else if (s.verb == "stream") {
-                if (GameObject* p = world.scene().find("probe")) p->getComponent<BotProbe>()->streamValue = std::atoi(s.arg.c_str());
+                if (GameObject* p = world.scene().find("probe")) p->getComponent<BotProbe>()->streamValue = static_cast<int>(s.number);
             } else if (s.verb == "leave") {
                 client.leaveRoom();
             } else if (s.verb == "quit") {
@@ -282,10 +338,21 @@ int runBot(const std::vector<std::string>& args, std::ostream& out) {
         nextFrame += std::chrono::microseconds(16667);
         std::this_thread::sleep_until(nextFrame);
     }
+    // Whatever was sent goes out before the goodbye: the link closes once it is delivered.
+    g_quitting = true;
     client.disconnect();
-    for (int i = 0; i < 10; ++i) world.frame(dt);
+    for (int i = 0; i < 120 && client.session() && client.session()->state() != net::RoomSession::State::Disconnected; ++i) {
+        world.frame(dt);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    world.frame(dt);
+    if (!g_failure.empty()) {
+        std::cerr << "korvane bot: " << g_failure << '\n';
+        emit(JsonLine().field("event", "failed").field("reason", g_failure));
+        return 1;
+    }
     emit(JsonLine().field("event", "done"));
-    return exitCode;
+    return 0;
 }
 
 } // namespace kv::app

@@ -11,6 +11,9 @@
 namespace kv::net {
 
 namespace {
+// A goodbye waits this long for the packets before it to be acknowledged.
+constexpr double CloseLingerSeconds = 1.0;
+
 double seconds() {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
@@ -21,7 +24,9 @@ struct EnetTransport::Impl {
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
     bool up = false;
+    bool closing = false;  // disconnect asked; waiting for the queued packets to go out
     double connectStarted = 0;
+    double closeStarted = 0;
     std::vector<TransportEvent> pending;  // events noticed outside poll()
 
     void dropHost() {
@@ -29,12 +34,26 @@ struct EnetTransport::Impl {
         host = nullptr;
         peer = nullptr;
         up = false;
+        closing = false;
+    }
+    // Serves the host until the goodbye is acknowledged or the linger is over.
+    void linger() {
+        if (!peer || !up) return;
+        if (!closing) enet_peer_disconnect_later(peer, 0);
+        closing = true;
+        double until = seconds() + CloseLingerSeconds;
+        ENetEvent ev;
+        while (seconds() < until) {
+            int got = enet_host_service(host, &ev, 10);
+            if (got < 0) break;
+            if (got > 0 && ev.type == ENET_EVENT_TYPE_DISCONNECT) return;
+            if (got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        }
+        enet_peer_disconnect_now(peer, 0);
+        enet_host_flush(host);
     }
     ~Impl() {
-        if (peer && up) {
-            enet_peer_disconnect_now(peer, 0);
-            enet_host_flush(host);
-        }
+        linger();
         dropHost();
     }
 };
@@ -63,22 +82,28 @@ bool EnetTransport::connect(const std::string& address) {
         impl_->dropHost();
         return false;
     }
+    auto ms = static_cast<enet_uint32>(linkTimeout_ * 1000.0);
+    enet_peer_timeout(impl_->peer, 0, ms, ms);
     impl_->connectStarted = seconds();
     return true;
 }
 
 void EnetTransport::send(std::span<const std::uint8_t> packet, Channel channel) {
-    if (!impl_->peer || !impl_->up) return;
+    if (!impl_->peer || !impl_->up || impl_->closing) return;
     enet_uint32 flags = channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0;
     ENetPacket* p = enet_packet_create(packet.data(), packet.size(), flags);
     if (p && enet_peer_send(impl_->peer, static_cast<enet_uint8>(channel), p) != 0) enet_packet_destroy(p);
 }
 
 void EnetTransport::disconnect() {
-    if (!impl_->peer) return;
+    if (!impl_->peer || impl_->closing) return;
     if (impl_->up) {
-        enet_peer_disconnect_now(impl_->peer, 0);
+        // The goodbye is queued behind what was sent; poll() reports the end when it is done.
+        enet_peer_disconnect_later(impl_->peer, 0);
         enet_host_flush(impl_->host);
+        impl_->closing = true;
+        impl_->closeStarted = seconds();
+        return;
     }
     impl_->dropHost();
     impl_->pending.push_back({TransportEvent::Kind::Disconnected, {}, Channel::Reliable, "client disconnect"});
@@ -97,20 +122,31 @@ void EnetTransport::poll(std::vector<TransportEvent>& out) {
             out.push_back({TransportEvent::Kind::Connected, {}, Channel::Reliable, {}});
             break;
         case ENET_EVENT_TYPE_RECEIVE:
+            if (impl_->closing) {
+                enet_packet_destroy(ev.packet);
+                break;
+            }
             out.push_back({TransportEvent::Kind::Received,
                            std::vector<std::uint8_t>(ev.packet->data, ev.packet->data + ev.packet->dataLength),
                            ev.channelID == 1 ? Channel::Stream : Channel::Reliable, {}});
             enet_packet_destroy(ev.packet);
             break;
         case ENET_EVENT_TYPE_DISCONNECT: {
-            bool wasUp = impl_->up;
+            bool wasUp = impl_->up, closing = impl_->closing;
             impl_->dropHost();
             out.push_back({TransportEvent::Kind::Disconnected, {}, Channel::Reliable,
-                           wasUp ? "connection lost" : "connect failed"});
+                           closing ? "client disconnect" : wasUp ? "connection lost" : "connect failed"});
             return;
         }
         case ENET_EVENT_TYPE_NONE: break;
         }
+    }
+    if (impl_->closing && seconds() - impl_->closeStarted > CloseLingerSeconds) {
+        enet_peer_disconnect_now(impl_->peer, 0);
+        enet_host_flush(impl_->host);
+        impl_->dropHost();
+        out.push_back({TransportEvent::Kind::Disconnected, {}, Channel::Reliable, "client disconnect"});
+        return;
     }
     if (impl_->host && !impl_->up && seconds() - impl_->connectStarted > connectTimeout_) {
         impl_->dropHost();

@@ -15,9 +15,12 @@ public:
 
     // Seconds a connection attempt may take before Disconnected("connect failed").
     void setConnectTimeout(double seconds) { connectTimeout_ = seconds; }
+    // Seconds without an acknowledgement before a live link counts as lost.
+    void setLinkTimeout(double seconds) { linkTimeout_ = seconds; }
 
     bool connect(const std::string& address) override;  // "host:port"
     void send(std::span<const std::uint8_t> packet, Channel channel) override;
+    // Sends what is queued first: the goodbye follows the last packet (bounded by a second).
     void disconnect() override;
     void poll(std::vector<TransportEvent>& out) override;
     void flush() override;
@@ -26,6 +29,7 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
     double connectTimeout_ = 5.0;
+    double linkTimeout_ = 3.0;
 };
 
 } // namespace kv::net

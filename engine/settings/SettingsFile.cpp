@@ -1,12 +1,15 @@
 #include "engine/settings/SettingsFile.h"
 
 #include <bit>
+#include <cctype>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <limits>
 
 #include <sqlite3.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/Log.h"
 
@@ -59,6 +62,57 @@ std::string columnBytes(sqlite3_stmt* s, int column) {
     const void* data = sqlite3_column_blob(s, column);
     const int size = sqlite3_column_bytes(s, column);
     return data ? std::string(static_cast<const char*>(data), static_cast<size_t>(size)) : std::string();
+}
+
+// SQLite's header: the page size and the database's size in pages. A file that is not a whole
+// number of pages, or (with no log beside it) holds fewer pages than its header says, was cut
+// short: SQLite would read the missing bytes as zeros and hand back damaged values.
+std::string checkPages(const fs::path& file, bool hasLog) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    if (ec || size < 100) return {};
+    unsigned char h[100];
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    if (!in) return {};
+    const bool read = std::fread(h, 1, sizeof h, in) == sizeof h;
+    std::fclose(in);
+    if (!read || std::string_view(reinterpret_cast<const char*>(h), 16) != std::string_view("SQLite format 3\0", 16)) return {};
+    auto be32 = [&](int at) {
+        return (std::uint32_t(h[at]) << 24) | (std::uint32_t(h[at + 1]) << 16) | (std::uint32_t(h[at + 2]) << 8) | h[at + 3];
+    };
+    std::uint32_t page = (std::uint32_t(h[16]) << 8) | h[17];
+    if (page == 1) page = 65536;
+    if (page < 512 || page > 65536 || (page & (page - 1)) != 0) return "bad page size " + std::to_string(page);
+    if (size % page != 0)
+        return "cut short: " + std::to_string(size) + " bytes is not a whole number of " + std::to_string(page) + "-byte pages";
+    // The header's page count is valid when its version stamp matches the change counter.
+    const std::uint32_t pages = be32(28);
+    if (!hasLog && pages != 0 && be32(92) == be32(24) && size / page < pages)
+        return "cut short: " + std::to_string(size / page) + " of " + std::to_string(pages) + " pages";
+    return {};
+}
+
+// One line, whatever SQLite's verdict held.
+std::string oneLine(std::string text) {
+    for (char& c : text)
+        if (c == '\n' || c == '\r') c = ';';
+    return text;
+}
+
+// A file URI for SQLite with every character that means something in a URI escaped.
+std::string fileUri(const fs::path& p, const char* query) {
+    std::string out = "file:";
+    for (unsigned char c : p.string()) {
+        if (std::isalnum(c) || c == '/' || c == '.' || c == '-' || c == '_') {
+            out += static_cast<char>(c);
+        } else {
+            static const char* hex = "0123456789ABCDEF";
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out + query;
 }
 
 bool statOf(const fs::path& p, dev_t& device, ino_t& inode) {
@@ -139,7 +193,18 @@ SettingsFile::Outcome SettingsFile::attach(SettingMap& values) {
         fs::remove(withSuffix(path_, "-shm"), ec);
     }
 
-    int rc = sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (existed) {
+        const bool hasLog = fs::exists(withSuffix(path_, "-wal"), ec);
+        if (std::string cut = checkPages(path_, hasLog); !cut.empty()) return {Fault::Unusable, cut};
+    }
+    // A file this process may not write is read as it stands: opened immutable, SQLite leaves
+    // no log or shared-memory file beside it.
+    const bool writable = !existed || ::access(path_.c_str(), W_OK) == 0;
+    const bool folderWritable = ::access(path_.parent_path().empty() ? "." : path_.parent_path().c_str(), W_OK) == 0;
+    int rc = writable && folderWritable
+                 ? sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+                 : sqlite3_open_v2(fileUri(fs::absolute(path_, ec), "?mode=ro&immutable=1").c_str(), &db_,
+                                   SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     if (rc != SQLITE_OK) {
         std::string reason = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(rc);
         return {existed ? Fault::Unusable : Fault::Unavailable, std::move(reason)};
@@ -161,12 +226,13 @@ SettingsFile::Outcome SettingsFile::attach(SettingMap& values) {
         if (applicationId != kApplicationId) return {Fault::Unusable, "not a settings database"};
         if (version != kSchemaVersion) return {Fault::Unusable, "unknown settings version " + std::to_string(version)};
         sqlite3_stmt* check = nullptr;
-        rc = sqlite3_prepare_v2(db_, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        // The full check reads every page and every index entry; the file is small.
+        rc = sqlite3_prepare_v2(db_, "PRAGMA integrity_check(1)", -1, &check, nullptr);
         if (rc == SQLITE_OK) rc = sqlite3_step(check);
         std::string verdict = rc == SQLITE_ROW ? columnBytes(check, 0) : std::string();
         sqlite3_finalize(check);
         if (rc != SQLITE_ROW) return sqliteFault(rc);
-        if (verdict != "ok") return {Fault::Unusable, "integrity check failed: " + verdict};
+        if (verdict != "ok") return {Fault::Unusable, "integrity check failed: " + oneLine(verdict)};
     }
 
     if (!readOnly) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <sys/wait.h>
 #include <string>
 
 #include "tests/support/ChildProcess.h"
@@ -50,5 +52,77 @@ TEST(NetE2E, TwoBotsShareARoomFollowASceneLoadStreamCreateAndHandOverTheMaster) 
     ASSERT_TRUE(b.waitFor({"\"event\":\"master\"", "\"me\":true"}, 3.0 + 7.0));
 
     b.stop();
+    server.stop();
+}
+
+namespace {
+double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
+} // namespace
+
+// Every failure ends the bot at once with a non-zero status and one line naming it, long
+// before its --seconds run out.
+TEST(NetE2E, BotFailsAtOnceWithOneLineOnEveryFailure) {
+    ChildProcess server(KORVANE_SERVER_BIN, {"--port", "0"});
+    ASSERT_TRUE(server.running());
+    std::string port = portOf(server);
+    ASSERT_FALSE(port.empty());
+    const std::string address = "127.0.0.1:" + port;
+    ChildProcess host(KORVANE_BIN, {"bot", "--server", address, "--room", "locked", "--create", "--password", "sesame",
+                                    "--max-players", "2", "--seconds", "60"});
+    ASSERT_TRUE(host.waitFor({"\"event\":\"joined\""}, 15.0));
+
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* reason;
+    };
+    const std::string nobody = "127.0.0.1:1";  // nothing listens on port 1
+    const Case cases[] = {
+        {"no server", {"--server", nobody, "--room", "x"}, 1, "connect failed"},
+        {"wrong password", {"--server", address, "--room", "locked", "--join", "--password", "nope"}, 1, "wrong password"},
+        {"missing password", {"--server", address, "--room", "locked", "--join"}, 1, "wrong password"},
+        {"not found", {"--server", address, "--room", "nowhere", "--join"}, 1, "not found"},
+        {"name taken", {"--server", address, "--room", "locked", "--create"}, 1, "exists"},
+        {"nickname too long", {"--server", address, "--nick", std::string(33, 'n')}, 2, ""},
+        {"bad number", {"--server", address, "--script", "send abc"}, 2, ""},
+        {"wait forever", {"--server", address, "--script", "wait nan"}, 2, ""},
+        {"no such scene", {"--server", address, "--script", "load 999"}, 2, ""},
+        {"unknown option", {"--frobnicate"}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> args{"bot", "--seconds", "60"};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        double started = now();
+        ChildProcess bot(KORVANE_BIN, args);
+        std::string line;
+        while (bot.readLine(line, 15.0)) {}
+        int status = bot.stop(1.0);
+        EXPECT_LT(now() - started, 12.0) << "ends at once, not after --seconds";
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.status);
+        if (c.status == 1) {
+            ASSERT_FALSE(bot.lines().empty());
+            EXPECT_NE(bot.lines().back().find("\"event\":\"failed\""), std::string::npos) << bot.lines().back();
+            EXPECT_NE(bot.lines().back().find(c.reason), std::string::npos) << bot.lines().back();
+        }
+    }
+    // A full room refuses a third player.
+    ChildProcess second(KORVANE_BIN, {"bot", "--server", address, "--room", "locked", "--join", "--password", "sesame",
+                                      "--seconds", "60"});
+    ASSERT_TRUE(second.waitFor({"\"event\":\"joined\""}, 15.0));
+    ChildProcess third(KORVANE_BIN, {"bot", "--server", address, "--room", "locked", "--join", "--password", "sesame",
+                                     "--seconds", "60"});
+    std::string line;
+    while (third.readLine(line, 15.0)) {}
+    int status = third.stop(1.0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    ASSERT_FALSE(third.lines().empty());
+    EXPECT_NE(third.lines().back().find("full"), std::string::npos) << third.lines().back();
+
+    second.stop();
+    host.stop();
     server.stop();
 }

@@ -363,7 +363,10 @@ void RoomClient::on(net::ev::PlayerLeft& x) {
 }
 
 void RoomClient::on(net::ev::MasterSwitched& x) {
+    // The new master may have left in the same batch: the event still names it.
     NetPlayer p = player(x.newMaster).value_or(NetPlayer{});
+    p.actorNumber = x.newMaster;
+    p.isMasterClient = true;
     notify([&](RoomCallbacks& c) { c.onMasterClientSwitched(p); });
 }
 

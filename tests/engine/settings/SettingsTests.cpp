@@ -338,6 +338,13 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
              writeFile(dir / "settings.db", bytes.substr(0, bytes.size() / 2));
          },
          true},
+        {"one byte short",
+         [&](const fs::path& dir) {
+             gameFile(dir);
+             const std::string bytes = readFile(dir / "settings.db");
+             writeFile(dir / "settings.db", bytes.substr(0, bytes.size() - 1));
+         },
+         true},
         {"another program's database",
          [](const fs::path& dir) { execSql(dir / "settings.db", "CREATE TABLE scores(name TEXT, points INT); INSERT INTO scores VALUES('a', 1);"); },
          false},
@@ -388,6 +395,46 @@ TEST_F(SettingsTest, UnusableFileIsMovedAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(Settings::getInt("Money"), 42);
         EXPECT_EQ(errorLines(log), 0);
         Settings::openInMemory();
+    }
+}
+
+TEST_F(SettingsTest, ReadOnlyFileIsReadWithOneLineAndNothingBesideIt) {
+    ASSERT_TRUE(Settings::open(dir_));
+    Settings::setString("playerSkin", "player 1");
+    Settings::setInt("Money", 7);
+    Settings::openInMemory();
+    const std::string before = readFile(file());
+    fs::permissions(root_, fs::perms::owner_all | fs::perms::others_exec | fs::perms::group_exec);
+    fs::permissions(file(), fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read | fs::perms::others_read);
+    // Someone else's file, readable and not writable, in a folder we may or may not write.
+    for (bool folderWritable : {false, true}) {
+        SCOPED_TRACE(folderWritable ? "writable folder" : "read-only folder");
+        fs::permissions(dir_, folderWritable ? fs::perms::all
+                                             : fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                                   fs::perms::others_read | fs::perms::others_exec);
+        const pid_t pid = runChild([&] {
+            if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) return 10;
+            LogCapture log;
+            int fault = 0;
+            if (Settings::open(dir_)) fault |= 1;
+            if (errorLines(log) != 1 || log.lines().size() != 1) fault |= 2;
+            if (Settings::getString("playerSkin") != "player 1" || Settings::getInt("Money") != 7) fault |= 4;
+            for (const LogLine& l : log.lines())
+                if (l.text.find('\n') != std::string::npos) fault |= 8;
+            Settings::setInt("Money", 8);
+            Settings::commitFrame();
+            if (errorLines(log) != 1) fault |= 16;
+            return fault;
+        });
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << "1: opened for writing, 2: not exactly one line, 4: values lost, 8: a line "
+                                             "holds a newline, 16: a later commit logged again";
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir_)) names.push_back(e.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"settings.db"}) << "no log or shared-memory file left beside it";
+        EXPECT_EQ(readFile(file()), before);
     }
 }
 

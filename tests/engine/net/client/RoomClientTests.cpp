@@ -227,3 +227,27 @@ TEST_F(RoomClientTest, ACarriedItemActsForItsCarrier) {
     ASSERT_TRUE(room.stepUntil([&] { return boardOf(room.world(0))->got.size() == 2; }));
     EXPECT_FALSE(boardOf(room.world(0))->got.back().fromOwner);
 }
+
+namespace {
+// Records the actor every master-switch callback names.
+class MasterWatch : public Component, public RoomCallbacks {
+public:
+    std::vector<int> named;
+    void onMasterClientSwitched(const NetPlayer& p) override { named.push_back(p.actorNumber); }
+};
+} // namespace
+
+TEST_F(RoomClientTest, TwoLeavesInOneBatchNameTheRealMasters) {
+    LoopbackRoom room(4);
+    loadBoards(room);
+    ASSERT_TRUE(room.joinAll("r"));
+    MasterWatch* watch = nullptr;
+    room.with(3, [&] { watch = room.world(3).scene().createObject("watch").addComponent<MasterWatch>(); });
+    // The master and the next in line leave in the same frame: client 3 reads both switches
+    // in one batch, after both players are gone from its room state.
+    room.client(0).leaveRoom();
+    room.client(1).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(3).roomPlayerCount() == 2 && watch->named.size() == 2; }));
+    EXPECT_EQ(watch->named, (std::vector<int>{2, 3})) << "each switch names the actor the server chose, never 0";
+    EXPECT_EQ(room.client(3).masterActor(), 3);
+}
