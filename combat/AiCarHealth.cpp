@@ -6,7 +6,7 @@
 #include "battle/GameManagerOffline.h"
 #include "battle/names.h"
 #include "combat/HealthAuthority.h"
-#include "combat/HealthMath.h"
+#include "combat/HealthChange.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -30,15 +30,7 @@ void AiCarHealth::awake() {
 }
 
 void AiCarHealth::ChangeHealthCarEnemy(int amount) {
-    // The class-wide value is read afresh at every step: a death can start another instance,
-    // which sets it again.
-    currentHealth = combat::addHealth(currentHealth.get(), amount);
-    if (currentHealth.get() <= 0 && !dead && canDie) Die();
-    if (currentHealth.get() <= SmokeAt && !dead && canDie) {
-        smokem();
-        return;
-    }
-    currentHealth = combat::clampHealth(currentHealth.get(), maxHealth);
+    combat::changeHealth(currentHealth, amount, maxHealth, SmokeAt, dead, canDie, [&] { Die(); }, [&] { smokem(); });
 }
 
 void AiCarHealth::smokem() {
@@ -48,13 +40,8 @@ void AiCarHealth::smokem() {
 }
 
 void AiCarHealth::Die() {
-    dead = true;
-    if (deathRan_) return;
-    deathRan_ = true;
-    const Vec3 pos = transform().position();
-    const Quat rot = transform().rotation();
-    if (replaceWhenDead) combat::spawnLocal(deadReplacement, pos, rot);
-    if (makeExplosion) combat::spawnLocal(explosion, pos, rot);
+    if (!combat::beginDeath(dead, deathRan_)) return;
+    combat::leaveRemains(gameObject(), {replaceWhenDead, deadReplacement, makeExplosion, explosion}, false, true);
     if (GameManager* manager = GameManager::Instance.get().get()) {
         manager->aliveEnemy += 1;
         if (Text* t = manager->textEnemy.get()) t->text = std::to_string(manager->aliveEnemy);

@@ -5,7 +5,7 @@
 #include "battle/GameManager.h"
 #include "battle/names.h"
 #include "combat/HealthAuthority.h"
-#include "combat/HealthMath.h"
+#include "combat/HealthChange.h"
 #include "combat/Health_B.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -54,20 +54,18 @@ void Health::announce(const char* method, void (Health::*local)()) {
 }
 
 void Health::ChangeHealth(int amount) {
-    // The class-wide value is read afresh at every step: a death can start another instance,
-    // which sets it again.
-    currentHealth = combat::addHealth(currentHealth.get(), amount);
-    if (Health_B* bar = Helth_B.get()) bar->SetHealth(static_cast<float>(currentHealth.get()));
-    if (currentHealth.get() <= 0 && !dead && canDie) {
-        if (online()) announce(names::net::Die, &Health::Die);
-        else Die();
-    }
-    if (currentHealth.get() <= InjuredAt && !dead && canDie) {
-        if (online()) announce(names::net::Esaf, &Health::Esaf);
-        else Esaf();
-        return;
-    }
-    currentHealth = combat::clampHealth(currentHealth.get(), maxHealth);
+    // The bar shows the sum before the clamp.
+    if (Health_B* bar = Helth_B.get()) bar->SetHealth(static_cast<float>(combat::addHealth(currentHealth.get(), amount)));
+    combat::changeHealth(
+        currentHealth, amount, maxHealth, InjuredAt, dead, canDie,
+        [&] {
+            if (online()) announce(names::net::Die, &Health::Die);
+            else Die();
+        },
+        [&] {
+            if (online()) announce(names::net::Esaf, &Health::Esaf);
+            else Esaf();
+        });
 }
 
 void Health::Esaf() {
@@ -78,12 +76,8 @@ void Health::Esaf() {
 
 void Health::Die() {
     if (!fromOwner(names::net::Die)) return;
-    dead = true;
-    if (deathRan_) return;
-    deathRan_ = true;
-    Transform& t = transform();
-    if (replaceWhenDead) combat::spawnLocal(deadReplacement, t.position(), t.rotation());
-    if (makeExplosion) combat::spawnLocal(explosion, t.position(), t.rotation());
+    if (!combat::beginDeath(dead, deathRan_)) return;
+    combat::leaveRemains(gameObject(), {replaceWhenDead, deadReplacement, makeExplosion, explosion}, false, Offline);
     if (isPlayer)
         if (GameObject* cam = deathCam.get()) cam->setActive(true);
     // Only a value of exactly 0 removes the object: a hit that overshoots leaves it lying.

@@ -4,7 +4,7 @@
 
 #include "battle/names.h"
 #include "combat/HealthAuthority.h"
-#include "combat/HealthMath.h"
+#include "combat/HealthChange.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/net/client/NetworkView.h"
@@ -25,18 +25,12 @@ void Health1::awake() { names::readOffline(Offline); }
 void Health1::start() { currentHealth = startingHealth; }
 
 void Health1::ChangeHealth(int amount) {
-    // The class-wide value is read afresh at every step: a death can start another instance,
-    // which sets it again.
-    currentHealth = combat::addHealth(currentHealth.get(), amount);
     // Death runs on every client's copy; what it creates for the room only the owner creates.
-    if (currentHealth.get() <= 0 && !dead && canDie) Die();
-    if (currentHealth.get() <= SmokeAt && !dead && canDie) {
+    combat::changeHealth(currentHealth, amount, maxHealth, SmokeAt, dead, canDie, [&] { Die(); }, [&] {
         NetworkView* view = getComponent<NetworkView>();
         if (Offline || !view) smokem();
         else if (view->isMine()) view->rpc(names::net::smokem, RpcTarget::All);
-        return;
-    }
-    currentHealth = combat::clampHealth(currentHealth.get(), maxHealth);
+    });
 }
 
 void Health1::smokem() {
@@ -50,18 +44,11 @@ void Health1::smokem() {
 }
 
 void Health1::Die() {
-    dead = true;
-    if (deathRan_) return;
-    deathRan_ = true;
-    const Vec3 pos = transform().position();
-    const Quat rot = transform().rotation();
-    if (replaceWhenDead) {
-        combat::spawnShared(deadReplacement, pos, rot, gameObject(), Offline);
-        // The death camera belongs to the player who sat in the vehicle, on that player's
-        // client only: a copy on every client would end every player's battle.
-        if (PlayerInCar) combat::spawnLocal(deadCamera, pos, rot);
-    }
-    if (makeExplosion) combat::spawnShared(explosion, pos, rot, gameObject(), Offline);
+    if (!combat::beginDeath(dead, deathRan_)) return;
+    combat::leaveRemains(gameObject(), {replaceWhenDead, deadReplacement, makeExplosion, explosion}, true, Offline);
+    // The death camera belongs to the player who sat in the vehicle, on that player's client
+    // only: a copy on every client would end every player's battle.
+    if (replaceWhenDead && PlayerInCar) combat::spawnLocal(deadCamera, transform().position(), transform().rotation());
     combat::removeShared(gameObject(), Offline);
 }
 

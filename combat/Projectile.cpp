@@ -10,7 +10,6 @@
 #include "engine/input/OnScreenInput.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/Rigidbody.h"
 #include "engine/ui/Slider.h"
 
 namespace kv {
@@ -32,7 +31,7 @@ void Projectile::awake() { names::readOffline(Offline); }
 void Projectile::start() {
     enemyList = combat::findTargets(seekTag);
     targetListUpdateTimer = 0;
-    if (Rigidbody* rb = getComponent<Rigidbody>()) rb->addForce(transform().forward() * initialForce, ForceMode::Force);
+    combat::launch(*this, initialForce);
     if (canJumpOut)
         if (Transform* cam = Camera.get(); cam && Rocket) cam->setParent(Rocket->parent(), true);
 }
@@ -59,21 +58,15 @@ void Projectile::update() {
         if (v != 0.0f) t.rotate(Vec3{-v, h, 0});
     }
 
-    lifeTimer += dt;
-    if (lifeTimer >= lifetime) {
+    const bool seeker = projectileType == ProjectileType::Seeker;
+    const combat::FlightFrame frame = combat::flyFrame(*this, dt, lifeTimer, lifetime, initialForce, speed, seeker,
+                                                       targetListUpdateTimer, targetListUpdateRate);
+    if (frame.expired) {
         Explode(t.position());
         return;
     }
-
-    if (initialForce == 0.0f)
-        if (Rigidbody* rb = getComponent<Rigidbody>()) rb->setVelocity(t.forward() * speed);
-
-    if (projectileType != ProjectileType::Seeker) return;
-    targetListUpdateTimer += dt;
-    if (targetListUpdateTimer >= targetListUpdateRate) {
-        refreshTargets();
-        targetListUpdateTimer = 0;
-    }
+    if (!seeker) return;
+    if (frame.refreshTargets) refreshTargets();
     if (Kornet) {
         for (const auto& ref : enemyList) {
             GameObject* target = ref.get();

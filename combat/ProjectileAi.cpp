@@ -10,7 +10,6 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
-#include "engine/physics/Rigidbody.h"
 
 namespace kv {
 
@@ -26,27 +25,24 @@ void ProjectileAi::start() {
     kornetList = combat::findTargets(seekTag_kornet);
     enemyList = combat::findTargets(seekTag);
     targetListUpdateTimer = 0;
-    if (Rigidbody* rb = getComponent<Rigidbody>()) rb->addForce(transform().forward() * initialForce, ForceMode::Force);
+    combat::launch(*this, initialForce);
 }
 
 void ProjectileAi::update() {
     if (exploded_) return;
     Transform& t = transform();
     const float dt = Time::deltaTime();
-    lifeTimer += dt;
-    if (lifeTimer >= lifetime) {
+    const bool seeker = projectileType == ProjectileTypes::Seeker;
+    const combat::FlightFrame frame = combat::flyFrame(*this, dt, lifeTimer, lifetime, initialForce, speed, seeker,
+                                                       targetListUpdateTimer, targetListUpdateRate);
+    if (frame.expired) {
         Explode(t.position());
         return;
     }
-    if (initialForce == 0.0f)
-        if (Rigidbody* rb = getComponent<Rigidbody>()) rb->setVelocity(t.forward() * speed);
-    if (projectileType != ProjectileTypes::Seeker) return;
-
-    targetListUpdateTimer += dt;
-    if (targetListUpdateTimer >= targetListUpdateRate) {
+    if (!seeker) return;
+    if (frame.refreshTargets) {
         kornetList = combat::findTargets(seekTag_kornet);
         enemyList = combat::findTargets(seekTag);
-        targetListUpdateTimer = 0;
     }
     if (!kornetList.empty())
         combat::turnToward(t, combat::seekAim(t.position(), t.forward(), kornetList, KornetAimReach), KornetTurnRate * dt);

@@ -1,5 +1,6 @@
 #pragma once
-// Flight rules shared by the projectile components: the homing choice and its turn.
+// Flight rules shared by the projectile components: the frame of flight, the homing choice and
+// its turn.
 
 #include <string>
 #include <vector>
@@ -10,10 +11,27 @@
 
 namespace kv {
 
+class Component;
 class GameObject;
 class Transform;
 
 namespace combat {
+
+// What a projectile's flight asks of it after one frame.
+struct FlightFrame {
+    bool expired = false;        // its lifetime is over: it explodes now
+    bool refreshTargets = false; // a seeker's target list is due for a refresh
+};
+
+// The part of a frame every projectile flies alike: ages it by `dt`; keeps one launched
+// without an initial force at `speed` along its nose; for a seeker, advances the target-list
+// timer and restarts it when `targetListUpdateRate` has passed. The timers are the
+// component's own fields.
+FlightFrame flyFrame(Component& projectile, float dt, float& lifeTimer, float lifetime, float initialForce, float speed,
+                     bool seeker, float& targetListUpdateTimer, float targetListUpdateRate);
+
+// The launch push: `initialForce` along the nose, on the projectile's body when it has one.
+void launch(Component& projectile, float initialForce);
 
 // The point a seeker turns toward: among the targets that still exist, the position of the one
 // most nearly straight ahead (largest dot product of its direction with `forward`); without
