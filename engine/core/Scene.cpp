@@ -3,25 +3,12 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 
 namespace kv {
-
-namespace {
-
-// Game code errors are logged and the frame goes on, as an engine does.
-template <class F>
-void guarded(const char* what, Component& c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Log::error(std::string(what) + " of '" + c.gameObject().name() + "' failed: " + ex.what());
-    }
-}
-
-} // namespace
 
 Scene::Scene(World& world, int buildIndex, std::string name)
     : world_(&world), buildIndex_(buildIndex), name_(std::move(name)) {}

@@ -6,6 +6,7 @@
 #include "engine/core/BuildList.h"
 #include "engine/core/Component.h"
 #include "engine/core/FrameHooks.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 
 namespace kv {
@@ -13,15 +14,6 @@ namespace kv {
 namespace {
 
 World* g_current = nullptr;
-
-template <class F>
-void guarded(const char* what, Component& c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Log::error(std::string(what) + " of '" + c.gameObject().name() + "' failed: " + ex.what());
-    }
-}
 
 // Calls `fn` on every enabled, started component of every active object, in creation order.
 // Objects created during the pass have not started and are skipped.

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
@@ -13,15 +14,6 @@
 namespace kv::detail {
 
 namespace {
-
-template <class F>
-void guardedCall(const char* what, Component& c, F&& f) {
-    try {
-        f();
-    } catch (const std::exception& ex) {
-        Log::error(std::string(what) + " of '" + c.gameObject().name() + "' failed: " + ex.what());
-    }
-}
 
 // Whether a component is one of the physics ones, which take no callbacks. Asked for every
 // component of every touching pair each step, so the answer is kept per class.
@@ -80,7 +72,7 @@ void WorldImpl::dispatchEvents() {
     auto deliver = [&](Collider& self, const auto& fn) {
         receivers(self, listeners);
         for (auto& r : listeners)
-            if (Component* c = r.get()) guardedCall("physics callback", *c, [&] { fn(*c); });
+            if (Component* c = r.get()) guarded("physics callback", *c, [&] { fn(*c); });
     };
     auto buildCollision = [&](Collider& self, Collider& other, const PairEvent& e, bool selfIsA) {
         Collision col;
@@ -103,7 +95,7 @@ void WorldImpl::dispatchEvents() {
         Collision col = buildCollision(self, other, e, selfIsA);
         for (auto& r : listeners)
             if (Component* c = r.get())
-                guardedCall("physics callback", *c, [&] {
+                guarded("physics callback", *c, [&] {
                     if (e.kind == PairChange::Enter) c->onCollisionEnter(col);
                     else if (e.kind == PairChange::Stay) c->onCollisionStay(col);
                     else c->onCollisionExit(col);
