@@ -16,14 +16,6 @@
 
 namespace kv {
 
-struct GameManager::CrateKind {
-    const char* kind;
-    int GameManager::*counter;
-    std::vector<Ref<Transform>> GameManager::*positions;
-    std::string GameManager::*networked;
-    const Template* GameManager::*local;
-};
-
 const GameManager::CrateKind GameManager::kCrates[6] = {
     {"AmmoM4", &GameManager::AmmoM4, &GameManager::ammo_M4_positios, &GameManager::ammo_M4, &GameManager::ammo_M4_G},
     {"AmmoM16", &GameManager::AmmoM16, &GameManager::ammo_M16_positios, &GameManager::ammo_M16, &GameManager::ammo_M16_G},

@@ -112,9 +112,18 @@ public:
     // (the master client's health component reports a defeat this way).
     void sendLoseGame(int playerID);
 
-private:
-    struct CrateKind;
+    // The six crate kinds, in the order of the fields above: the kind's tag and its fields.
+    // Content and tests fill the manager by looping over them.
+    struct CrateKind {
+        const char* kind;
+        int GameManager::*counter;
+        std::vector<Ref<Transform>> GameManager::*positions;
+        std::string GameManager::*networked;
+        const Template* GameManager::*local;
+    };
     static const CrateKind kCrates[6];
+
+private:
     void addAmmo(const CrateKind& kind);
     Coroutine leaveThenLoad();
     NetworkView* view() const;

@@ -13,13 +13,6 @@
 
 namespace kv {
 
-struct GameManagerOffline::CrateKind {
-    const char* kind;
-    int GameManagerOffline::*counter;
-    std::vector<Ref<Transform>> GameManagerOffline::*positions;
-    const Template* GameManagerOffline::*crate;
-};
-
 const GameManagerOffline::CrateKind GameManagerOffline::kCrates[6] = {
     {"AmmoM4", &GameManagerOffline::AmmoM4, &GameManagerOffline::ammo_M4_positios, &GameManagerOffline::ammo_M4},
     {"AmmoM16", &GameManagerOffline::AmmoM16, &GameManagerOffline::ammo_M16_positios, &GameManagerOffline::ammo_M16},

@@ -85,9 +85,17 @@ public:
     void add_AmmoRPG();
     void add_AmmoOUM();
 
-private:
-    struct CrateKind;
+    // The six crate kinds, in the order of the fields above: the kind's tag and its fields.
+    // Content and tests fill the manager by looping over them.
+    struct CrateKind {
+        const char* kind;
+        int GameManagerOffline::*counter;
+        std::vector<Ref<Transform>> GameManagerOffline::*positions;
+        const Template* GameManagerOffline::*crate;
+    };
     static const CrateKind kCrates[6];
+
+private:
     void addAmmo(const CrateKind& kind);
 };
 

@@ -40,14 +40,15 @@ inline constexpr const char* kEnemyWaypoints = "Enemy Waypoints";
 // keep the pointer spawn whatever was registered last.
 const Template* templateNamed(std::string_view name, const std::function<void(GameObject&)>& placeholder);
 
-// The crate kinds in the battle managers' order: their tag and the names of their networked
-// and local templates.
+// The crate kinds: their tag and the names of their networked and local templates.
 struct CrateKind {
     const char* tag;
     const char* networked;
     const char* local;
 };
 extern const CrateKind kCrateKinds[6];
+// The kind with this tag (one of the battle managers' crate kinds).
+const CrateKind& crateKind(std::string_view tag);
 
 void registerCrateTemplates();
 void registerEnemyTemplates();

@@ -93,22 +93,19 @@ void buildBattleMap(Scene& s, int layout) {
     gm.carsNamePrefab = vehicles;
     for (const char* skin : names::skin::all)
         if (const Template* t = Templates::find(skin)) gm.charsNamePrefab.push_back(t);
-    std::vector<Ref<Transform>>* places[6] = {&gm.ammo_M4_positios, &gm.ammo_M16_positios, &gm.ammo_AKM_positios,
-                                               &gm.ammo_PKT_positios, &gm.ammo_RPG_positios, &gm.ammo_OUM_positios};
-    std::string* networked[6] = {&gm.ammo_M4, &gm.ammo_M16, &gm.ammo_AKM, &gm.ammo_PKT, &gm.ammo_RPG, &gm.ammo_OUM};
-    const Template** local[6] = {&gm.ammo_M4_G, &gm.ammo_M16_G, &gm.ammo_AKM_G,
-                                 &gm.ammo_PKT_G, &gm.ammo_RPG_G, &gm.ammo_OUM_G};
     int crateView = kFirstCrateView;
     for (int k = 0; k < 6; ++k) {
-        const CrateKind& kind = kCrateKinds[k];
-        *places[k] = markers(s, std::string(kind.tag) + " Position",
-                             row(at({-25.0f + 10.0f * static_cast<float>(k), 0, -20}), {0, 0, -1.5f * side}, 4), 90);
-        *networked[k] = kind.networked;
-        *local[k] = Templates::find(kind.local);
+        const GameManager::CrateKind& field = GameManager::kCrates[k];
+        const CrateKind& kind = crateKind(field.kind);
+        auto& places = gm.*field.positions;
+        places = markers(s, std::string(kind.tag) + " Position",
+                         row(at({-25.0f + 10.0f * static_cast<float>(k), 0, -20}), {0, 0, -1.5f * side}, 4), 90);
+        gm.*field.networked = kind.networked;
+        gm.*field.local = Templates::find(kind.local);
         // The battle opens with four crates of each kind on their places (scene objects every
         // client has); the manager brings the next four once they are used.
         if (const Template* crate = Templates::find(kind.networked))
-            for (const Ref<Transform>& p : *places[k])
+            for (const Ref<Transform>& p : places)
                 s.instantiateWith(*crate, p->position(), p->rotation(), nullptr, [&](GameObject& root) {
                     if (auto* v = root.getComponent<NetworkView>()) v->viewId = crateView++;
                 });

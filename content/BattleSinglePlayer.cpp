@@ -49,14 +49,13 @@ void buildSinglePlayerBattle(Scene& s) {
         if (const Template* t = Templates::find(car)) gm.carsName.push_back(t);
     for (const char* skin : names::skin::all)
         if (const Template* t = Templates::find(skin)) gm.charsName.push_back(t);
-    std::vector<Ref<Transform>>* places[6] = {&gm.ammo_M4_positios, &gm.ammo_M16_positios, &gm.ammo_AKM_positios,
-                                               &gm.ammo_PKT_positios, &gm.ammo_RPG_positios, &gm.ammo_OUM_positios};
-    const Template** crates[6] = {&gm.ammo_M4, &gm.ammo_M16, &gm.ammo_AKM, &gm.ammo_PKT, &gm.ammo_RPG, &gm.ammo_OUM};
     for (int k = 0; k < 6; ++k) {
+        const GameManagerOffline::CrateKind& field = GameManagerOffline::kCrates[k];
+        const CrateKind& kind = crateKind(field.kind);
         const float x = -25.0f + 10.0f * static_cast<float>(k);
-        *places[k] = markers(s, std::string(kCrateKinds[k].tag) + " Position",
-                             {{x, 0, -20}, {x, 0, -21.5f}, {x, 0, -23}, {x, 0, -24.5f}}, 90);
-        *crates[k] = Templates::find(kCrateKinds[k].local);
+        gm.*field.positions =
+            markers(s, std::string(kind.tag) + " Position", {{x, 0, -20}, {x, 0, -21.5f}, {x, 0, -23}, {x, 0, -24.5f}}, 90);
+        gm.*field.crate = Templates::find(kind.local);
     }
     gm.Buildings = &buildings;
     gm.map_Building_active = &withBuildings;

@@ -3,6 +3,9 @@
 #include "content/BattleContent.h"
 #include "content/PickupContent.h"
 
+#include <stdexcept>
+#include <string>
+
 #include "engine/core/GameObject.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
@@ -14,6 +17,12 @@ const CrateKind kCrateKinds[6] = {
     {"AmmoAKM", "ammo_AKM", "ammo_AKM_G"}, {"AmmoPKT", "ammo_PKT", "ammo_PKT_G"},
     {"AmmoRPG", "ammo_RPG", "ammo_RPG_G"}, {"AmmoOUM", "ammo_OUM", "ammo_OUM_G"},
 };
+
+const CrateKind& crateKind(std::string_view tag) {
+    for (const CrateKind& k : kCrateKinds)
+        if (tag == k.tag) return k;
+    throw std::logic_error("no crate kind " + std::string(tag));
+}
 
 namespace {
 void crate(GameObject& root, const char* tag) {

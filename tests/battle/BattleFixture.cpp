@@ -100,15 +100,12 @@ GameManager& buildTestMap(Scene& s) {
     gm.EnemyPrefab = Templates::find("test enemy");
     gm.EnemySpawnPoints = points(s, "enemy spawn", {{0, 0, 100}, {10, 0, 100}});
     gm.Enemy100Button = &enemyButton;
-    gm.ammo_M4_positios = crateSpots(s, "M4");
-    gm.ammo_M16_positios = crateSpots(s, "M16");
-    gm.ammo_AKM_positios = crateSpots(s, "AKM");
-    gm.ammo_PKT_positios = crateSpots(s, "PKT");
-    gm.ammo_RPG_positios = crateSpots(s, "RPG");
-    gm.ammo_OUM_positios = crateSpots(s, "OUM");
-    gm.ammo_M4 = gm.ammo_M16 = gm.ammo_AKM = gm.ammo_PKT = gm.ammo_RPG = gm.ammo_OUM = "test crate net";
     const Template* crate = Templates::find("test crate");
-    gm.ammo_M4_G = gm.ammo_M16_G = gm.ammo_AKM_G = gm.ammo_PKT_G = gm.ammo_RPG_G = gm.ammo_OUM_G = crate;
+    for (const GameManager::CrateKind& k : GameManager::kCrates) {
+        gm.*k.positions = crateSpots(s, k.kind);
+        gm.*k.networked = "test crate net";
+        gm.*k.local = crate;
+    }
 
     GameObject& readyButton = s.createObject("ready button");
     readyButton.addComponent<Button>();
@@ -147,14 +144,11 @@ GameManagerOffline& buildSinglePlayer(Scene& s) {
     gm.EnemyPrefab = Templates::find("test enemy");
     gm.EnemySpawnPoints = points(s, "enemy spawn", {{0, 0, 100}, {10, 0, 100}});
     gm.Enemy100Button = &enemyButton;
-    gm.ammo_M4_positios = crateSpots(s, "M4");
-    gm.ammo_M16_positios = crateSpots(s, "M16");
-    gm.ammo_AKM_positios = crateSpots(s, "AKM");
-    gm.ammo_PKT_positios = crateSpots(s, "PKT");
-    gm.ammo_RPG_positios = crateSpots(s, "RPG");
-    gm.ammo_OUM_positios = crateSpots(s, "OUM");
     const Template* crate = Templates::find("test crate");
-    gm.ammo_M4 = gm.ammo_M16 = gm.ammo_AKM = gm.ammo_PKT = gm.ammo_RPG = gm.ammo_OUM = crate;
+    for (const GameManagerOffline::CrateKind& k : GameManagerOffline::kCrates) {
+        gm.*k.positions = crateSpots(s, k.kind);
+        gm.*k.crate = crate;
+    }
     return gm;
 }
 

@@ -24,12 +24,12 @@ struct CrateOps {
 };
 
 const CrateOps kCrateOps[] = {
-    {&GameManager::add_AmmoM4, &GameManager::AmmoM4, &GameManagerOffline::add_AmmoM4, &GameManagerOffline::AmmoM4, "M4"},
-    {&GameManager::add_AmmoM16, &GameManager::AmmoM16, &GameManagerOffline::add_AmmoM16, &GameManagerOffline::AmmoM16, "M16"},
-    {&GameManager::add_AmmoAKM, &GameManager::AmmoAKM, &GameManagerOffline::add_AmmoAKM, &GameManagerOffline::AmmoAKM, "AKM"},
-    {&GameManager::add_AmmoPKT, &GameManager::AmmoPKT, &GameManagerOffline::add_AmmoPKT, &GameManagerOffline::AmmoPKT, "PKT"},
-    {&GameManager::add_AmmoRPG, &GameManager::AmmoRPG, &GameManagerOffline::add_AmmoRPG, &GameManagerOffline::AmmoRPG, "RPG"},
-    {&GameManager::add_AmmoOUM, &GameManager::AmmoOUM, &GameManagerOffline::add_AmmoOUM, &GameManagerOffline::AmmoOUM, "OUM"},
+    {&GameManager::add_AmmoM4, &GameManager::AmmoM4, &GameManagerOffline::add_AmmoM4, &GameManagerOffline::AmmoM4, "AmmoM4"},
+    {&GameManager::add_AmmoM16, &GameManager::AmmoM16, &GameManagerOffline::add_AmmoM16, &GameManagerOffline::AmmoM16, "AmmoM16"},
+    {&GameManager::add_AmmoAKM, &GameManager::AmmoAKM, &GameManagerOffline::add_AmmoAKM, &GameManagerOffline::AmmoAKM, "AmmoAKM"},
+    {&GameManager::add_AmmoPKT, &GameManager::AmmoPKT, &GameManagerOffline::add_AmmoPKT, &GameManagerOffline::AmmoPKT, "AmmoPKT"},
+    {&GameManager::add_AmmoRPG, &GameManager::AmmoRPG, &GameManagerOffline::add_AmmoRPG, &GameManagerOffline::AmmoRPG, "AmmoRPG"},
+    {&GameManager::add_AmmoOUM, &GameManager::AmmoOUM, &GameManagerOffline::add_AmmoOUM, &GameManagerOffline::AmmoOUM, "AmmoOUM"},
 };
 
 class SharedRules : public ::testing::Test {
