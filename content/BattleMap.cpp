@@ -4,6 +4,7 @@
 // with the kill counter, the enemy button, both map pictures, the Ready button and the
 // countdown, and the two managers.
 #include "content/BattleContent.h"
+#include "content/LobbyContent.h"
 #include "content/PickupContent.h"
 
 #include "battle/GameManager.h"
@@ -75,6 +76,7 @@ void buildBattleMap(Scene& s, int layout) {
     GameObject& uiControll = s.createObject("UiControll", &ui.transform());
     uiControll.setTag(names::tag::UiControll);
     pickups::addPickupHud(uiControll);
+    addRoomChat(ui);
     Text& kills = label(ui, "Kill Counter", "0", {1180, 680});
     Button& enemyButton = button(ui, "Enemy100Button", "Enemies", {1180, 620});
     enemyButton.gameObject().setActive(false);

@@ -12,6 +12,7 @@ void registerAll() {
     registerCombatContent();
     registerPickupContent();
     registerSoldierContent();
+    registerLobbyContent();
     registerBattleContent();
 }
 

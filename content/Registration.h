@@ -7,5 +7,6 @@ void registerBattleContent();  // scenes of the build list, the battle maps and 
 void registerSoldierContent(); // the soldier templates
 void registerCombatContent();  // weapons, projectiles, effects, wrecks
 void registerPickupContent();  // weapons lying on the map, crates, the ammunition store
+void registerLobbyContent();   // the lobby's list entries and the room chat object
 
 } // namespace kv::content

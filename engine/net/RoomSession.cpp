@@ -339,13 +339,14 @@ std::int32_t RoomSession::viewOwner(std::int32_t viewId) const {
 bool RoomSession::setNickname(const std::string& nickname) {
     if (nickname.size() > limits::MaxNickname) return false;
     nickname_ = nickname;
-    return state_ != State::Connected || sendMsg(c2s::SetNickname{nickname});
+    // Once the hello is out, a change must follow it (the server reads them in order).
+    return !helloSent_ || sendMsg(c2s::SetNickname{nickname});
 }
 
 bool RoomSession::setUserId(const std::string& userId) {
     if (userId.size() > limits::MaxUserId) return false;
     userId_ = userId;
-    return state_ != State::Connected || sendMsg(c2s::SetUserId{userId});
+    return !helloSent_ || sendMsg(c2s::SetUserId{userId});
 }
 
 bool RoomSession::joinLobby(const LobbyRef& lobby) { return connected() && sendMsg(c2s::JoinLobby{lobby}); }

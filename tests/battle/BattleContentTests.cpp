@@ -45,6 +45,8 @@ protected:
 TEST_F(BattleContent, TheMenuStartsTheOfflineBattleAndReadyReleasesIt) {
     ASSERT_TRUE(tw.world().loadSceneNow(0));
     tw.frame();
+    EXPECT_FALSE(press("Offline")) << "the menu opens on its loading panel";
+    tw.world().runSeconds(1.1f);
     ASSERT_TRUE(press("Offline"));
     EXPECT_EQ(Settings::getString("Offline"), "true");
     ASSERT_TRUE(press("Start"));

@@ -13,7 +13,7 @@ constexpr std::uint8_t ProtocolVersion = 1;
 
 constexpr std::size_t MaxPacketBytes = 256 * 1024;
 
-constexpr std::size_t MaxNickname = 32;       // bytes of UTF-8
+constexpr std::size_t MaxNickname = 56;       // bytes of UTF-8: 14 characters of any script
 constexpr std::size_t MaxUserId = 64;
 constexpr std::size_t MaxRoomName = 64;
 constexpr std::size_t MaxLobbyName = 64;

@@ -1,0 +1,29 @@
+#pragma once
+// The lobby's part of the content: the main menu's panels, the list entry templates and the
+// room chat that every scene played in a room carries.
+
+#include <string>
+
+#include "engine/core/Vec3.h"
+
+namespace kv {
+class GameObject;
+class InputField;
+} // namespace kv
+
+namespace kv::content {
+
+inline constexpr const char* kRoomItemTemplate = "Room Item";
+inline constexpr const char* kPlayerItemTemplate = "Player Item";
+inline constexpr const char* kFriendItemTemplate = "Friend Item";
+
+void registerLobbyContent();
+
+// The chat panel, its line, the field and the Send button on `canvas`, and the seat that makes
+// this player's chat object when the scene is played in a room.
+void addRoomChat(GameObject& canvas);
+
+// A text field under `parent` at a pixel position.
+InputField& textField(GameObject& parent, const std::string& name, Vec2 at, int characterLimit = 0);
+
+} // namespace kv::content

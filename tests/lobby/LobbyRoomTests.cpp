@@ -1,0 +1,204 @@
+// Two and three players in the real main menu: rooms made, listed, joined and started
+// through the lobby's screens.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "engine/core/Log.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Button.h"
+#include "lobby/FriendsFile.h"
+#include "lobby/Lists.h"
+#include "tests/lobby/LobbyFixture.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+bool has(const std::vector<std::string>& v, const std::string& s) { return std::find(v.begin(), v.end(), s) != v.end(); }
+
+int kickButtonsShown(LobbyClients& c, int i) {
+    int n = 0;
+    for (PlayerItem* e : c.scene(i).findObjectsOfType<PlayerItem>())
+        if (e->KickButton && e->KickButton->activeInHierarchy()) ++n;
+    return n;
+}
+
+} // namespace
+
+TEST(LobbyRoom, PasswordRoomRefusesTheWrongPasswordAndTheMasterAloneMayStartAndKick) {
+    LobbyClients c(2);
+    ASSERT_TRUE(c.goOnline(0, "Alice"));
+    ASSERT_TRUE(c.goOnline(1, "Bob"));
+    ASSERT_TRUE(c.createRoom(0, "Fort", 4, "s3cret"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(1), "Fort"); }, 200));
+    EXPECT_EQ(c.roomEntries(1).size(), 1u);
+
+    // The lobby never sees the password.
+    const net::RoomInfo& listed = c.nm(1)._roomListInfo.front();
+    const net::Arg* shown = net::findProp(listed.props, "Password");
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(*shown->get<std::string>(), "");
+
+    // A private entry asks for the password instead of joining.
+    ASSERT_TRUE(c.clickRoom(1, "Fort"));
+    EXPECT_TRUE(c.visible(1, "Room Password Panel"));
+    ASSERT_TRUE(c.type(1, "Room Password", "guess"));
+    ASSERT_TRUE(c.press(1, "Join Private"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "error"; }, 100));
+    EXPECT_FALSE(c.room.client(1).inRoom());
+    EXPECT_NE(c.object(1, "Error Text")->getComponent<Text>()->text, "");
+    // The panel joined once: pressing again without reopening it sends nothing.
+    EXPECT_FALSE(c.press(1, "Join Private"));
+
+    ASSERT_TRUE(c.press(1, "Error Back"));
+    c.room.steps(2);
+    ASSERT_TRUE(c.clickRoom(1, "Fort"));
+    ASSERT_TRUE(c.type(1, "Room Password", "s3cret"));
+    ASSERT_TRUE(c.press(1, "Join Private"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "Room" && c.playerEntries(0).size() == 2; }, 100));
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(c.playerEntries(i).size(), 2u);
+        EXPECT_TRUE(has(c.playerEntries(i), "Alice"));
+        EXPECT_TRUE(has(c.playerEntries(i), "Bob"));
+        EXPECT_EQ(c.object(i, "Room Title")->getComponent<Text>()->text, "Fort");
+    }
+    EXPECT_TRUE(c.visible(0, "Start Game"));
+    EXPECT_FALSE(c.visible(1, "Start Game"));
+    EXPECT_EQ(kickButtonsShown(c, 0), 1) << "the master may kick the other player, not itself";
+    EXPECT_EQ(kickButtonsShown(c, 1), 0);
+    EXPECT_TRUE(c.visible(0, "Cant Start")) << "the room is not full";
+
+    // The other player's start, kick and load change nothing.
+    c.with(1, [&] {
+        c.nm(1).StartGame();
+        c.nm(1).LoadScene();
+        c.nm(1).KickPlayer(*c.room.client(1).player(c.room.client(0).localActor()));
+    });
+    c.room.steps(20);
+    EXPECT_EQ(c.scene(0).buildIndex(), 0);
+    EXPECT_EQ(c.scene(1).buildIndex(), 0);
+    EXPECT_TRUE(c.room.client(0).inRoom());
+
+    // The master kicks from the entry's button.
+    bool kicked = false;
+    c.with(0, [&] {
+        for (PlayerItem* e : c.scene(0).findObjectsOfType<PlayerItem>())
+            if (e->KickButton && e->KickButton->activeInHierarchy())
+                kicked = e->KickButton->getComponent<Button>()->click();
+    });
+    ASSERT_TRUE(kicked);
+    ASSERT_TRUE(c.room.stepUntil([&] { return !c.room.client(1).inRoom() && c.playerEntries(0).size() == 1; }, 200));
+}
+
+TEST(LobbyRoom, AFullRoomLeavesTheListAndComesBackWhenSomeoneLeaves) {
+    LobbyClients c(3);
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(c.goOnline(i, "p" + std::to_string(i)));
+    ASSERT_TRUE(c.createRoom(0, "Duel", 2));
+    ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(1), "Duel") && has(c.roomEntries(2), "Duel"); }, 200));
+    ASSERT_TRUE(c.clickRoom(1, "Duel"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.room.client(1).inRoom(); }, 100));
+
+    // Full: the master closes it and the third player's list drops it.
+    ASSERT_TRUE(c.room.stepUntil([&] { return !has(c.roomEntries(2), "Duel"); }, 200));
+    EXPECT_EQ(c.nm(2).RoomsInLobby, 0) << "the count follows the entries on screen";
+    EXPECT_FALSE(c.visible(0, "Cant Start")) << "a full room can start";
+    const net::PropList* props = c.room.client(0).roomProperties();
+    ASSERT_TRUE(props);
+    EXPECT_EQ(*net::findProp(*props, "PlayersCount")->get<std::int32_t>(), 2);
+
+    ASSERT_TRUE(c.press(1, "Leave Room"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(2), "Duel"); }, 200));
+    EXPECT_TRUE(c.visible(0, "Cant Start"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "MainMenu" && c.room.client(1).inLobby(); }, 100));
+}
+
+TEST(LobbyRoom, TheMasterStartsTheRoomsMapForEveryone) {
+    LobbyClients c(2);
+    ASSERT_TRUE(c.goOnline(0, "Alice"));
+    ASSERT_TRUE(c.goOnline(1, "Bob"));
+    ASSERT_TRUE(c.press(0, "Create Room"));
+    ASSERT_TRUE(c.press(0, "Choose Map 1"));
+    ASSERT_TRUE(c.createRoom(0, "Map One", 2));
+    ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(1), "Map One"); }, 200));
+    ASSERT_TRUE(c.clickRoom(1, "Map One"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.playerEntries(0).size() == 2 && c.playerEntries(1).size() == 2; }, 100));
+    // The master's own field no longer says which map: the room does.
+    c.with(0, [&] { c.nm(0).mapIndex = 2; });
+    ASSERT_TRUE(c.press(0, "Start Game"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.scene(0).buildIndex() == 1 && c.scene(1).buildIndex() == 1; }, 100));
+    EXPECT_TRUE(c.room.client(0).inRoom());
+    EXPECT_TRUE(c.room.client(1).inRoom());
+}
+
+TEST(LobbyRoom, AForeignLoadingScreenMessageIsIgnored) {
+    LobbyClients c(2);
+    ASSERT_TRUE(c.goOnline(0, "Alice"));
+    ASSERT_TRUE(c.goOnline(1, "Bob"));
+    ASSERT_TRUE(c.createRoom(0, "Hall", 4));
+    ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(1), "Hall"); }, 200));
+    ASSERT_TRUE(c.clickRoom(1, "Hall"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(0) == "Room" && c.openPanel(1) == "Room"; }, 100));
+    LogCapture log;
+    c.with(1, [&] { c.nm(1).getComponent<NetworkView>()->rpc("LoadingScreen", RpcTarget::Others); });
+    c.room.steps(5);
+    EXPECT_EQ(c.openPanel(0), "Room") << "only the master client's loading screen counts";
+}
+
+TEST(LobbyRoom, AFourteenCharacterArabicNicknameReachesTheOtherPlayer) {
+    LobbyClients c(2);
+    // Fourteen presentation-form letters, three bytes each.
+    std::string arabic;
+    for (int i = 0; i < 14; ++i) arabic += "\xEF\xBA\x8D";
+    ASSERT_TRUE(c.goOnline(0, arabic));
+    ASSERT_TRUE(c.goOnline(1, "Bob"));
+    ASSERT_TRUE(c.createRoom(0, "Souk", 4));
+    ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(1), "Souk"); }, 200));
+    ASSERT_TRUE(c.clickRoom(1, "Souk"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.playerEntries(1).size() == 2; }, 100));
+    EXPECT_TRUE(has(c.playerEntries(1), arabic));
+
+    // Fifteen characters change nothing.
+    ASSERT_TRUE(c.press(1, "Leave Room"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "MainMenu"; }, 100));
+    ASSERT_TRUE(c.type(1, "Player Name", "abcdefghijklmno"));
+    c.room.steps(3);
+    EXPECT_EQ(c.room.client(1).nickName(), "Bob");
+}
+
+TEST(LobbyRoom, ThreeFriendsAreLookedUpOneByOneAndSurviveClearingTheSettings) {
+    LobbyClients c(2);
+    ASSERT_TRUE(c.goOnline(0, "Alice"));
+    ASSERT_TRUE(c.goOnline(1, "Bob"));
+    c.with(1, [&] { c.room.client(1).setUserId("bob-id"); });
+    c.room.steps(3);
+    for (const char* f : {"carol-id", "bob-id", "dave-id"}) {
+        ASSERT_TRUE(c.type(0, "Friend Name", f));
+        ASSERT_TRUE(c.press(0, "Add Friend"));
+        c.room.step();
+    }
+    NetworkManager& nm = c.nm(0);
+    EXPECT_EQ(nm._FriendsNumber, 3);
+    EXPECT_EQ(nm._Friends.at(0), "carol-id");
+    EXPECT_EQ(nm._Friends.at(2), "dave-id");
+    // A second after the adds, the online one shows.
+    ASSERT_TRUE(c.room.stepUntil([&] { return nm._FriendList.count("bob-id") == 1; }, 120));
+    EXPECT_EQ(nm._FriendList.size(), 1u);
+    EXPECT_EQ(nm._FriendList.at("bob-id")->friendNameText->text, "bob-id");
+
+    // Clearing the settings keeps the file, and the next add does not overwrite friend 0.
+    ASSERT_TRUE(c.press(0, "Clear Settings"));
+    c.room.step();
+    ASSERT_TRUE(c.type(0, "Friend Name", "erin-id"));
+    ASSERT_TRUE(c.press(0, "Add Friend"));
+    c.room.step();
+    EXPECT_EQ(nm._Friends.at(0), "carol-id");
+    EXPECT_EQ(nm._Friends.at(3), "erin-id");
+    c.with(0, [&] {
+        const friends::FriendMap saved = friends::read(friends::filePath());
+        EXPECT_EQ(saved.size(), 4u);
+    });
+}
