@@ -84,7 +84,7 @@ TEST(NetE2E, BotFailsAtOnceWithOneLineOnEveryFailure) {
         {"missing password", {"--server", address, "--room", "locked", "--join"}, 1, "wrong password"},
         {"not found", {"--server", address, "--room", "nowhere", "--join"}, 1, "not found"},
         {"name taken", {"--server", address, "--room", "locked", "--create"}, 1, "exists"},
-        {"nickname too long", {"--server", address, "--nick", std::string(33, 'n')}, 2, ""},
+        {"nickname too long", {"--server", address, "--nick", std::string(57, 'n')}, 2, ""},  // 56 bytes at most
         {"bad number", {"--server", address, "--script", "send abc"}, 2, ""},
         {"wait forever", {"--server", address, "--script", "wait nan"}, 2, ""},
         {"no such scene", {"--server", address, "--script", "load 999"}, 2, ""},
