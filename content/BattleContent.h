@@ -32,8 +32,15 @@ inline constexpr int kSinglePlayerScene = 3;
 // Templates the battle content registers (each only when no other part registered that name).
 inline constexpr const char* kEnemyTemplate = "Enemy Car";
 inline constexpr const char* kDeathCameraTemplate = "Death Camera";
-// The battle maps' enemy route: its children are the waypoints, in order.
+inline constexpr const char* kEnemySoldierTemplate = "Enemy AI Chaser";
+inline constexpr const char* kChaserTemplate = "Enemy Chaser";
+inline constexpr const char* kSpawnedSoldierTemplate = "Enemy AI Chaser Spawned";
+inline constexpr float kSpawnedSoldierLifetime = 90; // seconds
+// The battle maps' routes: the children of each are its waypoints, in order.
 inline constexpr const char* kEnemyWaypoints = "Enemy Waypoints";
+inline constexpr const char* kSoldierPatrol = "Soldier Patrol";
+// Scene network views of the enemies placed in the map count up from here.
+inline constexpr int kFirstEnemyView = 800;
 
 // The template registered under `name`; when none is, `placeholder` is registered under it
 // first. A later registration under the same name replaces the build in place, so scenes that
@@ -52,6 +59,9 @@ const CrateKind& crateKind(std::string_view tag);
 
 void registerCrateTemplates();
 void registerEnemyTemplates();
+// The enemies a battle map starts with: a vehicle, patrolling soldiers, a chaser and a spawner
+// (`at` places a point of the layout on this map; `turned`: the enemies face the other way).
+void placeEnemies(Scene& s, const std::function<Vec3(Vec3)>& at, bool turned);
 void registerPlaceholderSoldiersAndVehicles();
 
 void buildMainMenu(Scene& s);

@@ -31,7 +31,6 @@ constexpr int kManagerView = 1;
 constexpr int kMatchStartView = 2;
 constexpr int kFirstVehicleView = 100;
 constexpr int kFirstCrateView = 700;
-constexpr int kFirstEnemyView = 800;
 
 std::vector<Vec3> row(Vec3 first, Vec3 step, int n) {
     std::vector<Vec3> out;
@@ -125,13 +124,7 @@ void buildBattleMap(Scene& s, int layout) {
         GameObject& p = s.createObject("Enemy Waypoint " + std::to_string(i), &route.transform());
         p.transform().setPosition(at(loop[i]));
     }
-    // One enemy vehicle stands in the map from the start (a scene object every client has; the
-    // master's copy drives and fires).
-    if (const Template* enemy = Templates::find(kEnemyTemplate))
-        s.instantiateWith(*enemy, at({0, 0, 100}), Quat::euler(0, layout == 1 ? 0.0f : 180.0f, 0), nullptr,
-                          [&](GameObject& root) {
-                              if (auto* v = root.getComponent<NetworkView>()) v->viewId = kFirstEnemyView;
-                          });
+    placeEnemies(s, at, layout != 1);
     gm.Enemy100Button = &enemyButton.gameObject();
 
     GameObject& matchObject = s.createObject("StartGameManager");

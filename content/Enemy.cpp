@@ -7,19 +7,28 @@
 #include "content/BattleContent.h"
 #include "content/Effects.h"
 
+#include "ai/AI_Enemy_Car.h"
+#include "ai/AI_Enemy_car_rotate.h"
+#include "ai/ALLL.h"
 #include "ai/Ai_Weapon.h"
 #include "ai/Ai_guns_list.h"
+#include "ai/Chaser.h"
 #include "ai/Serlion_Gabina.h"
+#include "ai/Spawner.h"
 #include "battle/names.h"
 #include "combat/AiCarHealth.h"
+#include "combat/Health.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/net/client/RigidbodySync.h"
+#include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -65,12 +74,12 @@ GameObject& part(Scene& s, const std::string& name, Transform& parent, Vec3 at) 
     return o;
 }
 
-// The map's enemy route: the children of "Enemy Waypoints", in order.
-std::vector<Ref<Transform>> enemyRoute(Scene& s) {
-    std::vector<Ref<Transform>> route;
-    if (GameObject* loop = s.find(kEnemyWaypoints))
-        for (Transform* p : loop->transform().children()) route.emplace_back(p);
-    return route;
+// A route of the map: the children of the object named `loopName`, in order.
+std::vector<Ref<Transform>> route(Scene& s, const char* loopName) {
+    std::vector<Ref<Transform>> points;
+    if (GameObject* loop = s.find(loopName))
+        for (Transform* p : loop->transform().children()) points.emplace_back(p);
+    return points;
 }
 
 // The gun of one variant: the turret turns about its vertical axis, the barrel tilts, and the
@@ -158,6 +167,15 @@ void buildEnemyCar(GameObject& root) {
         wheel->power = i >= 2;
         wheel->handbrake = i >= 2;
     }
+    auto* aids = root.addComponent<AI_Enemy_Car>();
+    aids->m_SteerHelper = 0.5f;
+    aids->m_CentreOfMassOffset = {0, 0.3f, 0};
+    for (std::size_t i = 0; i < 4; ++i) {
+        Transform* w = root.transform().find(wheelNames[i]);
+        Transform* mesh = root.transform().find(std::string(wheelNames[i]) + " Mesh");
+        aids->m_WheelPhysics[i] = w ? w->gameObject().getComponent<WheelCollider>() : nullptr;
+        aids->m_WheelMeshes[i] = mesh ? &mesh->gameObject() : nullptr;
+    }
     auto* car = root.addComponent<CarController>();
     car->centerOfMass = Vec3{0, 0.3f, 0};
     car->maxEngineTorque = 1800;
@@ -166,14 +184,23 @@ void buildEnemyCar(GameObject& root) {
     driver->EnemyAiCar = true;
     driver->maximumSpeed = 35;
     driver->cornerSpeed = 15;
-    driver->waypoints = enemyRoute(s);
+    driver->waypoints = route(s, kEnemyWaypoints);
 
-    // ---- side markers: another enemy vehicle touching one turns it free
+    // ---- the front volume: a marker touching it while the driver is stuck turns the vehicle
+    GameObject& bumper = part(s, "Bumper", root.transform(), {0, 0.9f, 2.6f});
+    bumper.addComponent<BoxCollider>(Vec3{2.2f, 0.8f, 0.6f})->setTrigger(true);
+    auto* turn = bumper.addComponent<AI_Enemy_car_rotate>();
+    turn->Car = &root.transform();
+    turn->carAI = driver;
+    turn->turnSpeed = 3;
+
+    // ---- side markers: another enemy vehicle stuck against one turns free
+    // (touching its left side turns the other one right, away from it)
     GameObject& left = part(s, "Left Marker", root.transform(), {-1.2f, 0.9f, 0});
-    left.setTag(names::tag::EnemyCarL);
+    left.setTag(names::tag::EnemyCarR);
     left.addComponent<BoxCollider>(Vec3{0.2f, 0.8f, 3.0f})->setTrigger(true);
     GameObject& right = part(s, "Right Marker", root.transform(), {1.2f, 0.9f, 0});
-    right.setTag(names::tag::EnemyCarR);
+    right.setTag(names::tag::EnemyCarL);
     right.addComponent<BoxCollider>(Vec3{0.2f, 0.8f, 3.0f})->setTrigger(true);
 
     // ---- the marker on the battle screen, removed with the gun that owns it
@@ -219,8 +246,95 @@ void buildEnemyCar(GameObject& root) {
     root.addComponent<RigidbodySync>();
 }
 
+// The enemy soldier: it walks the map's patrol loop and chases the player's soldier or vehicle
+// that comes into its detection volume. The gunners' rounds spare it (its tag).
+void buildEnemySoldier(GameObject& root) {
+    Scene& s = root.scene();
+    root.setTag(names::tag::EnemyAIChaser);
+    root.addComponent<CapsuleCollider>(0.35f, 1.8f, Vec3{0, 0.9f, 0});
+    root.addComponent<Rigidbody>()->setKinematic(true);
+    auto* agent = root.addComponent<NavMeshAgent>();
+    agent->speed = 2.5f;
+    agent->radius = 0.4f;
+    auto* brain = root.addComponent<ALLL>();
+    brain->f_MoveSpeed = 2.5f;
+    brain->f_RotSpeed = 3;
+    brain->patrolSpeed = 1.5f;
+    brain->chaseSpeed = 3;
+    brain->PatroldestinceBetWeenPLAYERandCAR = 2;
+    brain->ChasedestinceBetWeenPLAYERandCAR = 8;
+    for (const Ref<Transform>& p : route(s, kSoldierPatrol)) brain->waypoints.emplace_back(&p->gameObject());
+    GameObject& eyes = part(s, "Detection", root.transform(), {0, 1, 0});
+    eyes.addComponent<SphereCollider>(18.0f)->setTrigger(true);
+    auto* health = root.addComponent<Health>();
+    health->replaceWhenDead = true;
+    health->deadReplacement = Templates::find(effects::SoldierCorpse);
+    root.addComponent<NetworkView>();
+}
+
+// A light vehicle that runs at the player's vehicle and waits 20 m short of it.
+void buildChaser(GameObject& root) {
+    root.setTag(names::tag::Enemy);
+    root.addComponent<BoxCollider>(Vec3{1.6f, 1.2f, 3.0f}, Vec3{0, 0.6f, 0});
+    root.addComponent<Rigidbody>()->setKinematic(true);
+    auto* agent = root.addComponent<NavMeshAgent>();
+    agent->speed = 6;
+    agent->radius = 1.0f;
+    agent->updateRotation = false;
+    auto* chaser = root.addComponent<Enemy3>();
+    chaser->f_MoveSpeed = 6;
+    chaser->f_RotSpeed = 2;
+    // Any destination lets it go; it then drives at the vehicle.
+    chaser->_destination = &root.transform();
+    auto* health = root.addComponent<Health>();
+    health->replaceWhenDead = true;
+    health->deadReplacement = Templates::find(effects::EnemyWreck);
+    root.addComponent<NetworkView>();
+}
+
 } // namespace
 
-void registerEnemyTemplates() { templateNamed(kEnemyTemplate, buildEnemyCar); }
+void registerEnemyTemplates() {
+    templateNamed(kEnemyTemplate, buildEnemyCar);
+    templateNamed(kEnemySoldierTemplate, buildEnemySoldier);
+    templateNamed(kChaserTemplate, buildChaser);
+    // The soldiers a spawner releases leave the field after a while, so their number stays small.
+    templateNamed(kSpawnedSoldierTemplate, [](GameObject& root) {
+        buildEnemySoldier(root);
+        root.scene().destroy(&root, kSpawnedSoldierLifetime);
+    });
+}
+
+void placeEnemies(Scene& s, const std::function<Vec3(Vec3)>& at, bool turned) {
+    // The enemy vehicle standing in the map from the start (a scene object every client has;
+    // the master's copy drives and fires).
+    int view = kFirstEnemyView;
+    auto numbered = [&](GameObject& root) {
+        if (auto* v = root.getComponent<NetworkView>()) v->viewId = view++;
+    };
+    const Quat facing = Quat::euler(0, turned ? 180.0f : 0.0f, 0);
+    if (const Template* car = Templates::find(kEnemyTemplate)) s.instantiateWith(*car, at({0, 0, 100}), facing, nullptr, numbered);
+
+    // The soldiers' patrol between the buildings, two soldiers on it, a chaser behind them, and
+    // a spawner that sends more from the far side now and then.
+    GameObject& patrol = s.createObject(kSoldierPatrol);
+    const Vec3 loop[4] = {{-20, 0, 44}, {20, 0, 44}, {20, 0, 78}, {-20, 0, 78}};
+    for (int i = 0; i < 4; ++i) {
+        GameObject& p = s.createObject("Soldier Waypoint " + std::to_string(i), &patrol.transform());
+        p.transform().setPosition(at(loop[i]));
+    }
+    if (const Template* soldier = Templates::find(kEnemySoldierTemplate)) {
+        s.instantiateWith(*soldier, at({-20, 0, 44}), facing, nullptr, numbered);
+        s.instantiateWith(*soldier, at({20, 0, 78}), facing, nullptr, numbered);
+    }
+    if (const Template* chaser = Templates::find(kChaserTemplate)) s.instantiateWith(*chaser, at({-70, 0, 90}), facing, nullptr, numbered);
+    GameObject& spawnerObject = s.createObject("Enemy Spawner");
+    spawnerObject.transform().setPosition(at({0, 0, 95}));
+    auto* spawner = spawnerObject.addComponent<Spawner>();
+    spawner->templateToSpawn = Templates::find(kSpawnedSoldierTemplate);
+    spawner->spawnFrequency = 30;
+    spawner->moveAmount = 0.2f;
+    spawner->turnAmount = 1;
+}
 
 } // namespace kv::content

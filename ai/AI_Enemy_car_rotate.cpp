@@ -1,0 +1,64 @@
+#include "ai/AI_Enemy_car_rotate.h"
+
+#include "ai/EnemyAuthority.h"
+#include "battle/names.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Collider.h"
+#include "engine/vehicle/AICarController.h"
+
+namespace kv {
+
+namespace {
+bool present(const Ref<Collider>& c) {
+    const Collider* p = c.get();
+    return p && !p->isDestroyed() && p->enabled() && p->gameObject().activeInHierarchy();
+}
+} // namespace
+
+void AI_Enemy_car_rotate::start() {
+    if (Transform* car = Car.get()) carRotation = car->localRotation();
+}
+
+bool AI_Enemy_car_rotate::ownPart(const Collider& other) const {
+    // The vehicle's own side markers never turn it.
+    const Transform* car = Car.get();
+    return car && other.transform().isChildOf(*car);
+}
+
+void AI_Enemy_car_rotate::onTriggerEnter(Collider& other) {
+    if (ownPart(other)) return;
+    if (other.gameObject().compareTag(names::tag::EnemyCarR)) {
+        enemyCarRTrigger = true;
+        enemyCarLTrigger = false;
+        rightMarker_ = &other;
+    } else if (other.gameObject().compareTag(names::tag::EnemyCarL)) {
+        enemyCarLTrigger = true;
+        enemyCarRTrigger = false;
+        leftMarker_ = &other;
+    }
+}
+
+void AI_Enemy_car_rotate::onTriggerExit(Collider& other) {
+    if (other.gameObject().compareTag(names::tag::EnemyCarR) && rightMarker_.get() == &other) enemyCarRTrigger = false;
+    if (other.gameObject().compareTag(names::tag::EnemyCarL) && leftMarker_.get() == &other) enemyCarLTrigger = false;
+}
+
+void AI_Enemy_car_rotate::update() {
+    if (enemyCarRTrigger && !present(rightMarker_)) enemyCarRTrigger = false;
+    if (enemyCarLTrigger && !present(leftMarker_)) enemyCarLTrigger = false;
+    Transform* car = Car.get();
+    AICarController* ai = carAI.get();
+    if (!car || !ai || !ai::runsEnemy(*this)) return;
+    const bool stopped = ai->throttleInput == 0 && ai->brakeInput == 0;
+    if (enemyCarRTrigger && stopped) {
+        carRotation.y += turnSpeed;
+        car->setLocalRotation(Quat::euler(carRotation.x, carRotation.y, carRotation.z));
+    }
+    if (enemyCarLTrigger && stopped) {
+        carRotation.y -= turnSpeed;
+        car->setLocalRotation(Quat::euler(carRotation.x, carRotation.y, carRotation.z));
+    }
+}
+
+} // namespace kv

@@ -1,0 +1,35 @@
+#include "ai/Spawner.h"
+
+#include "ai/EnemyAuthority.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/net/client/RoomClient.h"
+
+namespace kv {
+
+void Spawner::start() {
+    if (spawnOnStart) spawn();
+}
+
+void Spawner::update() {
+    if (!ai::runsEnemy(*this)) return;
+    spawnTimer += Time::deltaTime();
+    if (spawnTimer >= spawnFrequency) {
+        spawnTimer = 0;
+        spawn();
+    }
+    transform().translate(Vec3::forward() * moveAmount, Space::Self);
+    transform().rotate(Vec3::up(), turnAmount, Space::Self);
+}
+
+void Spawner::spawn() {
+    if (!templateToSpawn || !ai::runsEnemy(*this)) return;
+    RoomClient& room = RoomClient::of(world());
+    if (room.inRoom()) room.instantiate(templateToSpawn->name, transform().position(), Quat::identity());
+    else scene().instantiate(*templateToSpawn, transform().position(), Quat::identity());
+}
+
+} // namespace kv
