@@ -14,6 +14,7 @@
 #include "engine/core/Template.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/settings/Settings.h"
 #include "engine/vehicle/AICarController.h"

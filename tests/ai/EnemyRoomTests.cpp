@@ -1,0 +1,218 @@
+// Enemies online: one battle for the whole room. Variant choosers draw once on the owner and
+// every client, later joiners included, shows that draw; a destroyed enemy brings one successor
+// room-wide; only the owner's copy runs the enemy's brain.
+#include <gtest/gtest.h>
+
+#include "ai/Ai_Weapon.h"
+#include "ai/Serlion_Gabina.h"
+#include "ai/Toyota_24_Serlion_Guns_Listt.h"
+#include "battle/GameManager.h"
+#include "battle/names.h"
+#include "combat/AiCarHealth.h"
+#include "engine/core/BuildList.h"
+#include "engine/core/Log.h"
+#include "engine/core/Messages.h"
+#include "engine/core/Random.h"
+#include "engine/core/Template.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Text.h"
+#include "tests/ai/AiTestScene.h"
+#include "tests/support/LoopbackRoom.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+constexpr int kVariantScene = 310;
+constexpr int kSuccessorScene = 311;
+constexpr const char* kTestEnemy = "ai room enemy";
+
+// A vehicle with both choosers: a cabin roof, and six guns named "gun 1" .. "gun 6".
+void buildChooser(GameObject& root) {
+    Scene& s = root.scene();
+    root.addComponent<NetworkView>();
+    GameObject& roof = s.createObject("roof", &root.transform());
+    root.addComponent<Serlion_Gabina>()->GabinaUpPart = &roof;
+    auto* guns = root.addComponent<Toyota_24_Serlion_Guns_Listt>();
+    for (int i = 1; i <= 6; ++i) {
+        GameObject& g = s.createObject("gun " + std::to_string(i), &root.transform());
+        g.setActive(false);
+        guns->WeaponsCar.emplace_back(&g);
+    }
+}
+
+void registerScenes() {
+    Templates::add(kTestEnemy, [](GameObject& root) {
+        root.setName(kTestEnemy);
+        root.addComponent<BoxCollider>(Vec3{2, 2, 4});
+        root.addComponent<NetworkView>();
+        root.addComponent<AiCarHealth>();
+    });
+    BuildList::set(kVariantScene, "ai variant room", [](Scene& s) {
+        GameObject& car = s.createObject("enemy car");
+        buildChooser(car);
+        car.getComponent<NetworkView>()->viewId = 50;
+    });
+    BuildList::set(kSuccessorScene, "ai successor room", [](Scene& s) {
+        GameObject& managerObject = s.createObject("GameManager");
+        managerObject.addComponent<NetworkView>()->viewId = 1;
+        auto& gm = *managerObject.addComponent<GameManager>();
+        gm.EnemyPrefab = Templates::find(kTestEnemy);
+        GameObject& spawn = s.createObject("enemy spawn");
+        spawn.transform().setPosition({0, 0, 40});
+        gm.EnemySpawnPoints = {&spawn.transform()};
+        gm.textEnemy = s.createObject("kills").addComponent<Text>();
+        s.instantiateWith(*gm.EnemyPrefab, {0, 0, 20}, Quat::identity(), nullptr,
+                          [](GameObject& root) { root.getComponent<NetworkView>()->viewId = 800; });
+    });
+}
+
+class EnemyRoom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::openInMemory();
+        Settings::setString("Offline", "False");
+        registerScenes();
+    }
+    // Clients 0 (master) and 1 in the room; client 2 stays out until joinLater().
+    bool openRoom(int scene) {
+        for (int i = 0; i < room.size(); ++i) room.client(i).connectLoopback(room.hub());
+        if (!room.stepUntil([&] { return room.client(0).isConnected() && room.client(1).isConnected() && room.client(2).isConnected(); }))
+            return false;
+        CreateRoomOptions o;
+        o.maxPlayers = 4;
+        room.client(0).createRoom("enemies", o);
+        if (!room.stepUntil([&] { return room.client(0).inRoom(); })) return false;
+        room.client(1).joinRoom("enemies");
+        if (!room.stepUntil([&] { return room.client(1).inRoom(); })) return false;
+        room.with(0, [&] { room.client(0).loadLevel(scene); });
+        return room.stepUntil([&] { return loaded(0, scene) && loaded(1, scene); });
+    }
+    bool joinLater(int scene) {
+        room.client(2).joinRoom("enemies");
+        return room.stepUntil([&] { return room.client(2).inRoom() && loaded(2, scene); }) && (room.steps(10), true);
+    }
+    bool loaded(int i, int scene) { return room.world(i).scene().buildIndex() == scene; }
+    Scene& scene(int i) { return room.world(i).scene(); }
+
+    LoopbackRoom room{3};
+};
+
+std::string shownGuns(Scene& s) {
+    std::string out;
+    for (int i = 1; i <= 6; ++i)
+        if (GameObject* g = s.find("gun " + std::to_string(i)); g && !g->isDestroyed() && g->activeSelf()) out += std::to_string(i);
+    return out;
+}
+
+} // namespace
+
+TEST_F(EnemyRoom, EveryClientAndALaterJoinerShowTheOwnersVariant) {
+    ASSERT_TRUE(openRoom(kVariantScene));
+    room.steps(10);
+    ASSERT_TRUE(joinLater(kVariantScene));
+    std::string guns[3];
+    bool roof[3];
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        GameObject* car = scene(i).find("enemy car");
+        ASSERT_TRUE(car);
+        EXPECT_TRUE(car->getComponent<Serlion_Gabina>()->chosen());
+        EXPECT_TRUE(car->getComponent<Toyota_24_Serlion_Guns_Listt>()->chosen());
+        guns[i] = shownGuns(scene(i));
+        GameObject* r = scene(i).find("roof");
+        roof[i] = r && !r->isDestroyed();
+        EXPECT_EQ(guns[i].size(), 1u) << "one gun kept";
+        EXPECT_NE(guns[i], "6") << "the draw stays below the list's size";
+        EXPECT_EQ(countNamed(scene(i), "gun 1") + countNamed(scene(i), "gun 2") + countNamed(scene(i), "gun 3") +
+                      countNamed(scene(i), "gun 4") + countNamed(scene(i), "gun 5") + countNamed(scene(i), "gun 6"),
+                  1)
+            << "the others removed";
+    }
+    EXPECT_EQ(guns[0], guns[1]);
+    EXPECT_EQ(guns[0], guns[2]);
+    EXPECT_EQ(roof[0], roof[1]);
+    EXPECT_EQ(roof[0], roof[2]);
+}
+
+TEST_F(EnemyRoom, OnlyTheOwnersFirstDrawCounts) {
+    ASSERT_TRUE(openRoom(kVariantScene));
+    room.steps(10);
+    const std::string before = shownGuns(scene(0));
+    ASSERT_EQ(before.size(), 1u);
+    const int other = before == "1" ? 2 : 1;
+    LogCapture log;
+    // Another client's message, and a second one from the owner, change nothing anywhere.
+    room.with(1, [&] { scene(1).find("enemy car")->getComponent<NetworkView>()->rpc(names::net::SpawnRandomEnemy, RpcTarget::All, {other}); });
+    room.with(0, [&] { scene(0).find("enemy car")->getComponent<NetworkView>()->rpc(names::net::SpawnRandomEnemy, RpcTarget::All, {other}); });
+    room.steps(10);
+    EXPECT_EQ(shownGuns(scene(0)), before);
+    EXPECT_EQ(shownGuns(scene(1)), before);
+    EXPECT_TRUE(log.contains("does not own the object"));
+}
+
+TEST(EnemyVariants, OfflineTheDrawAppliesAtOnceWithoutSending) {
+    AiWorld w;
+    Settings::setString("Offline", "true");
+    for (std::uint64_t seed = 1; seed <= 30; ++seed) {
+        Random::seed(seed);
+        w.load([](Scene& s) { buildChooser(s.createObject("enemy car")); });
+        w.frame();
+        const std::string kept = shownGuns(w.scene());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_NE(kept, "6");
+        auto* cabin = w.scene().find("enemy car")->getComponent<Serlion_Gabina>();
+        const bool roofKept = countNamed(w.scene(), "roof") == 1;
+        EXPECT_EQ(roofKept, cabin->variant() == 1 || cabin->variant() == 4) << cabin->variant();
+    }
+}
+
+TEST_F(EnemyRoom, ADestroyedEnemyBringsOneSuccessorForTheWholeRoomAndEachClientCountsIt) {
+    ASSERT_TRUE(openRoom(kSuccessorScene));
+    room.steps(10);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(countNamed(scene(i), kTestEnemy), 1) << "the map's own enemy";
+    // Every client applies the hits its own copy takes.
+    for (int i = 0; i < 2; ++i)
+        room.with(i, [&] { sendMessage(*scene(i).find(kTestEnemy), names::msg::ChangeHealthCarEnemy, -1000); });
+    room.steps(20);
+    int successorView[2] = {};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(countNamed(scene(i), kTestEnemy), 1) << "one successor, not one per client";
+        GameObject* next = scene(i).find(kTestEnemy);
+        ASSERT_TRUE(next);
+        successorView[i] = next->getComponent<NetworkView>()->viewId;
+        EXPECT_NE(successorView[i], 800);
+        EXPECT_EQ(scene(i).find("kills")->getComponent<Text>()->text, "1") << "each client counts its kill";
+    }
+    EXPECT_EQ(successorView[0], successorView[1]);
+
+    // A later joiner finds the successor only: the dead enemy left the room.
+    ASSERT_TRUE(joinLater(kSuccessorScene));
+    EXPECT_EQ(countNamed(scene(2), kTestEnemy), 1);
+    ASSERT_TRUE(scene(2).find(kTestEnemy));
+    EXPECT_EQ(scene(2).find(kTestEnemy)->getComponent<NetworkView>()->viewId, successorView[0]);
+}
+
+TEST_F(EnemyRoom, OnlyTheMastersCopyOfAnEnemyGunnerFires) {
+    Templates::add("ai room gunner", [](GameObject& root) {
+        root.addComponent<NetworkView>();
+        Ai_Weapon& gun = addGunner(root.scene(), "gunner");
+        gun.transform().parent()->setParent(&root.transform(), false);
+        gun.infiniteAmmo = true;
+    });
+    BuildList::set(kVariantScene + 10, "ai gunner room", [](Scene& s) {
+        addBattle(s, true, {0, 0, 10});
+        s.find("GameManager")->addComponent<NetworkView>()->viewId = 1;
+        addTarget(s, "soldier", {0, 0, 8});
+        s.instantiateWith(*Templates::find("ai room gunner"), {}, Quat::identity(), nullptr,
+                          [](GameObject& root) { root.getComponent<NetworkView>()->viewId = 60; });
+    });
+    ASSERT_TRUE(openRoom(kVariantScene + 10));
+    room.steps(10);
+    EXPECT_GT(damageCount(scene(0), "soldier"), 0) << "the master runs the gunner";
+    EXPECT_EQ(damageCount(scene(1), "soldier"), 0) << "the other copy only follows";
+}
