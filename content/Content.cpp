@@ -14,6 +14,7 @@ void registerAll() {
     registerSoldierContent();
     registerLobbyContent();
     registerBattleContent();
+    registerGarageContent();
 }
 
 } // namespace kv::content

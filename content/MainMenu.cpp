@@ -3,6 +3,7 @@
 // friends); "CreateRoom" makes a public or password room; "Room" shows the joined room's
 // players, the master client's start button and the room chat.
 #include "content/BattleContent.h"
+#include "content/GarageContent.h"
 #include "content/LobbyContent.h"
 
 #include "battle/names.h"
@@ -67,6 +68,7 @@ void buildMainMenu(Scene& s) {
     button(main, "Offline", "Offline", {140, 560}, &menus, "Offline");
     button(main, "Start", "Start", {140, 480}, &menus, "StartGameOffline");
     button(main, "Online", "Online", {140, 400}, &menus, "Online");
+    button(main, "Garage", "Garage", {140, 320}, &garageDoor(s), "OpenScene", Value(std::string(kGarageSelection)));
     button(main, "Clear Settings", "Reset", {140, 80}, &menus, "delet");
     nm._playerNameInputField = Ref<InputField>(&textField(main, "Player Name", {640, 600}));
     // The lobby: rooms, filters, joining by name or at random, and the way to create a room.

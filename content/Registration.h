@@ -8,5 +8,6 @@ void registerSoldierContent(); // the soldier templates
 void registerCombatContent();  // weapons, projectiles, effects, wrecks
 void registerPickupContent();  // weapons lying on the map, crates, the ammunition store
 void registerLobbyContent();   // the lobby's list entries and the room chat object
+void registerGarageContent();  // the garage scenes and their preview models
 
 } // namespace kv::content

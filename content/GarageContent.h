@@ -1,0 +1,45 @@
+#pragma once
+// The garage part of the content: its four scenes, the soldier's dressable parts (shared by
+// the garage preview and the battle soldier), the paints and the preview models.
+
+#include <memory>
+
+#include "battle/names.h"
+
+namespace kv {
+class GameObject;
+class Component;
+class Material;
+class Scene;
+struct SoldierLook;
+} // namespace kv
+
+namespace kv::content {
+
+// The garage scenes, loaded by name from the main menu and from each other.
+inline constexpr int kGarageSelectionScene = 20;
+inline constexpr int kGarageVehiclesScene = 21;
+inline constexpr int kGarageGunsScene = 22;
+inline constexpr int kGarageFinalScene = 23;
+inline constexpr const char* kGarageSelection = names::scene::Selection2_1;
+inline constexpr const char* kGarageVehicles = names::scene::testOneCar;
+inline constexpr const char* kGarageGuns = names::scene::testOneCar1;
+inline constexpr const char* kGarageFinal = names::scene::testOneCarFinal;
+
+void registerGarageContent();
+
+// Paint k (1 to 11) of the vehicles, one material shared by every scene.
+std::shared_ptr<Material> paintMaterial(int k);
+// The soldier's dressable parts under `parent` (three heads, 21 headgear items, three beard
+// and three sunglasses items, hands and body), with `look` pointing at them.
+void buildSoldierLook(GameObject& parent, SoldierLook& look);
+
+// A component whose "OpenScene" (name) and "OpenIndex" (build index) buttons change scene.
+Component& garageDoor(Scene& s);
+
+void buildGarageSelection(Scene& s);
+void buildGarageVehicles(Scene& s);
+void buildGarageGuns(Scene& s);
+void buildGarageFinal(Scene& s);
+
+} // namespace kv::content
