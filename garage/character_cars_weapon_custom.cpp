@@ -65,9 +65,9 @@ void character_cars_weapon_custom::start() {
     twoEyes1 = Settings::getString(names::key::twoEyes1.name) != names::truth::True;
     twoEyes2 = Settings::getString(names::key::twoEyes2.name) != names::truth::True;
     if (int n = look::storedChoice(names::key::Face.name, 4, 1)) character(n);
-    if (int n = look::storedChoice(names::key::Cap.name, 22, 22)) characters_2items(n);
-    if (int n = look::storedChoice(names::key::bread.name, 4, 4)) characters_3items(n);
-    if (int n = look::storedChoice(names::key::SunG.name, 4, 4)) characters_4items(n);
+    if (int n = look::storedChoice(names::key::Cap.name, 22, 22)) headgear(n);
+    if (int n = look::storedChoice(names::key::bread.name, 4, 4)) beard(n);
+    if (int n = look::storedChoice(names::key::SunG.name, 4, 4)) sunglasses(n);
     if (int n = look::storedChoice(names::key::BodySkin.name, 5, 1)) bodySkin(n);
     skin();
     Weapons();
@@ -80,7 +80,7 @@ void character_cars_weapon_custom::character(int n) {
     store(names::key::Face, n);
 }
 
-void character_cars_weapon_custom::characters_2items(int n) {
+void character_cars_weapon_custom::headgear(int n) {
     if (n < 1 || n > 22) return;
     wearHeadgear(n, Unworn::Hide);
     if (n == 1)
@@ -103,7 +103,7 @@ void character_cars_weapon_custom::characters_2items(int n) {
     Settings::setString(names::key::twoEyes2.name, eyes2);
 }
 
-void character_cars_weapon_custom::characters_3items(int n) {
+void character_cars_weapon_custom::beard(int n) {
     if (n == 1) {
         const bool show = items3_1;
         toggleBeardItem0(Unworn::Hide);
@@ -119,7 +119,7 @@ void character_cars_weapon_custom::characters_3items(int n) {
     store(names::key::bread, n);
 }
 
-void character_cars_weapon_custom::characters_4items(int n) {
+void character_cars_weapon_custom::sunglasses(int n) {
     if (n < 1 || n > 4) return;
     wearSunglasses(n, Unworn::Hide);
     mark(Sunglasses, buttonsitems_4, n - 1);

@@ -38,9 +38,9 @@ public:
     void start() override;
 
     void character(int n);
-    void characters_2items(int n);
-    void characters_3items(int n);
-    void characters_4items(int n);
+    void headgear(int n);
+    void beard(int n);
+    void sunglasses(int n);
     void bodySkin(int n);
     // Paint button n passes the paint number it stands for; the mark follows the button.
     void skinButton(int n, int carskin);
@@ -52,9 +52,9 @@ public:
 
 private:
     template <int N> void characterOp() { character(N); }
-    template <int N> void headgearOp() { characters_2items(N); }
-    template <int N> void beardOp() { characters_3items(N); }
-    template <int N> void sunglassesOp() { characters_4items(N); }
+    template <int N> void headgearOp() { headgear(N); }
+    template <int N> void beardOp() { beard(N); }
+    template <int N> void sunglassesOp() { sunglasses(N); }
     template <int N> void bodySkinOp() { bodySkin(N); }
     template <int N> void skinOp(int carskin) { skinButton(N, carskin); }
     template <int N> void weaponOp() { weapon(N); }
