@@ -61,8 +61,9 @@ TEST_F(Pages, EveryPageSwitchesStoresAndOpensItsScene) {
         sendMessage(p->gameObject(), "ConfirmButton");
         EXPECT_EQ(Settings::getInt(spec.key), spec.handlers.back().child);
         tw.frame();
-        if (spec.confirmScene) EXPECT_EQ(tw.scene().name(), spec.confirmScene);
-        else EXPECT_EQ(tw.scene().name(), "test");
+        EXPECT_EQ(tw.scene().name(), spec.confirmScene ? spec.confirmScene : "test");
+
+
         // The page reopens on the confirmed child.
         OptionPage* again = page(spec.className, children);
         EXPECT_EQ(shown(*again), std::vector<int>{spec.handlers.back().child});
@@ -154,7 +155,9 @@ TEST_F(Picker, EveryVehicleShowsItsWeaponsAndFitsTheStoredOne) {
         EXPECT_EQ(weaponsShown(p), c.weapons);
         EXPECT_EQ(Settings::getString("CarModel"), c.model);
         EXPECT_EQ(Settings::hasKey("HeavyGun"), c.gunAfter != nullptr);
-        if (c.gunAfter) EXPECT_EQ(Settings::getString("HeavyGun"), c.gunAfter);
+        if (c.gunAfter) {
+            EXPECT_EQ(Settings::getString("HeavyGun"), c.gunAfter);
+        }
         EXPECT_EQ(p.CheckMark->parent(), &tw.scene().find(c.button)->transform());
         EXPECT_EQ(p.CheckMarksRT->offsetMax(), (Vec2{-90, -60}));
     }
