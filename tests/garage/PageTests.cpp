@@ -62,8 +62,6 @@ TEST_F(Pages, EveryPageSwitchesStoresAndOpensItsScene) {
         EXPECT_EQ(Settings::getInt(spec.key), spec.handlers.back().child);
         tw.frame();
         EXPECT_EQ(tw.scene().name(), spec.confirmScene ? spec.confirmScene : "test");
-
-
         // The page reopens on the confirmed child.
         OptionPage* again = page(spec.className, children);
         EXPECT_EQ(shown(*again), std::vector<int>{spec.handlers.back().child});
