@@ -136,6 +136,7 @@ TEST_F(Menus, PreviewSpawnersKeepOneModelEach) {
 
 TEST_F(Menus, TheGarageIsReachedFromTheMainMenuAndLeadsBack) {
     open(0);
+    tw.seconds(1.5f); // the menu shows its loading panel first
     ASSERT_TRUE(press("Garage"));
     EXPECT_EQ(tw.scene().name(), "Selection 2-1");
     ASSERT_TRUE(press("More Vehicles"));
