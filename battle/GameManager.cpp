@@ -27,6 +27,7 @@ const GameManager::CrateKind GameManager::kCrates[6] = {
 
 void GameManager::describe(Operations<GameManager>& ops) {
     ops.network(names::net::ImInGame, &GameManager::ImInGame);
+    ops.network(names::net::CrateUsed, &GameManager::CrateUsed);
     ops.both(names::net::LoseGame, &GameManager::LoseGame);
     ops.message("spawnEnemy", &GameManager::spawnEnemy);
     ops.message("spawnPlayer", &GameManager::spawnPlayer);
@@ -95,6 +96,9 @@ void GameManager::spawnPlayer() {
 
     auto place = [this](GameObject& car) {
         car.setActive(true);
+        // The vehicle's owner draws its place; the others follow its body stream.
+        NetworkView* v = car.getComponent<NetworkView>();
+        if (!Offline && v && !v->isMine()) return;
         if (Transform* p = randomSpawnPoint(spawnCarsPoints, "vehicle")) {
             Vec3 at = car.transform().position();
             at.x = p->position().x;
@@ -214,6 +218,12 @@ void GameManager::BuildingFalse() {
 
 void GameManager::addAmmo(const CrateKind& k) {
     const bool online = !Offline;
+    RoomClient& room = RoomClient::of(world());
+    if (online && room.inRoom() && !room.isMasterClient()) {
+        // The room has one count per kind, the master client's; it makes the replacements.
+        if (NetworkView* v = view()) v->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {static_cast<int>(&k - kCrates)});
+        return;
+    }
     const std::string& networked = this->*k.networked;
     const Template* local = this->*k.local;
     const bool canSpawn = online ? !networked.empty() : local != nullptr;
@@ -223,6 +233,12 @@ void GameManager::addAmmo(const CrateKind& k) {
                       else scene().instantiate(*local, p, r);
                   },
                   k.kind);
+}
+
+void GameManager::CrateUsed(int kind) {
+    RoomClient& room = RoomClient::of(world());
+    if (!room.isMasterClient() || kind < 0 || kind >= 6) return;
+    addAmmo(kCrates[kind]);
 }
 
 void GameManager::add_AmmoM4() { addAmmo(kCrates[0]); }

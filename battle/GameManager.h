@@ -107,6 +107,8 @@ public:
     void add_AmmoPKT();
     void add_AmmoRPG();
     void add_AmmoOUM();
+    // Network message to the master client: a crate of kind `kind` (an index of kCrates) was used.
+    void CrateUsed(int kind);
 
     // Sends "LoseGame" with `playerID` to every client through this manager's network view
     // (the master client's health component reports a defeat this way).

@@ -49,11 +49,12 @@ void StartGameManager::awake() {
 }
 
 void StartGameManager::readyButton() {
-    Settings::setString(names::key::Offline.name, names::truth::True);
     if (Offline) {
+        Settings::setString(names::key::Offline.name, names::truth::True);
         Ready();
     } else if (auto* view = getComponent<NetworkView>()) {
-        view->rpc(names::net::Ready, RpcTarget::All);
+        // Buffered, so a player whose battle loads later still counts everyone's press.
+        view->rpc(names::net::Ready, RpcTarget::AllBuffered);
     } else {
         Log::oncePerScene(LogLevel::Warning, "ready-noview", "the match start has no network view; counting locally");
         Ready();

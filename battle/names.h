@@ -271,6 +271,9 @@ inline constexpr const char* KeepHeavyGun = "KeepHeavyGun";
 inline constexpr const char* LoadingScreen = "LoadingScreen";
 inline constexpr const char* RPC_ChangeReadyState = "RPC_ChangeReadyState";
 inline constexpr const char* sendMessage = "sendMessage";
+// The game's own, for one battle per room: a crate use told to the master client, who alone
+// counts crates and makes their replacements.
+inline constexpr const char* CrateUsed = "CrateUsed";
 } // namespace net
 
 // ---- scenes ----

@@ -28,6 +28,7 @@ public:
 
 private:
     Coroutine gameOver();
+    Coroutine leaveThenLoad(int buildIndex);
 };
 
 } // namespace kv

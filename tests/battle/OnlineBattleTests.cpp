@@ -1,0 +1,130 @@
+// One battle for the whole room: what two or three clients must agree on.
+#include <gtest/gtest.h>
+
+#include "battle/GameManager.h"
+#include "battle/StartGameManager.h"
+#include "battle/names.h"
+#include "battle/networkleaveRoom.h"
+#include "engine/core/BuildList.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "tests/battle/BattleFixture.h"
+#include "tests/support/LoopbackRoom.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+constexpr int kCarMap = 92;
+
+class OnlineBattle : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::openInMemory();
+        Settings::setString("Offline", "False");
+        registerBattleTestScenes();
+        // The test map with networked vehicles, as the shipped maps have.
+        BuildList::set(kCarMap, "test map with vehicles", [](Scene& s) {
+            buildTestMap(s);
+            int id = 50;
+            for (GameObject* o : s.objects())
+                for (const char* name : names::car::all)
+                    if (o->name() == name) o->addComponent<NetworkView>()->viewId = id++;
+        });
+        BuildList::set(names::scene::Map2, "test map 2", [](Scene& s) { s.createObject("map 2"); });
+    }
+    // Clients 0 .. joined-1 in one room, playing `map` loaded by the master for the room.
+    void start(int joined, int map = kTestMap) {
+        for (int i = 0; i < room.size(); ++i) room.client(i).connectLoopback(room.hub());
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(room.size() - 1).isConnected(); }));
+        CreateRoomOptions o;
+        o.maxPlayers = 8;
+        room.client(0).createRoom("battle", o);
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(0).inRoom(); }));
+        for (int i = 1; i < joined; ++i) join(i);
+        room.with(0, [&] { room.client(0).loadLevel(map); });
+        ASSERT_TRUE(room.stepUntil([&] {
+            for (int i = 0; i < joined; ++i)
+                if (room.world(i).scene().buildIndex() != map || !room.world(i).scene().findObjectOfType<GameManager>())
+                    return false;
+            return true;
+        }));
+        room.steps(5);
+    }
+    void join(int i) {
+        room.client(i).joinRoom("battle");
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(i).inRoom(); }));
+    }
+    GameManager& gm(int i) { return *room.world(i).scene().findObjectOfType<GameManager>(); }
+    StartGameManager& match(int i) { return *room.world(i).scene().findObjectOfType<StartGameManager>(); }
+    void pressReady(int i) {
+        room.with(i, [&] { room.world(i).scene().find("ready button")->getComponent<Button>()->click(); });
+    }
+    LoopbackRoom room{3};
+};
+
+} // namespace
+
+TEST_F(OnlineBattle, ReadyLeavesTheStoredModeOnline) {
+    start(2);
+    pressReady(0);
+    pressReady(1);
+    room.steps(3);
+    EXPECT_EQ(Settings::getString("Offline"), "False") << "what wakes after the countdown still plays online";
+}
+
+TEST_F(OnlineBattle, APlayerWhoseBattleLoadsAfterTheOthersPressedReadyIsReleased) {
+    start(2);
+    pressReady(0);
+    pressReady(1);
+    ASSERT_TRUE(room.stepUntil([&] { return match(0).carFireAi && match(1).carFireAi; }, 400));
+    // The third player arrives in a battle under way and follows the room's scene.
+    join(2);
+    ASSERT_TRUE(room.stepUntil([&] { return room.world(2).scene().buildIndex() == kTestMap; }));
+    room.steps(5);
+    pressReady(2);
+    ASSERT_TRUE(room.stepUntil([&] { return match(2).carFireAi; }, 400)) << "everyone's press reached the late player";
+    EXPECT_EQ(match(2).ReadyIndex, 3);
+}
+
+TEST_F(OnlineBattle, TheMasterAloneCountsCrateUses) {
+    start(2);
+    const int before = countNamed(room.world(0).scene(), "test crate net");
+    // One crate used by each player: the room's count goes down twice, one set of four appears.
+    room.with(1, [&] { gm(1).add_AmmoM4(); });
+    room.with(0, [&] { gm(0).add_AmmoM4(); });
+    room.steps(5);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(countNamed(room.world(i).scene(), "test crate net"), before + 4);
+    }
+    EXPECT_EQ(gm(0).AmmoM4, 3);
+    // A forged count from a player is the master's to take only as a use: never a free set.
+    room.with(1, [&] { gm(1).getComponent<NetworkView>()->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {99}); });
+    room.steps(3);
+    EXPECT_EQ(gm(0).AmmoM4, 3);
+}
+
+TEST_F(OnlineBattle, TheVehiclesOwnerDrawsItsPlace) {
+    start(2, kCarMap);
+    GameObject* mine = room.world(0).scene().find(names::car::MitshiL200_2009);
+    GameObject* theirs = room.world(1).scene().find(names::car::MitshiL200_2009);
+    ASSERT_TRUE(mine && theirs);
+    EXPECT_NE(mine->transform().position().x, 0.0f) << "the master placed the vehicle it owns";
+    EXPECT_EQ(theirs->transform().position().x, 0.0f) << "the other client waits for the owner's place";
+}
+
+TEST_F(OnlineBattle, TheDeathScreenLeavesTheRoomBeforeLoadingAMap) {
+    start(2);
+    GameObject* cam = nullptr;
+    room.with(1, [&] { cam = room.world(1).scene().instantiate("test deathcam"); });
+    ASSERT_TRUE(cam);
+    room.with(1, [&] { cam->getComponent<networkleaveRoom>()->Map1Scene(); });
+    ASSERT_TRUE(room.stepUntil([&] { return room.world(1).scene().buildIndex() == names::scene::Map2; }, 200));
+    EXPECT_FALSE(room.client(1).inRoom());
+    EXPECT_TRUE(room.client(0).inRoom());
+    EXPECT_EQ(room.world(0).scene().buildIndex(), kTestMap) << "the others stay in their battle";
+}
