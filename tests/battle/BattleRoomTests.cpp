@@ -135,7 +135,7 @@ TEST_F(BattleRoom, CratesAreSharedByTheRoom) {
             if (countNamed(room.world(i).scene(), "test crate net") != 4) return false;
         return true;
     }));
-    EXPECT_EQ(gm(1).AmmoPKT, 4);
+    EXPECT_EQ(gm(0).AmmoPKT, 4) << "the room's count is the master client's";
 }
 
 TEST_F(BattleRoom, DeathLeavesTheRoomThenReturnsToTheMenuAlone) {
