@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         now += 0.5;
         core.receive(peer, packet, kv::net::Channel::Reliable, now);
         for (kv::net::PeerId c : sink.closed) {
-            core.peerDisconnected(c, now);
+            core.peerDisconnected(c, now, (c & 1) != 0);
             core.peerConnected(c, now);
             core.receive(c, hello, kv::net::Channel::Reliable, now);
         }

@@ -33,4 +33,11 @@ std::int32_t Room::lowestActor() const {
     return best;
 }
 
+std::int32_t Room::lowestPresentActor() const {
+    std::int32_t best = 0;
+    for (const RoomMember& m : members)
+        if (!m.away && (best == 0 || m.actor < best)) best = m.actor;
+    return best;
+}
+
 } // namespace kv::server

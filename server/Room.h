@@ -18,6 +18,7 @@ namespace kv::server {
 struct RoomMember {
     net::PeerId peer = 0;
     std::int32_t actor = 0;
+    bool away = false;  // its link dropped; the place is kept for it to resume
 };
 
 struct CachedItem {
@@ -27,6 +28,7 @@ struct CachedItem {
     std::int32_t owner = 0;              // the creator, or the sender of a message
     std::vector<std::int32_t> viewIds;   // a creation's views; a message's one view
     std::vector<std::uint8_t> packet;    // what a joiner is sent, encoded once
+    std::uint64_t seq = 0;               // the room's count of cached items when it came: a replay's place
 };
 
 struct Room {
@@ -42,7 +44,8 @@ struct Room {
     std::int32_t nextActor = 1;
     std::int32_t master = 0;
     net::SceneRef scene;
-    std::vector<CachedItem> cache;
+    std::vector<CachedItem> cache;  // in `seq` order
+    std::uint64_t nextSeq = 1;
     std::unordered_map<std::int32_t, std::int32_t> viewOwners;  // views of live creations
     std::optional<net::RoomInfo> lastListed;  // what the lobby was last told
 
@@ -57,6 +60,12 @@ struct Room {
     net::RoomInfo info() const;
     const RoomMember* member(std::int32_t actor) const;
     std::int32_t lowestActor() const;
+    // The lowest actor whose link is up; 0 when every member is away.
+    std::int32_t lowestPresentActor() const;
+    void keep(CachedItem item) {
+        item.seq = nextSeq++;
+        cache.push_back(std::move(item));
+    }
 };
 
 } // namespace kv::server

@@ -1,6 +1,7 @@
 #include "server/ServerCore.h"
 
 #include <algorithm>
+#include <random>
 
 #include "engine/core/Log.h"
 #include "engine/net/protocol/TextRules.h"
@@ -21,14 +22,25 @@ ServerCore::ServerCore(PacketSink& sink, ServerConfig config) : sink_(sink), con
     config_.maxPlayersPerRoom =
         std::clamp(config_.maxPlayersPerRoom, 1, static_cast<int>(limits::MaxPlayersPerRoom));
     config_.maxRooms = std::max(config_.maxRooms, 0);
+    logBudget_ = TokenBucket(config_.logLinesPerSecond, 2 * config_.logLinesPerSecond, 0);
 }
 
 ServerCore::~ServerCore() = default;
 
 // ---- plumbing -------------------------------------------------------------------------------
 
-void ServerCore::logLine(const std::string& line) const {
-    if (config_.log) Log::info(line);
+void ServerCore::logLine(const std::string& line) {
+    if (!config_.log) return;
+    if (!logBudget_.take(now_)) {
+        ++logsLeftOut_;
+        return;
+    }
+    if (logsLeftOut_ > 0) {
+        Log::info("(" + std::to_string(logsLeftOut_) + " log lines left out: more than " +
+                  std::to_string(static_cast<int>(config_.logLinesPerSecond)) + " a second)");
+        logsLeftOut_ = 0;
+    }
+    Log::info(line);
 }
 
 std::string ServerCore::who(const Peer& p) const {
@@ -42,17 +54,47 @@ std::uint32_t ServerCore::serverTimeMs() const {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::max(0.0, t) * 1000.0));
 }
 
+void ServerCore::out(std::span<const PeerId> to, std::span<const std::uint8_t> packet, Channel ch) {
+    if (to.empty()) return;
+    if (holding_ == 0) {
+        sink_.send(to, packet, ch);
+        return;
+    }
+    std::vector<PeerId>& now = scratchOut_;
+    now.clear();
+    for (PeerId id : to) {
+        auto it = peers_.find(id);
+        if (it == peers_.end() || it->second.hold == Peer::Hold::None) now.push_back(id);
+        else if (ch == Channel::Reliable) hold(it->second, packet);
+    }
+    if (!now.empty()) sink_.send(now, packet, ch);
+}
+
+void ServerCore::hold(Peer& p, std::span<const std::uint8_t> packet) {
+    p.held.emplace_back(packet.begin(), packet.end());
+    p.heldBytes += packet.size();
+}
+
+void ServerCore::sendNow(Peer& p, const ServerMessage& m) {
+    std::string err;
+    if (!encode(m, scratchNow_, &err)) {
+        Log::error("server: could not encode " + std::string(messageName(messageType(m))) + ": " + err);
+        return;
+    }
+    sink_.send(std::span<const PeerId>(&p.id, 1), scratchNow_, Channel::Reliable);
+}
+
 void ServerCore::send(PeerId to, const ServerMessage& m, Channel ch) {
     std::string err;
     if (!encode(m, scratch_, &err)) {
         Log::error("server: could not encode " + std::string(messageName(messageType(m))) + ": " + err);
         return;
     }
-    sink_.send(std::span<const PeerId>(&to, 1), scratch_, ch);
+    out(std::span<const PeerId>(&to, 1), scratch_, ch);
 }
 
 void ServerCore::sendRaw(const std::vector<PeerId>& to, const std::vector<std::uint8_t>& packet, Channel ch) {
-    if (!to.empty()) sink_.send(to, packet, ch);
+    out(to, packet, ch);
 }
 
 void ServerCore::sendTo(const std::vector<PeerId>& to, const ServerMessage& m, Channel ch) {
@@ -62,7 +104,7 @@ void ServerCore::sendTo(const std::vector<PeerId>& to, const ServerMessage& m, C
         Log::error("server: could not encode " + std::string(messageName(messageType(m))) + ": " + err);
         return;
     }
-    sink_.send(to, scratch_, ch);
+    out(to, scratch_, ch);
 }
 
 std::vector<PeerId> ServerCore::roomPeers(const Room& r, PeerId except) const {
@@ -80,6 +122,7 @@ void ServerCore::fail(Peer& p, std::uint8_t request, ErrorCode code, const std::
 
 void ServerCore::drop(Peer& p, const std::string& cause) {
     if (p.closing) return;
+    if (p.hold == Peer::Hold::Away) return endAway(p, cause);
     send(p.id, s2c::Disconnect{cause});
     if (p.room) leaveRoom(p, cause.c_str());
     leaveLobby(p);
@@ -96,20 +139,33 @@ void ServerCore::peerConnected(PeerId peer, double now) {
     Peer& p = peers_[peer];
     p = Peer{};
     p.id = peer;
-    p.lastHeard = now;
+    p.connectedAt = p.lastHeard = now;
+    p.address = sink_.addressOf(peer);
+    p.messages = TokenBucket(config_.peerMessagesPerSecond, 2 * config_.peerMessagesPerSecond, now);
+    p.bytes = TokenBucket(config_.peerBytesPerSecond, 2 * config_.peerBytesPerSecond, now);
+    p.joins = TokenBucket(config_.joinsPerSecond, 4 * config_.joinsPerSecond, now);
+    ++addressOf(p).peers;
     logLine("peer " + std::to_string(peer) + " connected");
 }
 
-void ServerCore::peerDisconnected(PeerId peer, double now) {
+void ServerCore::peerDisconnected(PeerId peer, double now, bool linkLost) {
     now_ = now;
     auto it = peers_.find(peer);
     if (it == peers_.end()) return;
     Peer& p = it->second;
+    if (p.hold == Peer::Hold::Away) return;  // its place outlives the link it had
+    if (linkLost && !p.closing && p.room && p.hello && p.hold == Peer::Hold::None && config_.reconnectGrace > 0) {
+        goAway(p);
+        flushLobbyUpdates();
+        return;
+    }
     if (!p.closing) {
         if (p.room) leaveRoom(p, "connection lost");
         leaveLobby(p);
         logLine(who(p) + " disconnected");
     }
+    if (p.hold != Peer::Hold::None) --holding_;
+    if (auto a = addresses_.find(p.address); a != addresses_.end() && a->second.peers > 0) --a->second.peers;
     peers_.erase(it);
     flushLobbyUpdates();
 }
@@ -117,12 +173,22 @@ void ServerCore::peerDisconnected(PeerId peer, double now) {
 void ServerCore::tick(double now) {
     now_ = now;
     if (!start_) start_ = now;
-    std::vector<PeerId> idle;
+    std::vector<PeerId> ids;
+    ids.reserve(peers_.size());
     for (auto& [id, p] : peers_)
-        if (!p.closing && now - p.lastHeard > config_.sessionTimeout) idle.push_back(id);
-    for (PeerId id : idle) {
+        if (!p.closing) ids.push_back(id);
+    for (PeerId id : ids) {
         auto it = peers_.find(id);
-        if (it != peers_.end()) drop(it->second, "timeout");
+        if (it == peers_.end() || it->second.closing) continue;
+        Peer& p = it->second;
+        if (p.hold != Peer::Hold::Away && now - p.lastHeard > config_.sessionTimeout) drop(p, "timeout");
+        else checkPeer(p);
+    }
+    if (now - lastAddressSweep_ > 10.0) {
+        lastAddressSweep_ = now;
+        std::erase_if(addresses_, [&](auto& e) {
+            return e.second.peers == 0 && e.second.joins.full(now) && e.second.wrongPasswords.full(now);
+        });
     }
     if (now - lastStatsPush_ >= config_.statsInterval) pushStats(false);
     flushLobbyUpdates();
@@ -132,7 +198,10 @@ void ServerCore::shutdown() {
     std::vector<PeerId> ids;
     for (auto& [id, p] : peers_)
         if (!p.closing) ids.push_back(id);
-    for (PeerId id : ids) drop(peers_[id], "server shutdown");
+    for (PeerId id : ids) {
+        auto it = peers_.find(id);
+        if (it != peers_.end()) drop(it->second, "server shutdown");
+    }
     flushLobbyUpdates();
 }
 
@@ -190,6 +259,8 @@ void ServerCore::on(Peer& p, const c2s::Hello& m) {
     p.userId = m.userId;
     send(p.id, s2c::Welcome{serverTimeMs(), static_cast<std::uint32_t>(config_.sessionTimeout * 1000.0)});
     logLine(who(p) + " said hello");
+    if (!m.resumeToken.empty() && !resume(p, m.resumeToken))
+        fail<c2s::Hello>(p, ErrorCode::NotFound, "the room place to resume is gone");
 }
 
 void ServerCore::on(Peer&, const c2s::KeepAlive&) {}
@@ -226,7 +297,7 @@ void ServerCore::on(Peer& p, const c2s::FindFriends& m) {
         FriendInfo f{id, false, {}};
         if (!id.empty()) {
             for (const auto& [pid, q] : peers_) {
-                if (!q.hello || q.closing || q.userId != id) continue;
+                if (!q.hello || q.closing || q.hold == Peer::Hold::Away || q.userId != id) continue;
                 f.online = true;
                 if (q.room) {
                     f.roomName = q.room->name;
@@ -252,6 +323,16 @@ void ServerCore::receive(PeerId peer, std::span<const std::uint8_t> packet, Chan
     if (it == peers_.end() || it->second.closing) return;
     Peer& p = it->second;
     p.lastHeard = now;
+    if (!p.messages.take(now) || !p.bytes.take(now, static_cast<double>(packet.size()))) {
+        // Over its rate: the packet goes unread. One line a minute says so.
+        if (now - p.rateLoggedAt >= 60.0) {
+            p.rateLoggedAt = now;
+            logLine(who(p) + " sends more than " + std::to_string(static_cast<int>(config_.peerMessagesPerSecond)) +
+                    " messages or " + std::to_string(static_cast<int>(config_.peerBytesPerSecond / 1024)) +
+                    " KiB a second; what is over is dropped");
+        }
+        return;
+    }
 
     ClientMessage msg;
     std::string err;

@@ -5,6 +5,7 @@
 // request's sender and bounds. A malformed packet closes that peer only.
 
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "engine/net/protocol/PacketHost.h"
 #include "server/Room.h"
 #include "server/ServerConfig.h"
+#include "server/TokenBucket.h"
 
 namespace kv::server {
 
@@ -25,6 +27,7 @@ struct ServerStats {
     int peersOnline = 0;   // connections that have said hello
     int rooms = 0;
     int playersInRooms = 0;
+    int playersAway = 0;   // places kept for players whose link dropped
 };
 
 class ServerCore : public net::PacketHandler {
@@ -33,7 +36,7 @@ public:
     ~ServerCore() override;
 
     void peerConnected(net::PeerId peer, double now) override;
-    void peerDisconnected(net::PeerId peer, double now) override;
+    void peerDisconnected(net::PeerId peer, double now, bool linkLost) override;
     void receive(net::PeerId peer, std::span<const std::uint8_t> packet, net::Channel channel, double now) override;
     void tick(double now) override;
 
@@ -50,10 +53,27 @@ private:
         bool closing = false;
         std::string nickname, userId;
         net::PropList props;
-        double lastHeard = 0;
+        std::string address;
+        double connectedAt = 0, lastHeard = 0;
         std::optional<net::LobbyRef> lobby;
         Room* room = nullptr;
         std::int32_t actor = 0;
+        std::string resumeToken;  // while in a room
+        // Reliable traffic that may not go out yet: while a joiner's replay runs (it follows
+        // the replay) or while the link is down (it is what the player missed).
+        enum class Hold : std::uint8_t { None, Replay, Away } hold = Hold::None;
+        std::deque<std::vector<std::uint8_t>> held;
+        std::size_t heldBytes = 0;
+        std::uint64_t replayNext = 0, replayLast = 0;  // cache sequence numbers still to send
+        double awayUntil = 0;
+        double overBudgetSince = -1;
+        TokenBucket messages, bytes, joins;
+        double rateLoggedAt = -1e9;
+    };
+    // What one address may still try, kept while it has connections or spent tokens.
+    struct Address {
+        std::size_t peers = 0;
+        TokenBucket joins, wrongPasswords;
     };
     using LobbyKey = std::pair<std::string, std::uint8_t>;
     static LobbyKey keyOf(const net::LobbyRef& l) { return {l.name, static_cast<std::uint8_t>(l.kind)}; }
@@ -84,17 +104,39 @@ private:
     void on(Peer& p, const net::c2s::Destroy& m);
     void on(Peer& p, const net::c2s::Stream& m);
 
+    // Every packet to peers goes out here: peers in a hold get theirs kept (streams are
+    // dropped for them: the next one supersedes it).
+    void out(std::span<const net::PeerId> to, std::span<const std::uint8_t> packet, net::Channel ch);
+    void hold(Peer& p, std::span<const std::uint8_t> packet);
+    // Past any hold: the replay itself and what was held behind it.
+    void sendNow(Peer& p, const net::ServerMessage& m);
     void send(net::PeerId to, const net::ServerMessage& m, net::Channel ch = net::Channel::Reliable);
     void sendRaw(const std::vector<net::PeerId>& to, const std::vector<std::uint8_t>& packet,
                  net::Channel ch = net::Channel::Reliable);
     void sendTo(const std::vector<net::PeerId>& to, const net::ServerMessage& m, net::Channel ch = net::Channel::Reliable);
+    // What the server holds for `p`: undelivered bytes in the transport plus its held traffic.
+    std::size_t owed(const Peer& p) const;
     std::vector<net::PeerId> roomPeers(const Room& r, net::PeerId except = 0) const;
     void fail(Peer& p, std::uint8_t request, net::ErrorCode code, const std::string& message);
     template <class M> void fail(Peer& p, net::ErrorCode code, const std::string& message) {
         fail(p, net::messageType<M>(), code, message);
     }
     void drop(Peer& p, const std::string& cause);
-    void logLine(const std::string& line) const;
+    // Lines go out at the configured rate at most; the count of those left out follows.
+    void logLine(const std::string& line);
+    // Budgets and holds, checked at every tick.
+    void checkPeer(Peer& p);
+    void pumpReplay(Peer& p);
+    void releaseHold(Peer& p);
+    // A dropped link of a player in a room: its place is kept (actor, objects, what it misses).
+    void goAway(Peer& p);
+    void endAway(Peer& p, const std::string& why);  // erases p
+    bool resume(Peer& p, const std::string& token);
+    static std::string issueToken();
+    void passMasterIfAway(Room& r);
+    // Spends a join attempt of `p` and its address; refuses `request` with "too many attempts".
+    bool allowJoin(Peer& p, std::uint8_t request);
+    Address& addressOf(const Peer& p);
     std::string who(const Peer& p) const;
     std::uint32_t serverTimeMs() const;
 
@@ -109,8 +151,9 @@ private:
     Room* requireMaster(Peer& p, std::uint8_t request, const char* action);
     // The room may keep one more cached item of `packetBytes` within its count and byte budgets.
     bool cacheFits(const Room& r, std::size_t packetBytes) const;
-    // Why `p` may not join `r` with `password` (code None: it may).
-    std::pair<net::ErrorCode, std::string> joinCheck(const Room& r, const std::string& password) const;
+    // Why `p` may not join `r` with `password` (code None: it may). Wrong passwords are
+    // counted against p's address.
+    std::pair<net::ErrorCode, std::string> joinCheck(Peer& p, const Room& r, const std::string& password);
 
     Room* createRoom(Peer& p, std::string name, const net::RoomOptions& options, const net::LobbyRef& lobby);
     void enterRoom(Peer& p, Room& r, bool created);
@@ -137,8 +180,14 @@ private:
     std::optional<double> start_;
     double lastStatsPush_ = 0;
     ServerStats lastStats_;
-    std::vector<std::uint8_t> scratch_;
-    std::vector<net::PeerId> scratchPeers_;
+    std::vector<std::uint8_t> scratch_, scratchNow_;
+    std::vector<net::PeerId> scratchPeers_, scratchOut_;
+    std::unordered_map<std::string, Address> addresses_;
+    std::unordered_map<std::string, net::PeerId> awayByToken_;
+    std::size_t holding_ = 0;  // peers in a hold: only then does out() look at each recipient
+    TokenBucket logBudget_;
+    std::size_t logsLeftOut_ = 0;
+    double lastAddressSweep_ = 0;
 };
 
 } // namespace kv::server

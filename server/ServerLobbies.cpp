@@ -77,8 +77,10 @@ void ServerCore::sendFullList(Peer& p, const LobbyRef& lobby) {
 
 ServerStats ServerCore::stats() const {
     ServerStats s;
-    for (const auto& [id, p] : peers_)
-        if (p.hello && !p.closing) ++s.peersOnline;
+    for (const auto& [id, p] : peers_) {
+        if (p.hold == Peer::Hold::Away) ++s.playersAway;
+        else if (p.hello && !p.closing) ++s.peersOnline;
+    }
     s.rooms = static_cast<int>(rooms_.size());
     for (const auto& [name, r] : rooms_) s.playersInRooms += static_cast<int>(r->members.size());
     return s;

@@ -18,10 +18,18 @@ Room* ServerCore::findRoom(const std::string& name) {
     return it == rooms_.end() ? nullptr : it->second.get();
 }
 
-std::pair<ErrorCode, std::string> ServerCore::joinCheck(const Room& r, const std::string& password) const {
+std::pair<ErrorCode, std::string> ServerCore::joinCheck(Peer& p, const Room& r, const std::string& password) {
     if (!r.open || r.nextActor > limits::MaxActorNumber) return {ErrorCode::Closed, "room " + quoted(r.name) + " is closed"};
     if (r.full()) return {ErrorCode::Full, "room " + quoted(r.name) + " is full"};
-    if (r.password && !r.password->matches(password)) return {ErrorCode::WrongPassword, "wrong password"};
+    if (r.password) {
+        // Wrong guesses spend the address's tries; with none left, no password is checked.
+        TokenBucket& tries = addressOf(p).wrongPasswords;
+        if (!tries.has(now_)) return {ErrorCode::TooManyAttempts, "too many wrong passwords; try again later"};
+        if (!r.password->matches(password)) {
+            tries.take(now_);
+            return {ErrorCode::WrongPassword, "wrong password"};
+        }
+    }
     return {ErrorCode::None, {}};
 }
 
@@ -52,6 +60,7 @@ void ServerCore::enterRoom(Peer& p, Room& r, bool created) {
     p.actor = r.nextActor++;
     r.members.push_back({p.id, p.actor});
     if (r.master == 0) r.master = p.actor;
+    passMasterIfAway(r);
 
     if (created) send(p.id, s2c::CreatedRoom{r.name});
     s2c::JoinedRoom j;
@@ -67,10 +76,16 @@ void ServerCore::enterRoom(Peer& p, Room& r, bool created) {
     j.localActor = p.actor;
     j.masterActor = r.master;
     j.scene = r.scene;
+    p.resumeToken = issueToken();
+    j.resumeToken = p.resumeToken;
     send(p.id, j);
-    std::vector<PeerId> me{p.id};
-    for (const CachedItem& c : r.cache) sendRaw(me, c.packet);
-    send(p.id, s2c::ReplayDone{});
+    // What the room kept follows, paced within the joiner's budget; room traffic that comes
+    // meanwhile is held and follows the replay.
+    p.hold = Peer::Hold::Replay;
+    ++holding_;
+    p.replayNext = 0;
+    p.replayLast = r.nextSeq - 1;
+    pumpReplay(p);
 
     PlayerInfo info{p.actor, p.nickname, r.publishUserId ? p.userId : std::string(), p.props};
     sendTo(roomPeers(r, p.id), s2c::PlayerEntered{info});
@@ -86,6 +101,15 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
     std::erase_if(r.members, [&](const RoomMember& m) { return m.actor == actor; });
     p.room = nullptr;
     p.actor = 0;
+    awayByToken_.erase(p.resumeToken);
+    p.resumeToken.clear();
+    if (p.hold == Peer::Hold::Replay) {
+        // What was held behind the replay belongs to the room just left.
+        p.hold = Peer::Hold::None;
+        --holding_;
+        p.held.clear();
+        p.heldBytes = 0;
+    }
     logLine(who(p) + " left room " + quoted(r.name) + " (" + why + ")");
 
     std::vector<std::int32_t> removed;
@@ -102,7 +126,8 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
     for (std::int32_t v : removed) sendTo(rest, s2c::Destroyed{v, 0});
     sendTo(rest, s2c::PlayerLeft{actor});
     if (r.master == actor) {
-        r.master = r.lowestActor();
+        r.master = r.lowestPresentActor();
+        if (r.master == 0) r.master = r.lowestActor();  // everyone is away: the first back takes it
         sendTo(rest, s2c::MasterSwitched{r.master});
         logLine("room " + quoted(r.name) + ": actor " + std::to_string(r.master) + " is the master client now");
     }
@@ -112,6 +137,7 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
 void ServerCore::on(Peer& p, const c2s::CreateRoom& m) {
     using M = c2s::CreateRoom;
     if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
+    if (!allowJoin(p, messageType<M>())) return;
     std::string name = m.name;
     if (name.empty()) {
         do name = "room-" + std::to_string(++generatedNames_);
@@ -131,9 +157,10 @@ void ServerCore::on(Peer& p, const c2s::CreateRoom& m) {
 void ServerCore::on(Peer& p, const c2s::JoinRoom& m) {
     using M = c2s::JoinRoom;
     if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
+    if (!allowJoin(p, messageType<M>())) return;
     Room* r = findRoom(m.name);
     if (!r) return fail<M>(p, ErrorCode::NotFound, "room " + quoted(m.name) + " not found");
-    auto [code, why] = joinCheck(*r, m.password);
+    auto [code, why] = joinCheck(p, *r, m.password);
     if (code != ErrorCode::None) return fail<M>(p, code, why);
     enterRoom(p, *r, false);
 }
@@ -141,9 +168,10 @@ void ServerCore::on(Peer& p, const c2s::JoinRoom& m) {
 void ServerCore::on(Peer& p, const c2s::JoinOrCreate& m) {
     using M = c2s::JoinOrCreate;
     if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
+    if (!allowJoin(p, messageType<M>())) return;
     if (m.name.empty() || !isPlainText(m.name, limits::MaxRoomName)) return fail<M>(p, ErrorCode::BadRequest, "bad room name");
     if (Room* r = findRoom(m.name)) {
-        auto [code, why] = joinCheck(*r, m.options.password);
+        auto [code, why] = joinCheck(p, *r, m.options.password);
         if (code != ErrorCode::None) return fail<M>(p, code, why);
         return enterRoom(p, *r, false);
     }
@@ -159,6 +187,7 @@ void ServerCore::on(Peer& p, const c2s::JoinOrCreate& m) {
 void ServerCore::on(Peer& p, const c2s::JoinRandom& m) {
     using M = c2s::JoinRandom;
     if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
+    if (!allowJoin(p, messageType<M>())) return;
     if (std::string e = checkProps(m.expected); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
     std::optional<LobbyFilter> filter;
     if (!m.filter.empty()) {

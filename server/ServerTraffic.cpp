@@ -79,8 +79,8 @@ void ServerCore::on(Peer& p, const c2s::SendMessage& m) {
     }
     if (buffered && !cacheFits(r, scratch_.size()))
         return fail<M>(p, ErrorCode::Full, "the room keeps no more buffered messages");
-    if (buffered) r.cache.push_back({CachedItem::Kind::Message, p.actor, {m.viewId}, scratch_});
-    if (!to.empty()) sink_.send(to, scratch_, Channel::Reliable);
+    if (buffered) r.keep({CachedItem::Kind::Message, p.actor, {m.viewId}, scratch_});
+    ServerCore::out(to, scratch_, Channel::Reliable);
 }
 
 void ServerCore::on(Peer& p, const c2s::Instantiate& m) {
@@ -112,7 +112,7 @@ void ServerCore::on(Peer& p, const c2s::Instantiate& m) {
     if (!encode(ServerMessage(std::move(out)), scratch_, &err)) return fail<M>(p, ErrorCode::BadRequest, err);
     if (!cacheFits(r, scratch_.size())) return fail<M>(p, ErrorCode::Full, "the room keeps no more created objects");
     for (std::int32_t v : m.viewIds) r.viewOwners[v] = p.actor;
-    r.cache.push_back({CachedItem::Kind::Creation, p.actor, m.viewIds, scratch_});
+    r.keep({CachedItem::Kind::Creation, p.actor, m.viewIds, scratch_});
     sendRaw(roomPeers(r, p.id), r.cache.back().packet);
 }
 
@@ -143,7 +143,7 @@ void ServerCore::on(Peer& p, const c2s::Destroy& m) {
             return fail<M>(p, ErrorCode::BadRequest, err);
         if (!cacheFits(r, scratch_.size()))
             return fail<M>(p, ErrorCode::Full, "the room keeps no more removals");
-        r.cache.push_back({CachedItem::Kind::SceneRemoval, p.actor, {m.viewId}, scratch_});
+        r.keep({CachedItem::Kind::SceneRemoval, p.actor, {m.viewId}, scratch_});
         sendRaw(roomPeers(r, p.id), r.cache.back().packet);
         return;
     }
@@ -160,7 +160,7 @@ void ServerCore::on(Peer& p, const c2s::Stream& m) {
     for (const RoomMember& mem : r.members)
         if (mem.peer != p.id) to.push_back(mem.peer);
     if (to.empty()) return;
-    if (encode(ServerMessage(s2c::StreamData{p.actor, m.viewId, m.data}), scratch_)) sink_.send(to, scratch_, Channel::Stream);
+    if (encode(ServerMessage(s2c::StreamData{p.actor, m.viewId, m.data}), scratch_)) out(to, scratch_, Channel::Stream);
 }
 
 } // namespace kv::server

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 
 #include <cstdint>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -16,6 +17,12 @@ namespace {
 constexpr double CloseGraceSeconds = 2.0;
 
 PeerId idOf(const ENetPeer* p) { return static_cast<PeerId>(reinterpret_cast<std::uintptr_t>(p->data)); }
+
+std::string hostOf(const ENetAddress& a) {
+    char text[64] = {};
+    if (enet_address_get_host_ip(&a, text, sizeof text) != 0) return "?";
+    return text;
+}
 } // namespace
 
 struct EnetServerHost::Impl {
@@ -23,8 +30,29 @@ struct EnetServerHost::Impl {
     Options options;
     std::unordered_map<PeerId, ENetPeer*> peers;
     std::unordered_map<PeerId, double> closing;  // id -> when close() was asked
+    std::unordered_map<std::string, std::size_t> perAddress;  // live connections by address
+    std::unordered_map<PeerId, std::string> addressOf;
+    std::size_t refused = 0;
     PeerId nextId = 1;
     double now = 0;
+
+    void forget(PeerId id) {
+        auto a = addressOf.find(id);
+        if (a == addressOf.end()) return;
+        auto n = perAddress.find(a->second);
+        if (n != perAddress.end() && --n->second == 0) perAddress.erase(n);
+        addressOf.erase(a);
+    }
+    // ENet checks one maximum packet size both ways: ours is small for what peers send and
+    // raised only while we hand ENet a packet of our own.
+    struct LargeSends {
+        ENetHost* h;
+        std::size_t before;
+        explicit LargeSends(ENetHost* host) : h(host), before(host->maximumPacketSize) {
+            h->maximumPacketSize = limits::MaxPacketBytes + 64;
+        }
+        ~LargeSends() { h->maximumPacketSize = before; }
+    };
 
     ~Impl() {
         if (host) {
@@ -50,9 +78,10 @@ bool EnetServerHost::open(const Options& options, std::string* error) {
     addr.port = options.port;
     impl_->host = enet_host_create(&addr, options.maxPeers, 2, 0, 0);
     if (!impl_->host) return bad("could not bind " + options.bindAddress + ":" + std::to_string(options.port));
-    // ENet refuses to reassemble anything larger, so an oversized packet costs us nothing.
-    impl_->host->maximumPacketSize = limits::MaxPacketBytes + 64;
-    impl_->host->maximumWaitingData = 4 * limits::MaxPacketBytes;
+    // ENet refuses to reassemble anything larger, so an oversized packet costs us nothing, and
+    // what a peer's unfinished fragments and undelivered packets may hold is bounded.
+    impl_->host->maximumPacketSize = options.maxIncomingPacketBytes;
+    impl_->host->maximumWaitingData = 2 * options.maxIncomingPacketBytes;
     impl_->options = options;
     return true;
 }
@@ -76,7 +105,19 @@ void EnetServerHost::service(int waitMs, double now) {
     for (int n = 0; got > 0 && n < 65536; ++n) {
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
+            std::string address = hostOf(ev.peer->address);
+            std::size_t& count = m.perAddress[address];
+            if (count >= m.options.maxPeersPerAddress) {
+                // Refused before the core sees it: the slot is free again at once.
+                if (count == 0) m.perAddress.erase(address);
+                ev.peer->data = nullptr;
+                enet_peer_disconnect_now(ev.peer, 0);
+                ++m.refused;
+                break;
+            }
+            ++count;
             PeerId id = m.nextId++;
+            m.addressOf[id] = std::move(address);
             ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
             enet_peer_timeout(ev.peer, 0, m.options.peerTimeoutMs, m.options.peerTimeoutMs);
             m.peers[id] = ev.peer;
@@ -94,9 +135,10 @@ void EnetServerHost::service(int waitMs, double now) {
         case ENET_EVENT_TYPE_DISCONNECT: {
             PeerId id = idOf(ev.peer);
             ev.peer->data = nullptr;
-            if (m.peers.erase(id)) {
-                m.closing.erase(id);
-                if (handler_) handler_->peerDisconnected(id, now);
+            if (id != 0 && m.peers.erase(id)) {
+                bool closing = m.closing.erase(id) > 0;
+                m.forget(id);
+                if (handler_) handler_->peerDisconnected(id, now, !closing && ev.data != GoodbyeCode);
             }
             break;
         }
@@ -115,7 +157,8 @@ void EnetServerHost::service(int waitMs, double now) {
             m.peers.erase(it);
         }
         m.closing.erase(id);
-        if (handler_) handler_->peerDisconnected(id, now);
+        m.forget(id);
+        if (handler_) handler_->peerDisconnected(id, now, false);
     }
     enet_host_flush(m.host);
 }
@@ -131,6 +174,7 @@ void EnetServerHost::send(std::span<const PeerId> peers, std::span<const std::ui
     // One packet shared by every recipient; ENet frees it when the last one has sent it.
     ENetPacket* p = enet_packet_create(packet.data(), packet.size(), flags);
     if (!p) return;
+    Impl::LargeSends large(m.host);
     for (PeerId id : peers) {
         auto it = m.peers.find(id);
         if (it == m.peers.end() || m.closing.count(id)) continue;
@@ -138,6 +182,26 @@ void EnetServerHost::send(std::span<const PeerId> peers, std::span<const std::ui
     }
     if (p->referenceCount == 0) enet_packet_destroy(p);
 }
+
+std::size_t EnetServerHost::queuedBytes(PeerId peer) const {
+    auto it = impl_->peers.find(peer);
+    if (it == impl_->peers.end()) return 0;
+    ENetPeer* p = it->second;
+    std::size_t n = p->reliableDataInTransit;
+    for (ENetListIterator c = enet_list_begin(&p->outgoingCommands); c != enet_list_end(&p->outgoingCommands);
+         c = enet_list_next(c)) {
+        const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(c);
+        if (command->packet) n += command->fragmentLength;
+    }
+    return n;
+}
+
+std::string EnetServerHost::addressOf(PeerId peer) const {
+    auto it = impl_->addressOf.find(peer);
+    return it == impl_->addressOf.end() ? std::string() : it->second;
+}
+
+std::size_t EnetServerHost::refusedConnections() const { return impl_->refused; }
 
 void EnetServerHost::close(PeerId peer) {
     Impl& m = *impl_;

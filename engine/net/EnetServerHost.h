@@ -16,7 +16,14 @@ public:
         std::string bindAddress = "127.0.0.1";
         std::uint16_t port = 0;  // 0: any free port
         std::size_t maxPeers = 1024;
-        std::uint32_t peerTimeoutMs = 10000;  // a silent peer is dropped after this
+        // Connections one address may hold; more are refused at once (a few players behind
+        // one home router still fit).
+        std::size_t maxPeersPerAddress = 8;
+        // A link with nothing acknowledged for this long is dead.
+        std::uint32_t peerTimeoutMs = 3000;
+        // The largest packet a peer may send; with reassembly capped at twice that, it bounds
+        // what one connection's incomplete fragments can hold. Packets to peers may be larger.
+        std::size_t maxIncomingPacketBytes = 64 * 1024;
     };
 
     EnetServerHost();
@@ -35,6 +42,10 @@ public:
 
     void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) override;
     void close(PeerId peer) override;
+    std::size_t queuedBytes(PeerId peer) const override;
+    std::string addressOf(PeerId peer) const override;
+    // Connections refused for their address since the host opened.
+    std::size_t refusedConnections() const;
 
 private:
     struct Impl;

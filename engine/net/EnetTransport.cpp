@@ -39,7 +39,7 @@ struct EnetTransport::Impl {
     // Serves the host until the goodbye is acknowledged or the linger is over.
     void linger() {
         if (!peer || !up) return;
-        if (!closing) enet_peer_disconnect_later(peer, 0);
+        if (!closing) enet_peer_disconnect_later(peer, GoodbyeCode);
         closing = true;
         double until = seconds() + CloseLingerSeconds;
         ENetEvent ev;
@@ -49,7 +49,7 @@ struct EnetTransport::Impl {
             if (got > 0 && ev.type == ENET_EVENT_TYPE_DISCONNECT) return;
             if (got > 0 && ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
         }
-        enet_peer_disconnect_now(peer, 0);
+        enet_peer_disconnect_now(peer, GoodbyeCode);
         enet_host_flush(host);
     }
     ~Impl() {
@@ -99,7 +99,7 @@ void EnetTransport::disconnect() {
     if (!impl_->peer || impl_->closing) return;
     if (impl_->up) {
         // The goodbye is queued behind what was sent; poll() reports the end when it is done.
-        enet_peer_disconnect_later(impl_->peer, 0);
+        enet_peer_disconnect_later(impl_->peer, GoodbyeCode);
         enet_host_flush(impl_->host);
         impl_->closing = true;
         impl_->closeStarted = seconds();
@@ -142,7 +142,7 @@ void EnetTransport::poll(std::vector<TransportEvent>& out) {
         }
     }
     if (impl_->closing && seconds() - impl_->closeStarted > CloseLingerSeconds) {
-        enet_peer_disconnect_now(impl_->peer, 0);
+        enet_peer_disconnect_now(impl_->peer, GoodbyeCode);
         enet_host_flush(impl_->host);
         impl_->dropHost();
         out.push_back({TransportEvent::Kind::Disconnected, {}, Channel::Reliable, "client disconnect"});

@@ -14,7 +14,7 @@ struct Link {
 
 struct LoopbackHub::Shared {
     struct Item {
-        enum class Kind : std::uint8_t { Connect, Packet, Disconnect, ServerClosed } kind;
+        enum class Kind : std::uint8_t { Connect, Packet, Disconnect, ServerClosed, LinkLost } kind;
         PeerId peer;
         std::vector<std::uint8_t> data;
         Channel channel;
@@ -78,6 +78,14 @@ PeerId LoopbackHub::peerOf(const Transport& t) {
     return lt ? lt->peer() : 0;
 }
 
+void LoopbackHub::loseLink(PeerId peer) {
+    auto it = s_->links.find(peer);
+    if (it == s_->links.end() || it->second->closed) return;
+    it->second->closed = true;
+    it->second->inbox.push_back({TransportEvent::Kind::Disconnected, {}, Channel::Reliable, "connection lost"});
+    s_->queue.push_back({Shared::Item::Kind::LinkLost, peer, {}, Channel::Reliable});
+}
+
 bool LoopbackHub::idle() const { return s_->queue.empty(); }
 
 void LoopbackHub::inject(PeerId peer, std::vector<std::uint8_t> packet, Channel channel) {
@@ -106,9 +114,10 @@ std::size_t LoopbackHub::pump(double now) {
             break;
         case Shared::Item::Kind::Disconnect:
         case Shared::Item::Kind::ServerClosed:
+        case Shared::Item::Kind::LinkLost:
             if (link && link->up) {
                 link->up = false;
-                s_->server->peerDisconnected(item.peer, now);
+                s_->server->peerDisconnected(item.peer, now, item.kind == Shared::Item::Kind::LinkLost);
             }
             s_->links.erase(item.peer);
             break;

@@ -34,6 +34,9 @@ public:
     void inject(PeerId peer, std::vector<std::uint8_t> packet, Channel channel = Channel::Reliable);
     // The peer id a transport made by this hub got when it connected (0 before).
     static PeerId peerOf(const Transport& t);
+    // Cuts a link as a dead network would: its client sees "connection lost", the server a lost
+    // link (no goodbye). The client's transport can connect again.
+    void loseLink(PeerId peer);
 
     // PacketSink, called by the server.
     void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) override;

@@ -5,6 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/net/protocol/Codec.h"
+#include "engine/net/protocol/TextRules.h"
 
 namespace kv::net {
 
@@ -55,13 +56,38 @@ bool RoomSession::connect(const std::string& address) {
     serverCause_.clear();
     helloSent_ = false;
     if (!transport_->connect(address)) return false;
+    address_ = address;
     state_ = State::Connecting;
     return true;
 }
 
 void RoomSession::disconnect() {
     if (state_ == State::Disconnected) return;
+    if (reconnecting_) {
+        transport_->disconnect();
+        giveUpReconnecting("client disconnect");
+        return;
+    }
     transport_->disconnect();
+}
+
+void RoomSession::startReconnecting() {
+    reconnecting_ = true;
+    attempting_ = false;
+    reconnectUntil_ = now() + reconnectGrace_;
+    nextAttempt_ = now();
+    state_ = State::Connecting;
+    helloSent_ = false;
+    Log::info("room session: the link dropped; reconnecting to take up the room place again");
+}
+
+void RoomSession::giveUpReconnecting(const std::string& cause) {
+    reconnecting_ = false;
+    attempting_ = false;
+    pendingOut_.clear();
+    pendingBytes_ = 0;
+    resetState();
+    emit(ev::Disconnected{cause});
 }
 
 void RoomSession::service() {
@@ -69,6 +95,14 @@ void RoomSession::service() {
     incoming_.clear();
     transport_->poll(incoming_);
     for (TransportEvent& e : incoming_) handleTransport(e);
+    if (reconnecting_ && !attempting_) {
+        if (now() > reconnectUntil_) {
+            giveUpReconnecting("connection lost");
+        } else if (now() >= nextAttempt_) {
+            nextAttempt_ = now() + 0.5;
+            attempting_ = transport_->connect(address_);
+        }
+    }
     if (state_ == State::Connected && now() - lastSent_ > sessionTimeout_ / 3.0) sendMsg(c2s::KeepAlive{});
     transport_->flush();
 }
@@ -92,6 +126,7 @@ void RoomSession::resetState() {
     lobby_.reset();
     roomList_.clear();
     room_.reset();
+    resumeToken_.clear();
     joining_.reset();
     viewOwners_.clear();
     creationViews_.clear();
@@ -102,11 +137,21 @@ void RoomSession::handleTransport(TransportEvent& e) {
     case TransportEvent::Kind::Connected:
         if (state_ == State::Connecting && !helloSent_) {
             helloSent_ = true;
-            sendMsg(c2s::Hello{nickname_, userId_});
+            sendMsg(c2s::Hello{nickname_, userId_, reconnecting_ ? resumeToken_ : std::string()});
         }
         return;
     case TransportEvent::Kind::Disconnected: {
         if (state_ == State::Disconnected) return;
+        const bool lost = serverCause_.empty() && (e.cause == "connection lost" || (reconnecting_ && e.cause == "connect failed"));
+        if (lost && reconnecting_) {
+            // This attempt failed; the next one follows while the grace lasts.
+            attempting_ = false;
+            state_ = State::Connecting;
+            helloSent_ = false;
+            return;
+        }
+        if (lost && room_ && !resumeToken_.empty() && reconnectGrace_ > 0) return startReconnecting();
+        if (reconnecting_) return giveUpReconnecting(!serverCause_.empty() ? serverCause_ : e.cause);
         std::string cause = !serverCause_.empty() ? serverCause_ : e.cause;
         resetState();
         emit(ev::Disconnected{cause});
@@ -136,6 +181,15 @@ bool RoomSession::sendMsg(const ClientMessage& m, Channel ch) {
         Log::warning(std::string("room session: ") + messageName(messageType(m)) + " not sent: " + err);
         return false;
     }
+    if (reconnecting_ && !std::holds_alternative<c2s::Hello>(m)) {
+        // Streams are superseded by the next; requests wait for the place to be back (bounded).
+        constexpr std::size_t MaxPendingBytes = 256 * 1024;
+        if (ch != Channel::Reliable) return true;
+        if (pendingBytes_ + scratch_.size() > MaxPendingBytes) return false;
+        pendingOut_.push_back(scratch_);
+        pendingBytes_ += scratch_.size();
+        return true;
+    }
     transport_->send(scratch_, ch);
     lastSent_ = now();
     return true;
@@ -153,7 +207,7 @@ void RoomSession::handle(const ServerMessage& msg) {
             s.sessionTimeout_ = std::max(1.0, m.sessionTimeoutMs / 1000.0);
             s.serverTimeAtSync_ = m.serverTimeMs;
             s.syncedAt_ = s.now();
-            s.emit(ev::Connected{});
+            if (!s.reconnecting_) s.emit(ev::Connected{});
         }
         void operator()(const s2c::Disconnect& m) { s.serverCause_ = m.cause; }
         void operator()(const s2c::RequestFailed& m) {
@@ -163,6 +217,13 @@ void RoomSession::handle(const ServerMessage& msg) {
             case messageType<c2s::JoinOrCreate>(): return s.emit(ev::JoinFailed{m.code, m.message});
             case messageType<c2s::JoinRandom>(): return s.emit(ev::JoinRandomFailed{m.code, m.message});
             case messageType<c2s::GetRoomList>(): return s.emit(ev::RoomListFailed{m.code, m.message});
+            case messageType<c2s::Hello>():
+                if (!s.reconnecting_) return s.emit(ev::RequestFailed{m.request, m.code, m.message});
+                // The place is gone (the grace ran out): the session ends with that reason.
+                s.serverCause_ = m.message;
+                s.reconnecting_ = false;
+                s.transport_->disconnect();
+                return;
             default: return s.emit(ev::RequestFailed{m.request, m.code, m.message});
             }
         }
@@ -197,6 +258,20 @@ void RoomSession::handle(const ServerMessage& msg) {
         }
         void operator()(const s2c::CreatedRoom& m) { s.emit(ev::CreatedRoom{m.name}); }
         void operator()(const s2c::JoinedRoom& m) {
+            if (m.resumed) {
+                if (!s.reconnecting_ || !s.room_) return;
+                s.reconnecting_ = false;
+                s.resumeToken_ = m.resumeToken;
+                s.room_->masterActor = m.masterActor;
+                for (const std::vector<std::uint8_t>& packet : s.pendingOut_) s.transport_->send(packet, Channel::Reliable);
+                s.pendingOut_.clear();
+                s.pendingBytes_ = 0;
+                Log::info("room session: back in room '" + printable(s.room_->name) + "' as actor " +
+                          std::to_string(s.room_->localActor));
+                s.emit(ev::Resumed{});
+                return;
+            }
+            s.resumeToken_ = m.resumeToken;
             ev::JoinedRoom j;
             RoomState& r = j.room;
             r.name = m.name, r.props = m.props, r.lobbyKeys = m.lobbyKeys, r.maxPlayers = m.maxPlayers;
@@ -217,6 +292,7 @@ void RoomSession::handle(const ServerMessage& msg) {
         }
         void operator()(const s2c::LeftRoom&) {
             s.room_.reset();
+            s.resumeToken_.clear();
             s.viewOwners_.clear();
             s.creationViews_.clear();
             s.emit(ev::LeftRoom{});

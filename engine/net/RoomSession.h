@@ -40,6 +40,11 @@ public:
 
     // Seconds, monotonic. Defaults to the steady clock; tests may pass their own.
     void setClock(std::function<double()> clock);
+    // How long to keep reconnecting after the link drops inside a room (the server keeps the
+    // place as long; 0: never reconnect). Requests made meanwhile go out once resumed.
+    void setReconnectGrace(double seconds) { reconnectGrace_ = seconds; }
+    // The link is down and the session is getting its room place back.
+    bool reconnecting() const { return reconnecting_; }
 
     // ---- connection
     bool connect(const std::string& address);  // "127.0.0.1:7777" for ENet; ignored by the loopback
@@ -117,6 +122,8 @@ public:
 
 private:
     bool sendMsg(const ClientMessage& m, Channel ch = Channel::Reliable);
+    void startReconnecting();
+    void giveUpReconnecting(const std::string& cause);
     void handle(const ServerMessage& m);
     void handleTransport(TransportEvent& e);
     void resetState();
@@ -127,6 +134,14 @@ private:
 
     std::unique_ptr<Transport> transport_;
     std::function<double()> clock_;
+    std::string address_;
+    std::string resumeToken_;
+    double reconnectGrace_ = 20.0;
+    bool reconnecting_ = false;
+    bool attempting_ = false;  // a reconnect attempt is under way
+    double reconnectUntil_ = 0, nextAttempt_ = 0;
+    std::deque<std::vector<std::uint8_t>> pendingOut_;  // reliable requests made while reconnecting
+    std::size_t pendingBytes_ = 0;
     State state_ = State::Disconnected;
     bool helloSent_ = false;
     std::string nickname_, userId_;

@@ -91,6 +91,9 @@ struct JoinRandomFailed {
     std::string message;
 };
 struct LeftRoom {};
+// The link dropped and came back within the server's grace: the same actor, its objects kept;
+// what the room said meanwhile follows as ordinary events.
+struct Resumed {};
 struct PlayerEntered {
     PlayerInfo player;
 };
@@ -144,6 +147,6 @@ using SessionEvent =
                  ev::JoinRandomFailed, ev::LeftRoom, ev::PlayerEntered, ev::PlayerLeft, ev::MasterSwitched,
                  ev::RoomPropsChanged, ev::PlayerPropsChanged, ev::RoomFlagsChanged, ev::MessageReceived,
                  ev::Instantiated, ev::Destroyed, ev::StreamData, ev::SceneLoadRequested, ev::FriendsList, ev::Pong,
-                 ev::RequestFailed>;
+                 ev::RequestFailed, ev::Resumed>;
 
 } // namespace kv::net

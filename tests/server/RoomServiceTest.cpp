@@ -702,5 +702,102 @@ TEST(RoomService, WhatARoomKeepsForJoinersIsBounded) {
     EXPECT_EQ(b.last<ev::RequestFailed>()->code, ErrorCode::Full);
 }
 
+
+// A kept place that is not taken up within the grace is given up: the others see the player
+// leave and its objects go.
+TEST(RoomService, AnAwayPlayerNotBackWithinTheGraceLeaves) {
+    server::ServerConfig config;
+    config.reconnectGrace = 5;
+    SessionLoop net(config);
+    auto& a = net.client("a");
+    auto& b = net.client("b");
+    net.create(a, "Keep");
+    net.join(b, "Keep");
+    auto crate = b->instantiate("Car", {}, {});
+    net.settle();
+    b->setReconnectGrace(0);  // this client does not come back
+    net.hub.loseLink(LoopbackHub::peerOf(*b->transport()));
+    net.settle();
+    net.now += 4;
+    net.tick();
+    EXPECT_EQ(a.count<ev::PlayerLeft>(), 0) << "kept for the grace";
+    EXPECT_EQ(a->room()->players.size(), 2u);
+    net.now += 2;
+    net.tick();
+    ASSERT_EQ(a.count<ev::PlayerLeft>(), 1);
+    EXPECT_EQ(a.last<ev::PlayerLeft>()->actor, 2);
+    ASSERT_NE(a.last<ev::Destroyed>(), nullptr);
+    EXPECT_EQ(a.last<ev::Destroyed>()->viewId, crate.front());
+}
+
+// Flooding, guessing and silence cost the server a bounded amount: over-rate packets go
+// unread, joins and wrong passwords answer "too many attempts", a silent connection is closed.
+TEST(RoomService, FloodsGuessesAndSilentConnectionsAreThrottled) {
+    server::ServerConfig config;
+    config.peerMessagesPerSecond = 50;  // bursts of 100
+    config.wrongPasswordsPerMinute = 10;  // bursts of 5
+    config.joinsPerSecond = 100;
+    config.addressJoinsPerSecond = 100;
+    SessionLoop net(config);
+    LogCapture log;
+    auto& host = net.client("host");
+    auto& flooder = net.client("flooder");
+    RoomOptions locked;
+    locked.password = "sesame";
+    net.create(host, "Vault", locked);
+    net.join(flooder, "Vault", "sesame");
+    for (int i = 0; i < 500; ++i) flooder->sendMessage(1, "Post", Target::Others, {Arg(i)});
+    net.settle();
+    EXPECT_LE(host.count<ev::MessageReceived>(), 100);
+    EXPECT_GE(host.count<ev::MessageReceived>(), 90);
+    EXPECT_EQ(log.count("sends more than"), 1) << "one line, not one per packet";
+
+    auto& guesser = net.client("guesser");
+    std::vector<ErrorCode> answers;
+    for (int i = 0; i < 7; ++i) {
+        guesser.clear();
+        guesser->joinRoom("Vault", "guess" + std::to_string(i));
+        net.settle();
+        ASSERT_NE(guesser.last<ev::JoinFailed>(), nullptr);
+        answers.push_back(guesser.last<ev::JoinFailed>()->code);
+    }
+    EXPECT_EQ(answers, (std::vector<ErrorCode>{ErrorCode::WrongPassword, ErrorCode::WrongPassword, ErrorCode::WrongPassword,
+                                               ErrorCode::WrongPassword, ErrorCode::WrongPassword,
+                                               ErrorCode::TooManyAttempts, ErrorCode::TooManyAttempts}));
+    guesser.clear();
+    guesser->joinRoom("Vault", "sesame");
+    net.settle();
+    EXPECT_FALSE(guesser->inRoom()) << "with no tries left even the right password is not checked";
+    net.now += 30;  // tries come back
+    guesser->joinRoom("Vault", "sesame");
+    net.settle();
+    EXPECT_TRUE(guesser->inRoom());
+
+    // A connection that never says hello holds its slot for the hello timeout only.
+    net.core.peerConnected(9999, net.now);
+    net.now += 1;
+    net.tick();
+    EXPECT_FALSE(log.contains("peer 9999: no hello"));
+    net.now += config.helloTimeout;
+    net.tick();
+    EXPECT_TRUE(log.contains("disconnecting peer 9999: no hello"));
+}
+
+TEST(RoomService, JoinAttemptsAreThrottledPerPeer) {
+    server::ServerConfig config;
+    config.joinsPerSecond = 2;  // bursts of 8
+    SessionLoop net(config);
+    auto& p = net.client("p");
+    int refused = 0;
+    for (int i = 0; i < 12; ++i) {
+        p.clear();
+        p->joinRoom("nowhere");
+        net.settle();
+        if (p.last<ev::JoinFailed>() && p.last<ev::JoinFailed>()->code == ErrorCode::TooManyAttempts) ++refused;
+    }
+    EXPECT_EQ(refused, 4);
+    EXPECT_EQ(p.last<ev::JoinFailed>()->message.find("too many attempts"), 0u);
+}
+
 } // namespace
 } // namespace kv::test

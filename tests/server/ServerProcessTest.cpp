@@ -216,13 +216,14 @@ TEST_F(ServerProcessTest, BadPacketsLeaveTheServerAndOtherRoomsUnharmed) {
 
     // Attackers: one peer per kind of bad packet, each after a proper hello.
     std::vector<std::uint8_t> hello, valid;
-    ASSERT_TRUE(encode(ClientMessage(c2s::Hello{"attacker", ""}), hello));
+    ASSERT_TRUE(encode(ClientMessage(c2s::Hello{"attacker", "", ""}), hello));
     ASSERT_TRUE(encode(ClientMessage(c2s::CreateRoom{"Loud", RoomOptions{}, std::nullopt}), valid));
     std::mt19937 rng(7);
     std::vector<std::uint8_t> garbage(200);
     for (auto& b : garbage) b = static_cast<std::uint8_t>(rng());
     std::vector<std::uint8_t> truncated(valid.begin(), valid.begin() + 5);
-    std::vector<std::uint8_t> oversized(limits::MaxPacketBytes + 32, 0);
+    // Within what ENet lets a peer send, far over what the decoder takes for a nickname.
+    std::vector<std::uint8_t> oversized(60 * 1024, 0);
     oversized[0] = limits::ProtocolVersion;
     oversized[1] = messageType<c2s::SetNickname>();
     std::vector<std::uint8_t> versionless = valid;

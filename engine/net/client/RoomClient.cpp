@@ -399,6 +399,11 @@ void RoomClient::on(net::ev::RequestFailed& x) {
     notify([&](RoomCallbacks& c) { c.onRequestFailed(what, static_cast<int>(x.code), x.message); });
 }
 
+void RoomClient::on(net::ev::Resumed&) {
+    // The battle goes on: views, objects and the actor number are what they were.
+    Log::info("back in room '" + roomName() + "' after the link dropped");
+}
+
 void RoomClient::flushHeld() {
     if (world_.sceneLoadPending()) return;
     holding_ = false;

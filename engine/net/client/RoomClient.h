@@ -162,6 +162,7 @@ private:
     void on(net::ev::FriendsList& e);
     void on(net::ev::Pong& e);
     void on(net::ev::RequestFailed& e);
+    void on(net::ev::Resumed& e);
     void on(net::ev::MessageReceived& e) { deliverMessage(e); }
     void on(net::ev::Instantiated& e) { deliverInstantiated(e); }
     void on(net::ev::Destroyed& e) { deliverDestroyed(e); }

@@ -112,6 +112,7 @@ const char* errorCodeName(ErrorCode c) {
     case ErrorCode::NoMatch: return "no match";
     case ErrorCode::BadRequest: return "bad request";
     case ErrorCode::NotAllowed: return "not allowed";
+    case ErrorCode::TooManyAttempts: return "too many attempts";
     }
     return "unknown";
 }

@@ -15,7 +15,8 @@ enum class ErrorCode : std::uint8_t {
     NoMatch,        // no room matches a random join
     BadRequest,     // malformed or out-of-bounds request, bad filter, bad text
     NotAllowed,     // only the master client (or the owner) may do that
-    Last = NotAllowed
+    TooManyAttempts,  // joins or passwords tried faster than the server allows; try again later
+    Last = TooManyAttempts
 };
 
 const char* errorCodeName(ErrorCode c);

@@ -9,12 +9,13 @@
 namespace kv::net::limits {
 
 // First byte of every packet. A peer speaking another version is refused.
-constexpr std::uint8_t ProtocolVersion = 1;
+constexpr std::uint8_t ProtocolVersion = 2;
 
 constexpr std::size_t MaxPacketBytes = 256 * 1024;
 
 constexpr std::size_t MaxNickname = 56;       // bytes of UTF-8: 14 characters of any script
 constexpr std::size_t MaxUserId = 64;
+constexpr std::size_t MaxResumeToken = 64;  // the secret a dropped player resumes its place with
 constexpr std::size_t MaxRoomName = 64;
 constexpr std::size_t MaxLobbyName = 64;
 constexpr std::size_t MaxPassword = 128;

@@ -97,7 +97,11 @@ namespace c2s {
 
 struct Hello {
     std::string nickname, userId;
-    template <class IO> void io(IO& io) { io.text(nickname, limits::MaxNickname), io.text(userId, limits::MaxUserId); }
+    // Non-empty: the token of a room place this client held before its link dropped.
+    std::string resumeToken;
+    template <class IO> void io(IO& io) {
+        io.text(nickname, limits::MaxNickname), io.text(userId, limits::MaxUserId), io.text(resumeToken, limits::MaxResumeToken);
+    }
 };
 struct KeepAlive {
     template <class IO> void io(IO&) {}
@@ -275,10 +279,16 @@ struct JoinedRoom {
     std::int32_t localActor = 0;
     std::int32_t masterActor = 0;
     SceneRef scene;
+    // The secret that resumes this place after a dropped link (within the server's grace).
+    std::string resumeToken;
+    // A resumed place: what the room kept follows as the messages the player missed, not as a
+    // replay of its cache.
+    bool resumed = false;
     template <class IO> void io(IO& io) {
         io.text(name, limits::MaxRoomName), io.props(props), io.texts(lobbyKeys, limits::MaxLobbyKeys, limits::MaxPropKey);
         io.i32(maxPlayers), io.boolean(open), io.boolean(visible), io.boolean(hasPassword), io.boolean(publishUserId);
         io.list(players, limits::MaxPlayersPerRoom), io.i32(localActor), io.i32(masterActor), io.obj(scene);
+        io.text(resumeToken, limits::MaxResumeToken), io.boolean(resumed);
     }
 };
 struct ReplayDone {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 
 namespace kv::net {
 
@@ -22,6 +23,10 @@ public:
     virtual void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) = 0;
     // Closes the connection after the packets already sent to it have gone out.
     virtual void close(PeerId peer) = 0;
+    // Bytes sent to `peer` that have not been delivered yet (queued or unacknowledged).
+    virtual std::size_t queuedBytes(PeerId /*peer*/) const { return 0; }
+    // The address the peer connects from, without its port: what per-address limits count.
+    virtual std::string addressOf(PeerId /*peer*/) const { return "local"; }
 };
 
 class PacketHandler {
@@ -29,7 +34,8 @@ public:
     virtual ~PacketHandler() = default;
     // `now` is a monotonic clock in seconds.
     virtual void peerConnected(PeerId peer, double now) = 0;
-    virtual void peerDisconnected(PeerId peer, double now) = 0;
+    // linkLost: the link died (no goodbye came); otherwise the peer said goodbye or was closed.
+    virtual void peerDisconnected(PeerId peer, double now, bool linkLost) = 0;
     virtual void receive(PeerId peer, std::span<const std::uint8_t> packet, Channel channel, double now) = 0;
     virtual void tick(double now) = 0;
 };

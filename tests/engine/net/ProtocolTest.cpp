@@ -33,7 +33,7 @@ const ArgList kArgs = {Arg(),
 
 std::vector<ClientMessage> clientSamples() {
     LobbyRef sql{"customSqlLobby", LobbyKind::Sql};
-    return {c2s::Hello{"player417", "uid"},
+    return {c2s::Hello{"player417", "uid", "0123abcd"},
             c2s::KeepAlive{},
             c2s::SetNickname{"nick"},
             c2s::SetUserId{"user"},
@@ -61,7 +61,7 @@ std::vector<ClientMessage> clientSamples() {
 std::vector<ServerMessage> serverSamples() {
     PlayerInfo p{2, "nick", "uid", {{"RandomNumber", Arg(7)}}};
     RoomInfo r{"Desert", 3, 8, true, true, {{"C0", Arg(2)}}, false};
-    s2c::JoinedRoom j{"Desert", {{"mapIndex", Arg(2)}}, {"mapIndex"}, 8, true, false, true, true, {p, p}, 2, 1, {2, ""}};
+    s2c::JoinedRoom j{"Desert", {{"mapIndex", Arg(2)}}, {"mapIndex"}, 8, true, false, true, true, {p, p}, 2, 1, {2, ""}, "f00d", true};
     return {s2c::Welcome{1000, 10000},
             s2c::Disconnect{"kicked"},
             s2c::RequestFailed{messageType<c2s::Kick>(), ErrorCode::NotAllowed, "only the master"},

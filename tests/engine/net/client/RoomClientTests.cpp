@@ -251,3 +251,75 @@ TEST_F(RoomClientTest, TwoLeavesInOneBatchNameTheRealMasters) {
     EXPECT_EQ(watch->named, (std::vector<int>{2, 3})) << "each switch names the actor the server chose, never 0";
     EXPECT_EQ(room.client(3).masterActor(), 3);
 }
+
+namespace {
+// Records what a client's room callbacks say about other players and the link.
+class RoomWatch : public Component, public RoomCallbacks {
+public:
+    std::vector<int> left, masters;
+    std::vector<std::string> disconnects;
+    void onPlayerLeftRoom(const NetPlayer& p) override { left.push_back(p.actorNumber); }
+    void onMasterClientSwitched(const NetPlayer& p) override { masters.push_back(p.actorNumber); }
+    void onDisconnected(const std::string& cause) override { disconnects.push_back(cause); }
+};
+RoomWatch* watch(LoopbackRoom& room, int i) {
+    RoomWatch* w = nullptr;
+    room.with(i, [&] { w = room.world(i).scene().createObject("watch").addComponent<RoomWatch>(); });
+    return w;
+}
+} // namespace
+
+// A link that drops comes back by itself as the same actor: its objects stayed, what the room
+// said meanwhile arrives once and in order, and the others never saw it leave.
+TEST_F(RoomClientTest, ADroppedLinkResumesTheSameActorWithItsObjectsAndWhatItMissed) {
+    LoopbackRoom room(3);
+    loadBoards(room);
+    ASSERT_TRUE(room.joinAll("r"));
+    RoomWatch* other = watch(room, 2);
+    RoomWatch* dropped = watch(room, 1);
+    GameObject* crate = nullptr;
+    room.with(1, [&] { crate = room.client(1).instantiate("net-crate", Vec3{1, 0, 0}, Quat::identity()); });
+    int crateId = crate->getComponent<NetworkView>()->viewId;
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).findView(crateId) != nullptr; }));
+    const int actor = room.client(1).localActor();
+
+    room.hub().loseLink(net::LoopbackHub::peerOf(*room.client(1).session()->transport()));
+    room.with(0, [&] {
+        auto* view = boardOf(room.world(0))->getComponent<NetworkView>();
+        for (int v : {1, 2, 3}) view->rpc("Post", RpcTarget::Others, {v});
+    });
+    room.step();
+    EXPECT_TRUE(room.client(1).inRoom()) << "the place is still this client's while it reconnects";
+    ASSERT_TRUE(room.stepUntil([&] { return !room.client(1).session()->reconnecting(); }));
+    ASSERT_TRUE(room.stepUntil([&] { return boardOf(room.world(1))->got.size() >= 3; }));
+    room.steps(5);
+    EXPECT_EQ(values(*boardOf(room.world(1))), (std::vector<int>{1, 2, 3})) << "missed messages, once, in order";
+    EXPECT_EQ(room.client(1).localActor(), actor);
+    EXPECT_NE(room.client(2).findView(crateId), nullptr) << "its objects stay in the room";
+    EXPECT_NE(room.client(1).findView(crateId), nullptr);
+    EXPECT_TRUE(other->left.empty());
+    EXPECT_TRUE(dropped->disconnects.empty()) << "the game never saw the link go";
+
+    // It goes on: its messages reach the others again.
+    room.with(1, [&] { crate->getComponent<NetworkView>()->rpc("Post", RpcTarget::Others, {9}); });
+    ASSERT_TRUE(room.stepUntil([&] {
+        NetworkView* v = room.client(2).findView(crateId);
+        return v && !v->getComponent<Board>()->got.empty();
+    }));
+}
+
+// The master's dropped link hands the role on at once; back, it knows it is master no more.
+TEST_F(RoomClientTest, ADroppedMasterPassesTheRoleAtOnceAndLearnsItOnResuming) {
+    LoopbackRoom room(3);
+    loadBoards(room);
+    ASSERT_TRUE(room.joinAll("r"));
+    RoomWatch* w = watch(room, 2);
+    room.hub().loseLink(net::LoopbackHub::peerOf(*room.client(0).session()->transport()));
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).masterActor() == 2; }, 5));
+    ASSERT_TRUE(room.stepUntil([&] { return !room.client(0).session()->reconnecting(); }));
+    room.steps(3);
+    EXPECT_EQ(room.client(0).masterActor(), 2);
+    EXPECT_FALSE(room.client(0).isMasterClient());
+    EXPECT_EQ(w->masters, (std::vector<int>{2}));
+    EXPECT_TRUE(w->left.empty());
+}

@@ -1,0 +1,172 @@
+// What one peer or one address may take from the server, and the places kept for players whose
+// link dropped: the outgoing budget (with a joiner's replay paced inside it), holds of traffic
+// that may not go out yet, join throttles, and resuming a kept place.
+
+#include <algorithm>
+#include <random>
+
+#include "server/Quoted.h"
+#include "server/ServerCore.h"
+
+namespace kv::server {
+
+using namespace kv::net;
+
+namespace {
+
+// 128 random bits, as hex: the secret a player resumes its place with.
+std::string newToken() {
+    static std::random_device device;
+    static const char* hex = "0123456789abcdef";
+    std::string out;
+    for (int i = 0; i < 4; ++i) {
+        std::uint32_t v = device();
+        for (int k = 0; k < 8; ++k) out += hex[(v >> (k * 4)) & 15];
+    }
+    return out;
+}
+
+} // namespace
+
+ServerCore::Address& ServerCore::addressOf(const Peer& p) {
+    auto [it, fresh] = addresses_.try_emplace(p.address);
+    if (fresh) {
+        it->second.joins = TokenBucket(config_.addressJoinsPerSecond, 4 * config_.addressJoinsPerSecond, now_);
+        double perSecond = config_.wrongPasswordsPerMinute / 60.0;
+        it->second.wrongPasswords = TokenBucket(perSecond, std::max(5.0, config_.wrongPasswordsPerMinute / 2.0), now_);
+    }
+    return it->second;
+}
+
+bool ServerCore::allowJoin(Peer& p, std::uint8_t request) {
+    if (p.joins.take(now_) && addressOf(p).joins.take(now_)) return true;
+    fail(p, request, ErrorCode::TooManyAttempts, "too many attempts; try again in a moment");
+    return false;
+}
+
+std::size_t ServerCore::owed(const Peer& p) const {
+    return (p.hold == Peer::Hold::Away ? 0 : sink_.queuedBytes(p.id)) + p.heldBytes;
+}
+
+void ServerCore::checkPeer(Peer& p) {
+    if (p.hold == Peer::Hold::Away) {
+        if (now_ > p.awayUntil) return endAway(p, "connection lost");
+        if (p.heldBytes > config_.peerQueueBytes) return endAway(p, "missed too much while away");
+        return;
+    }
+    if (!p.hello && now_ - p.connectedAt > config_.helloTimeout) return drop(p, "no hello");
+    if (p.hold == Peer::Hold::Replay) pumpReplay(p);
+    const std::size_t q = owed(p);
+    if (q <= config_.peerQueueBytes) {
+        p.overBudgetSince = -1;
+        return;
+    }
+    if (p.overBudgetSince < 0) p.overBudgetSince = now_;
+    if (q > 2 * config_.peerQueueBytes || now_ - p.overBudgetSince > config_.slowPeerSeconds)
+        drop(p, "too slow: " + std::to_string(q / 1024) + " KiB waiting to be sent");
+}
+
+void ServerCore::pumpReplay(Peer& p) {
+    if (p.hold != Peer::Hold::Replay || !p.room) return;
+    Room& r = *p.room;
+    auto it = std::lower_bound(r.cache.begin(), r.cache.end(), p.replayNext,
+                               [](const CachedItem& c, std::uint64_t seq) { return c.seq < seq; });
+    const std::size_t window = config_.peerQueueBytes / 2;
+    std::size_t queued = sink_.queuedBytes(p.id);
+    for (; it != r.cache.end() && it->seq <= p.replayLast; ++it) {
+        if (queued >= window) return;  // the rest at a later tick, as the link takes it
+        sink_.send(std::span<const PeerId>(&p.id, 1), it->packet, Channel::Reliable);
+        queued += it->packet.size();
+        p.replayNext = it->seq + 1;
+    }
+    sendNow(p, s2c::ReplayDone{});
+    releaseHold(p);
+}
+
+void ServerCore::releaseHold(Peer& p) {
+    if (p.hold == Peer::Hold::None) return;
+    p.hold = Peer::Hold::None;
+    --holding_;
+    for (const std::vector<std::uint8_t>& packet : p.held)
+        sink_.send(std::span<const PeerId>(&p.id, 1), packet, Channel::Reliable);
+    p.held.clear();
+    p.heldBytes = 0;
+}
+
+void ServerCore::passMasterIfAway(Room& r) {
+    const RoomMember* master = r.member(r.master);
+    if (master && !master->away) return;
+    std::int32_t next = r.lowestPresentActor();
+    if (next == 0 || next == r.master) return;
+    r.master = next;
+    // Every member hears it, the away ones when they are back.
+    sendTo(roomPeers(r), s2c::MasterSwitched{r.master});
+    logLine("room " + quoted(r.name) + ": actor " + std::to_string(r.master) + " is the master client now");
+}
+
+void ServerCore::goAway(Peer& p) {
+    Room& r = *p.room;
+    p.hold = Peer::Hold::Away;
+    ++holding_;
+    p.awayUntil = now_ + config_.reconnectGrace;
+    awayByToken_[p.resumeToken] = p.id;
+    for (RoomMember& m : r.members)
+        if (m.actor == p.actor) m.away = true;
+    leaveLobby(p);
+    logLine(who(p) + " lost its link; its place in room " + quoted(r.name) + " is kept for " +
+            std::to_string(static_cast<int>(config_.reconnectGrace)) + " s");
+    passMasterIfAway(r);
+}
+
+void ServerCore::endAway(Peer& p, const std::string& why) {
+    awayByToken_.erase(p.resumeToken);
+    p.closing = true;  // nothing is sent to it any more
+    if (p.room) leaveRoom(p, why.c_str());
+    if (p.hold != Peer::Hold::None) --holding_;
+    p.hold = Peer::Hold::None;
+    if (auto a = addresses_.find(p.address); a != addresses_.end() && a->second.peers > 0) --a->second.peers;
+    peers_.erase(p.id);
+}
+
+bool ServerCore::resume(Peer& p, const std::string& token) {
+    auto found = awayByToken_.find(token);
+    if (found == awayByToken_.end() || p.room) return false;
+    auto it = peers_.find(found->second);
+    if (it == peers_.end() || it->second.hold != Peer::Hold::Away || !it->second.room) return false;
+    Peer& away = it->second;
+    Room& r = *away.room;
+    awayByToken_.erase(found);
+
+    // The new connection takes the kept place; what the player missed follows in order.
+    p.room = &r;
+    p.actor = away.actor;
+    p.props = std::move(away.props);
+    p.resumeToken = newToken();
+    p.held = std::move(away.held);
+    p.heldBytes = away.heldBytes;
+    p.hold = Peer::Hold::Away;  // counted in holding_ already, as the away peer was
+    for (RoomMember& m : r.members)
+        if (m.actor == p.actor) {
+            m.peer = p.id;
+            m.away = false;
+        }
+    if (auto a = addresses_.find(away.address); a != addresses_.end() && a->second.peers > 0) --a->second.peers;
+    peers_.erase(it);  // `away` is gone after this
+
+    s2c::JoinedRoom j;
+    j.name = r.name;
+    j.localActor = p.actor;
+    j.masterActor = r.master;
+    j.resumeToken = p.resumeToken;
+    j.resumed = true;
+    sendNow(p, j);
+    logLine(who(p) + " resumed its place in room " + quoted(r.name) + " as actor " + std::to_string(p.actor) + " (" +
+            std::to_string(p.held.size()) + " messages missed)");
+    releaseHold(p);
+    passMasterIfAway(r);
+    return true;
+}
+
+std::string ServerCore::issueToken() { return newToken(); }
+
+} // namespace kv::server
