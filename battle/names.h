@@ -266,8 +266,6 @@ inline constexpr std::array<const char*, 4> glass{"_glass1", "_glass2", "_glass3
 inline constexpr const char* carmate = "carmate";
 inline constexpr const char* ChangeColour = "ChangeColour";
 inline constexpr const char* SpawnRandomEnemy = "SpawnRandomEnemy";
-// The mounted weapon a battle vehicle keeps, sent by its owner (the name its garage stored).
-inline constexpr const char* KeepHeavyGun = "KeepHeavyGun";
 inline constexpr const char* LoadingScreen = "LoadingScreen";
 inline constexpr const char* RPC_ChangeReadyState = "RPC_ChangeReadyState";
 inline constexpr const char* sendMessage = "sendMessage";

@@ -5,73 +5,66 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
-#include "engine/net/client/NetworkView.h"
 #include "engine/settings/Settings.h"
 
 namespace kv {
 
 namespace {
 GameObject* at(const std::vector<Ref<GameObject>>& v, std::size_t i) { return i < v.size() ? v[i].get() : nullptr; }
-
-NetworkView* viewOf(const Ref<NetworkView>& pv, const Component& c) {
-    return pv ? pv.get() : c.gameObject().getComponentInParent<NetworkView>();
-}
 } // namespace
 
 void RandomGunsMitshi::describe(Operations<RandomGunsMitshi>& ops) {
-    ops.both(names::net::SpawnRandomEnemy, &RandomGunsMitshi::SpawnRandomEnemy);
+    ops.network(names::net::SpawnRandomEnemy, &RandomGunsMitshi::SpawnRandomEnemy);
 }
 
 void RandomGunsMitshi::start() {
-    names::readOffline(Offline);
-    draw_.make(!Offline, viewOf(pv, *this), names::net::SpawnRandomEnemy, [] {
-        const int a = Random::range(1, 3);
-        Log::info(std::to_string(a));
-        return Value(a);
-    }, [this](const Value& v) { SpawnRandomEnemy(v.as<int>().value_or(0)); });
+    const int a = Random::range(1, 3);
+    choose(a);
+    Log::info(std::to_string(a));
 }
 
-void RandomGunsMitshi::SpawnRandomEnemy(int i) {
+void RandomGunsMitshi::apply(int i) {
     if (i != 1 && i != 2) return;
-    if (!draw_.accept(Offline ? nullptr : viewOf(pv, *this))) return;
-    GameObject* first = at(WeaponsCar, 0);
-    GameObject* second = at(WeaponsCar, 1);
-    GameObject* kept = i == 1 ? first : second;
-    GameObject* gone = i == 1 ? second : first;
+    GameObject* kept = at(WeaponsCar, i == 1 ? 0 : 1);
+    GameObject* gone = at(WeaponsCar, i == 1 ? 1 : 0);
     if (gone) scene().destroy(gone);
     if (kept) kept->setActive(true);
 }
 
 void RandomGunsToyota_2013::describe(Operations<RandomGunsToyota_2013>& ops) {
-    ops.both(names::net::KeepHeavyGun, &RandomGunsToyota_2013::KeepHeavyGun);
+    ops.network(names::net::SpawnRandomEnemy, &RandomGunsToyota_2013::SpawnRandomEnemy);
 }
 
 void RandomGunsToyota_2013::start() {
-    names::readOffline(Offline);
     Heavygun = Settings::getString(names::key::HeavyGun.name);
-    const bool stored = Settings::hasKey(names::key::HeavyGun.name);
-    draw_.make(!Offline, viewOf(pv, *this), names::net::KeepHeavyGun,
-               [&] { return Value(stored ? Heavygun : std::string()); },
-               [this](const Value& v) { KeepHeavyGun(v.as<std::string>().value_or(std::string())); });
+    int pick = 0;
+    if (!Settings::hasKey(names::key::HeavyGun.name)) pick = kNoStoredWeapon;
+    for (std::size_t i = 0; i < names::heavyGun::all.size(); ++i)
+        if (Heavygun == names::heavyGun::all[i]) pick = static_cast<int>(i) + 1;
+    choose(pick);
 }
 
-void RandomGunsToyota_2013::KeepHeavyGun(std::string heavyGun) {
-    if (!draw_.accept(Offline ? nullptr : viewOf(pv, *this))) return;
-    Heavygun = heavyGun;
-    std::string keep = heavyGun;
-    if (keep.empty()) {
+void RandomGunsToyota_2013::apply(int i) {
+    if (i == kNoStoredWeapon) {
         GameObject* first = at(WeaponsCar, 0);
         if (!first) return;
         first->setActive(true);
-        keep = first->name();
+        keep(first->name());
+    } else if (i >= 1 && i <= static_cast<int>(names::heavyGun::all.size())) {
+        Heavygun = names::heavyGun::all[static_cast<std::size_t>(i - 1)];
+        keep(Heavygun);
     }
+}
+
+// Keeps the weapon objects of that name; a name no object bears keeps them all.
+void RandomGunsToyota_2013::keep(const std::string& name) {
     bool named = false;
     for (auto& w : WeaponsCar)
-        if (w && w->name() == keep) named = true;
+        if (w && w->name() == name) named = true;
     if (!named) return;
     for (auto& w : WeaponsCar) {
         if (!w) continue;
-        if (w->name() == keep) w->setActive(true);
+        if (w->name() == name) w->setActive(true);
         else scene().destroy(w.get());
     }
 }

@@ -1,15 +1,14 @@
 #pragma once
 // The mounted-weapon fitting of a battle vehicle, which carries several weapon objects and
 // keeps one. `RandomGunsMitshi` keeps one of two at random; `RandomGunsToyota_2013` keeps the
-// one named by the stored heavy weapon. Online the vehicle's owner makes the choice and sends
-// it once, kept for players who join later, and every copy applies the owner's first message,
-// so all clients show the same weapon.
+// one named by the stored heavy weapon. Both follow the variant rule every vehicle shares
+// online: the owner decides and sends once (kept for later joiners), every copy applies the
+// owner's first message, so all clients show the owner's weapon.
 
 #include <string>
 #include <vector>
 
-#include "battle/OwnerDraw.h"
-#include "engine/core/Component.h"
+#include "ai/VariantChooser.h"
 #include "engine/core/Handle.h"
 
 namespace kv {
@@ -17,37 +16,40 @@ namespace kv {
 class GameObject;
 class NetworkView;
 
-class RandomGunsMitshi : public Component {
+class RandomGunsMitshi : public VariantChooser {
     KV_OPERATIONS(RandomGunsMitshi)
 public:
     std::vector<Ref<GameObject>> WeaponsCar; // the two weapon variants
     Ref<NetworkView> pv;
-    bool Offline = true;
 
     void start() override;
     // 1 keeps the first variant, 2 the second; any other value does nothing.
-    void SpawnRandomEnemy(int i);
+    void SpawnRandomEnemy(int i) { receive(i); }
 
-private:
-    OwnerDraw draw_;
+protected:
+    void apply(int i) override;
 };
 
-class RandomGunsToyota_2013 : public Component {
+class RandomGunsToyota_2013 : public VariantChooser {
     KV_OPERATIONS(RandomGunsToyota_2013)
 public:
     std::vector<Ref<GameObject>> WeaponsCar; // each named after its weapon
     Ref<NetworkView> pv;
-    bool Offline = true;
     std::string Heavygun;
     bool stopDestroyingWeapons = false; // not read
 
+    // What the owner sends: 1 to 8 for the weapons of the "HeavyGun" list, kNoStoredWeapon
+    // for no stored weapon (the first object is kept), 0 for a name the list lacks.
+    static constexpr int kNoStoredWeapon = 9;
+
     void start() override;
-    // Keeps the weapon objects named `heavyGun` ("" stands for no stored weapon: the first
-    // object's name); a name no object bears keeps them all.
-    void KeepHeavyGun(std::string heavyGun);
+    void SpawnRandomEnemy(int i) { receive(i); }
+
+protected:
+    void apply(int i) override;
 
 private:
-    OwnerDraw draw_;
+    void keep(const std::string& name);
 };
 
 } // namespace kv
