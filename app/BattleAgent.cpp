@@ -7,6 +7,7 @@
 
 #include "app/BotObserver.h"
 #include "app/BotSoldier.h"
+#include "app/GarageAgent.h"
 #include "app/Play.h"
 #include "battle/GameManager.h"
 #include "battle/GameManagerOffline.h"
@@ -59,7 +60,7 @@ public:
         if (scene == 0) {
             if (inBattle_) ended_ = true;
             // One battle per run: once it is over the menu stays.
-            if (!started_ && sceneTime_ >= kPause) {
+            if (!started_ && sceneTime_ >= kPause && !garageVisitPending()) {
                 Button* offline = findButton(w, "Offline");
                 Button* start = findButton(w, "Start");
                 if (offline && start && offline->click() && start->click()) started_ = true;

@@ -35,6 +35,8 @@ std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args
         std::string v;
         if (a == "--quiet") {
             o.quiet = true;
+        } else if (a == "--garage") {
+            o.garage = true;
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!parseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 1e7) {

@@ -15,6 +15,8 @@ struct PlayOptions {
     std::string dataDir;
     std::string traceFile;
     bool quiet = false;
+    // Visit the garage before the battle.
+    bool garage = false;
 };
 
 // Parses the arguments after "play". On a bad argument returns nothing and sets `error` to

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/BattleAgent.h"
+#include "app/GarageAgent.h"
 #include "app/Bot.h"
 #include "app/Options.h"
 #include "app/Play.h"
@@ -23,6 +24,8 @@ const char* kUsage =
     "         --data-dir D  folder of the stored settings\n"
     "         --trace FILE  write one JSON line per battle event\n"
     "         --quiet       print the summary line only\n"
+    "         --garage      visit the garage first: pick a vehicle, a gun, a headgear, watch adverts\n"
+    "                       to buy a paint, then battle with those choices\n"
     "  bot    a headless online client for a room server\n"
     "         --server HOST:PORT  (default 127.0.0.1:7777)\n"
     "         --room NAME  --create | --join | --join-or-create (default)\n"
@@ -54,6 +57,7 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (options->quiet) kv::Log::setEchoToStderr(false);
+        kv::app::registerGarageAgent();
         kv::app::registerBattleAgent();
         return kv::app::runPlay(*options, std::cout);
     }

@@ -2,6 +2,7 @@
 #include "content/Effects.h"
 #include "content/PickupContent.h"
 #include "content/Registration.h"
+#include "content/GarageContent.h"
 #include "content/SoldierContent.h"
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "garage/Customization.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
@@ -229,6 +231,9 @@ void buildSoldier(GameObject& root, int skin) {
     pickups::addWeaponMounts(root);
     if (auto* byKind = root.getComponent<weaponpickplayer>()) control->CarWeaponBehaviour.emplace_back(byKind);
     if (auto* byLook = root.getComponent<PickUpWeapon>()) control->CarWeaponBehaviour.emplace_back(byLook);
+
+    // The look chosen in the garage, after every fixed child.
+    buildSoldierLook(root, *root.addComponent<Customization>());
 }
 
 } // namespace
