@@ -52,23 +52,31 @@ public:
 
     void beforeFrame(World& w) override {
         const int scene = w.scene().buildIndex();
-        if (scene != lastScene_) {
+        if (scene != lastScene_ || w.scenesLoaded() != lastLoad_) {
             lastScene_ = scene;
+            lastLoad_ = w.scenesLoaded();
             sceneTime_ = 0;
+            menuPressed_ = false;
+            readyPressed_ = false;
+            battleCounted_ = false;
         }
         sceneTime_ += w.time().unscaledDeltaTime;
         if (scene == 0) {
             if (inBattle_) ended_ = true;
-            // One battle per run: once it is over the menu stays.
-            if (!started_ && sceneTime_ >= kPause && !garageVisitPending()) {
+            // Back at the menu after a battle, the bot starts the next one.
+            if (!menuPressed_ && sceneTime_ >= kPause && !garageVisitPending()) {
                 Button* offline = findButton(w, "Offline");
                 Button* start = findButton(w, "Start");
-                if (offline && start && offline->click() && start->click()) started_ = true;
+                if (offline && start && offline->click() && start->click()) menuPressed_ = true;
             }
             return;
         }
         if (auto* match = w.scene().findObjectOfType<StartGameManager>()) {
             inBattle_ = true;
+            if (!battleCounted_) {
+                battleCounted_ = true;
+                ++battles_;
+            }
             released_ = released_ || match->carFireAi;
             if (!readyPressed_ && sceneTime_ >= kPause)
                 if (Button* ready = findButton(w, "Ready Button")) readyPressed_ = ready->click();
@@ -102,6 +110,9 @@ public:
         f.emplace_back("soldier", observer_->soldierState());
         f.emplace_back("health", health());
         f.emplace_back("moved", number(observer_->moved(), 1) + " m");
+        f.emplace_back("damage taken", number(observer_->damageTaken(), 0));
+        f.emplace_back("deaths", std::to_string(observer_->deaths()));
+        f.emplace_back("battles", std::to_string(battles_));
         f.emplace_back("battle ended", ended_ ? "yes" : "no");
         f.emplace_back("countdown released", released_ ? "yes" : "no");
     }
@@ -126,8 +137,11 @@ private:
     BotSoldier soldier_;
     int lastScene_ = -1;
     float sceneTime_ = 0;
-    bool started_ = false;
+    int lastLoad_ = -1;
+    bool menuPressed_ = false;
     bool readyPressed_ = false;
+    bool battleCounted_ = false;
+    int battles_ = 0;
     bool inBattle_ = false;
     bool ended_ = false;
     bool released_ = false;

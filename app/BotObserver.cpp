@@ -80,6 +80,7 @@ void BotObserver::sceneChanged(World& w) {
     control_ = nullptr;
     soldierSeen_ = false;
     soldierDead_ = false;
+    deathCounted_ = false;
     health_ = -1;
     hasLastPosition_ = false;
     hadAmmoCrate_ = false;
@@ -115,6 +116,9 @@ void BotObserver::watchSoldier(Scene& s) {
     if (!soldier_ && soldierSeen_ && !soldierDead_) {
         // Gone: the death sequence removes the soldier and leaves its death camera.
         soldierDead_ = true;
+        if (!deathCounted_) ++deaths_;
+        deathCounted_ = true;
+        if (health_ > 0) damageTaken_ += health_;
         health_ = 0;
         if (trace_) {
             JsonLine line = event("death");
@@ -143,6 +147,11 @@ void BotObserver::watchSoldier(Scene& s) {
             JsonLine line = event("hit");
             line.field("target", "soldier").field("damage", static_cast<double>(health_ - h)).field("health", static_cast<double>(h));
             emit(line);
+        }
+        if (health_ >= 0 && h < health_) damageTaken_ += health_ - h;
+        if ((c->dead || c->deathStarted()) && !deathCounted_) {
+            deathCounted_ = true;
+            ++deaths_;
         }
         if (h > 0 || health_ >= 0) health_ = h;
     }
@@ -244,10 +253,13 @@ void BotObserver::watchEnemies(Scene& s) {
             }
         }
         died = true;
-        ++kills_;
+        // The soldier's kill when its rounds struck in that frame; the enemies' own rockets and
+        // blasts destroy some of them too.
+        if (firedThisFrame_) ++kills_;
         if (trace_) {
             JsonLine line = event("death");
-            line.field("target", "enemy").field("x", it->lastPosition.x).field("z", it->lastPosition.z);
+            line.field("target", "enemy").field("by", firedThisFrame_ ? "soldier" : "other")
+                .field("x", it->lastPosition.x).field("z", it->lastPosition.z);
             emit(line);
         }
         it = enemies_.erase(it);

@@ -1,9 +1,9 @@
 #pragma once
 // What `korvane play` sees of a battle, read from the scene after every frame as a player reads
 // the screen: the soldier's health and state, the enemy vehicles, the rounds of the weapons the
-// soldier carries, the kill counter. It counts kills, shots and hits for the summary, and, with
-// a trace file, writes one JSON line per battle event (scene loads, spawns, hits, deaths,
-// pickups). Nothing here changes the game.
+// soldier carries, the kill counter. It counts the soldier's kills, shots and hits, the damage it
+// took and its deaths for the summary, and, with a trace file, writes one JSON line per battle
+// event (scene loads, spawns, hits, deaths, pickups). Nothing here changes the game.
 //
 // Shots are rounds that left a carried weapon: the magazine and reserve together fall by one per
 // shot (a reload only moves rounds between them; a crate only adds). Hits are frames in which an
@@ -43,6 +43,10 @@ public:
     int hits() const { return hits_; }
     // The soldier's health, or -1 while there is none.
     float health() const { return health_; }
+    // Hit points the soldier lost, over every battle of the run.
+    float damageTaken() const { return damageTaken_; }
+    // Times the soldier died.
+    int deaths() const { return deaths_; }
     // Metres the soldier has walked (along the ground) since it appeared.
     float moved() const { return moved_; }
     // "none" before the soldier exists, then "waiting" (held until the countdown), "alive",
@@ -95,6 +99,9 @@ private:
     int enemyHealth_ = 0;
 
     bool firedThisFrame_ = false;
+    float damageTaken_ = 0;
+    int deaths_ = 0;
+    bool deathCounted_ = false;
     int kills_ = 0;
     int shots_ = 0;
     int hits_ = 0;

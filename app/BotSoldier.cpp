@@ -98,6 +98,7 @@ const char* BotSoldier::name(Activity a) {
     case Activity::Reloading: return "reloading";
     case Activity::Resupplying: return "resupplying";
     case Activity::Idle: return "idle";
+    case Activity::TakingCover: return "taking cover";
     }
     return "?";
 }
@@ -123,6 +124,9 @@ void BotSoldier::reset() {
     crate_ = nullptr;
     refill_ = Refill::Approach;
     refillTries_ = 0;
+    covering_ = false;
+    coverSince_ = -1;
+    coverAgainAt_ = 0;
 }
 
 bool BotSoldier::findSoldier(Scene& s) {
@@ -158,6 +162,7 @@ void BotSoldier::beforeFrame(World& w) {
         return;
     }
     pickTarget_ = nullptr;
+    if (takeCover(s, pad, control->currentHealth, now)) return;
     if (resupply(s, pad, *gun, now)) return;
     fight(s, pad, *gun, now);
 }

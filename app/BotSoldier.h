@@ -38,7 +38,7 @@ namespace kv::app {
 class BotSoldier {
 public:
     // Metres: the bot fires from within `engageRange` and stops closing in at `closeRange`.
-    float engageRange = 16;
+    float engageRange = 30;
     float closeRange = 7;
     // Rounds in one burst of an automatic weapon, and the pause after it, seconds.
     int burstRounds = 5;
@@ -47,8 +47,14 @@ public:
     float reloadShare = 0.2f;
     // Fetch ammunition when magazine and reserve together hold this many magazines or less.
     float resupplyMagazines = 1.0f;
+    // Below this health the bot runs behind the nearest building or vehicle, away from the
+    // enemy, and stays there `coverFor` seconds; it takes cover again `coverAgainAfter` seconds
+    // after it came out.
+    float coverBelowHealth = 40;
+    float coverFor = 8;
+    float coverAgainAfter = 20;
 
-    enum class Activity { Waiting, Arming, Hunting, Fighting, Reloading, Resupplying, Idle };
+    enum class Activity { Waiting, Arming, Hunting, Fighting, Reloading, Resupplying, Idle, TakingCover };
 
     void beforeFrame(World& w);
     Activity activity() const { return activity_; }
@@ -63,6 +69,9 @@ private:
     void fight(Scene& s, InputChannel& pad, Weapon& gun, double now);
     bool resupply(Scene& s, InputChannel& pad, Weapon& gun, double now);
     void startRefill(GameObject* crate, double now);
+    // Taking cover (BotSoldierCover.cpp): true while it holds the soldier's inputs.
+    bool takeCover(Scene& s, InputChannel& pad, float health, double now);
+    bool coverPoint(Scene& s, const Vec3& from, const Vec3& threat, Vec3& point) const;
     GameObject* nearestEnemy(Scene& s, const Vec3& from) const;
     // Walks toward `goal`, around static obstacles; true once within `arrive` metres.
     bool walk(InputChannel& pad, const Vec3& goal, const GameObject* goalObject, float arrive, double now);
@@ -115,6 +124,12 @@ private:
     Vec3 refillFrom_{};
     double refillSince_ = 0;
     int refillTries_ = 0;
+
+    // Cover.
+    bool covering_ = false;
+    Vec3 coverAt_{};
+    double coverSince_ = -1;
+    double coverAgainAt_ = 0;
 };
 
 } // namespace kv::app

@@ -15,6 +15,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
+#include "engine/nav/NavigationWorld.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
@@ -47,6 +48,10 @@ void buildBattleMap(Scene& s, int layout) {
     auto at = [&](Vec3 p) { return Vec3{p.x * side, p.y, p.z * side} + shift; };
 
     solidBox(s, "Ground", {0, -0.5f, 0}, {400, 1, 400}).setTag(names::tag::Ground);
+    // The enemies walk on a navmesh of the open field and the buildings; half-metre voxels are
+    // fine enough for boxes this size and keep the bake short.
+    s.system<NavigationWorld>().settings.cellSize = 0.5f;
+    s.system<NavigationWorld>().settings.cellHeight = 0.25f;
     GameObject& cam = s.createObject("Main Camera");
     cam.setTag(names::tag::MainCamera);
     cam.addComponent<Camera>();

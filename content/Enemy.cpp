@@ -27,6 +27,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
 #include "engine/physics/WheelCollider.h"
@@ -43,8 +44,14 @@ namespace {
 // Wheel centres sit this high above the car's origin, which rests on the ground.
 constexpr float kWheelHeight = 0.47f;
 constexpr float kWheelRadius = 0.35f;
+// The enemy vehicles and their own rockets are on layers that do not touch: a rocket leaving
+// the pod never bursts on the vehicle that fired it (or on its neighbour in the column).
+constexpr int kEnemyVehicleLayer = 9;
+constexpr int kEnemyRocketLayer = 10;
+constexpr const char* kEnemyRocket = "Enemy Rocket";
+
 // The gun's pivot height: above the bed and the cab's roof, so rays leave the vehicle clear.
-constexpr float kGunHeight = 1.75f;
+constexpr float kGunHeight = 2.2f;
 
 struct GunKind {
     const char* name;
@@ -62,9 +69,9 @@ struct GunKind {
 
 // The four variants, in the order Ai_guns_list counts them.
 constexpr GunKind kGuns[4] = {
-    {"Gun 14.5", Ai_Weapon::WeaponTypeS::Raycast, 0, 6, 45, 1, 40, 200, 5, 1.2f, 3},
-    {"Gun 14.5 Twin", Ai_Weapon::WeaponTypeS::Raycast, 1, 4, 45, 2, 40, 200, 4, 1.4f, 3},
-    {"Gun 23", Ai_Weapon::WeaponTypeS::Raycast, 2, 9, 50, 1, 30, 150, 3, 1.6f, 4},
+    {"Gun 14.5", Ai_Weapon::WeaponTypeS::Raycast, 0, 10, 45, 1, 40, 200, 5, 1.2f, 3},
+    {"Gun 14.5 Twin", Ai_Weapon::WeaponTypeS::Raycast, 1, 6, 45, 2, 40, 200, 4, 1.4f, 3},
+    {"Gun 23", Ai_Weapon::WeaponTypeS::Raycast, 2, 14, 50, 1, 30, 150, 3, 1.6f, 4},
     {"Rajema", Ai_Weapon::WeaponTypeS::Rajema, 3, 0, 55, 1, 12, 36, 2, 2.5f, 6},
 };
 
@@ -122,7 +129,7 @@ Ai_Weapon& buildGun(Scene& s, GameObject& root, const GunKind& k, int index, AIC
     gun->fireSound = k.kind == 3 ? "rocket_launch" : "heavy_gun";
     gun->reloadSound = "reload";
     if (k.kind == 3) {
-        gun->projectile = Templates::find(effects::AiRocket);
+        gun->projectile = Templates::find(kEnemyRocket);
         // The pod shows its twelve rockets in three rows of four.
         for (int r = 0; r < 12; ++r) {
             GameObject& rocket = part(s, "Rocket " + std::to_string(r + 1), barrel.transform(),
@@ -244,6 +251,8 @@ void buildEnemyCar(GameObject& root) {
 
     root.addComponent<NetworkView>();
     root.addComponent<RigidbodySync>();
+    for (BoxCollider* c : root.getComponentsInChildren<BoxCollider>(true))
+        if (!c->isTrigger()) c->gameObject().setLayer(kEnemyVehicleLayer);
 }
 
 // The enemy soldier: it walks the map's patrol loop and chases the player's soldier or vehicle
@@ -295,6 +304,12 @@ void buildChaser(GameObject& root) {
 } // namespace
 
 void registerEnemyTemplates() {
+    Physics::ignoreLayerCollision(kEnemyVehicleLayer, kEnemyRocketLayer);
+    if (const Template* rocket = Templates::find(effects::AiRocket))
+        Templates::add(kEnemyRocket, [build = rocket->build](GameObject& root) {
+            build(root);
+            root.setLayer(kEnemyRocketLayer);
+        });
     templateNamed(kEnemyTemplate, buildEnemyCar);
     templateNamed(kEnemySoldierTemplate, buildEnemySoldier);
     templateNamed(kChaserTemplate, buildChaser);

@@ -24,6 +24,8 @@ constexpr float kArrived = 1e-3f;
 // How far off the mesh a position may be and still be snapped onto it.
 const Vec3 kAgentExtents{2.0f, 4.0f, 2.0f};
 const Vec3 kTargetExtents{10.0f, 50.0f, 10.0f};
+// A new destination this close to the last one moves the end of the path instead of replanning.
+constexpr float kRetargetWithin = 1.0f;
 
 } // namespace
 
@@ -139,6 +141,24 @@ bool NavMeshAgent::setDestination(const Vec3& target) {
     if (!placed_) {
         wantsDestination_ = false;
         return false;
+    }
+    // A target that moved a little (a chased soldier, asked again every frame) slides the end
+    // of the current path along the mesh instead of planning it all again.
+    if (hasPath_ && wantsDestination_ && (target - target_).sqrMagnitude() < kRetargetWithin * kRetargetWithin) {
+        NavMesh::Impl& m = *mesh_->impl();
+        float p[3];
+        toFloats(target, p);
+        if (corridor_->path.moveTargetPosition(p, m.query, &m.filter)) {
+            const Vec3 moved = fromFloats(corridor_->path.getTarget());
+            const Vec3 off = moved - target;
+            // Held back by an edge of the mesh: plan properly after all.
+            if (off.x * off.x + off.z * off.z < 0.01f) {
+                target_ = target;
+                destination_ = moved;
+                refreshCorners();
+                return true;
+            }
+        }
     }
     target_ = target;
     wantsDestination_ = true;

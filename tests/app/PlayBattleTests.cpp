@@ -96,7 +96,11 @@ TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
     EXPECT_GE(kills, 1) << first.summary;
     EXPECT_GE(hits, kills) << first.summary;
     EXPECT_GE(shots, hits) << first.summary;
-    EXPECT_EQ(field(first.summary, "counter"), std::to_string(kills)) << first.summary;
+    // The battle's own counter also counts enemies their own rockets destroyed.
+    EXPECT_GE(number(field(first.summary, "counter")), kills) << first.summary;
+    EXPECT_GT(number(field(first.summary, "damage taken")), 0) << "the enemies fire back: " << first.summary;
+    EXPECT_EQ(field(first.summary, "battles"), "1") << first.summary;
+    EXPECT_EQ(field(first.summary, "deaths"), "0") << first.summary;
     // The enemies fire back now: the soldier may be hurt or down by the end.
     EXPECT_NE(field(first.summary, "soldier"), "none") << first.summary;
     EXPECT_NE(field(first.summary, "soldier"), "waiting") << first.summary;
@@ -109,9 +113,11 @@ TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
     EXPECT_EQ(count(t, R"("event":"spawn","kind":"soldier")"), 1);
     EXPECT_EQ(count(t, R"("event":"spawn","kind":"crate")"), 31) << "24 crates of the battle managers, 7 for the stores";
     EXPECT_EQ(count(t, R"("event":"pickup","item":"weapon")"), 1);
-    EXPECT_EQ(count(t, R"("event":"death","target":"enemy")"), kills);
+    EXPECT_EQ(count(t, R"("event":"death","target":"enemy","by":"soldier")"), kills);
+    const int destroyed = count(t, R"("event":"death","target":"enemy")");
+    EXPECT_EQ(std::to_string(destroyed), field(first.summary, "counter"));
     EXPECT_EQ(count(t, R"("event":"hit","target":"enemy")"), hits);
-    EXPECT_EQ(count(t, R"("event":"spawn","kind":"enemy")"), kills + 2)
+    EXPECT_EQ(count(t, R"("event":"spawn","kind":"enemy")"), destroyed + 2)
         << "the map's own enemy, the manager's first, and the next one for each kill";
 }
 
@@ -122,4 +128,24 @@ TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {
     ASSERT_EQ(one.status, 0);
     ASSERT_EQ(two.status, 0);
     EXPECT_NE(one.trace, two.trace);
+}
+
+TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
+    TempFolder dir;
+    // With this seed the enemies kill the soldier a little over a minute in.
+    const Played p = play(dir, "110", "3");
+    ASSERT_EQ(p.status, 0);
+    EXPECT_EQ(field(p.summary, "deaths"), "1") << p.summary;
+    EXPECT_EQ(field(p.summary, "battles"), "2") << p.summary;
+    EXPECT_GE(number(field(p.summary, "damage taken")), 100) << p.summary;
+    EXPECT_EQ(field(p.summary, "battle ended"), "yes") << p.summary;
+    const std::string& t = p.trace;
+    EXPECT_EQ(count(t, R"("event":"death","target":"soldier")"), 1);
+    // Battle, the death camera's ten seconds, the menu, the next battle.
+    const std::size_t death = t.find(R"("event":"death","target":"soldier")");
+    const std::size_t menu = t.find(R"("event":"scene","index":0)", death);
+    ASSERT_NE(death, std::string::npos);
+    ASSERT_NE(menu, std::string::npos);
+    EXPECT_NE(t.find(R"("event":"scene","index":2)", menu), std::string::npos);
+    EXPECT_EQ(count(t, R"("event":"spawn","kind":"soldier")"), 2);
 }
