@@ -15,6 +15,7 @@
 #include "engine/render/MeshRenderer.h"
 #include "engine/settings/Settings.h"
 #include "garage/ChangeColor.h"
+#include "garage/Customization.h"
 #include "garage/PaintApplier.h"
 #include "garage/RandomGuns.h"
 #include "content/GarageContent.h"
@@ -27,6 +28,7 @@ using namespace kv::test;
 namespace {
 
 constexpr const char* kTruck = "garage test truck";
+constexpr const char* kSoldier = "garage test soldier";
 constexpr int kRoomScene = 191;
 
 // A truck with every heavy weapon as a named object, its paint and its colour.
@@ -140,6 +142,12 @@ protected:
         Settings::openInMemory();
         Settings::deleteAll();
         Templates::add(kTruck, [](GameObject& root) { buildTruck(root, true); });
+        Templates::add(kSoldier, [](GameObject& root) {
+            root.addComponent<NetworkView>();
+            auto* look = root.addComponent<Customization>();
+            look->Offline = false;
+            content::buildSoldierLook(root, *look);
+        });
         BuildList::set(kRoomScene, "garage room", [](Scene& s) { s.createObject("ground"); });
         for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kRoomScene);
         for (int i = 0; i < room.size(); ++i) room.client(i).connectLoopback(room.hub());
@@ -158,9 +166,10 @@ protected:
         ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && copy(2); }));
         room.steps(10);
     }
-    GameObject* copy(int client) {
+    GameObject* copy(int client, const char* templateName = kTruck) {
         for (GameObject* o : room.world(client).scene().objects())
-            if (auto* v = o->getComponent<NetworkView>(); v && v->templateName == kTruck && !o->isDestroyed()) return o;
+            if (auto* v = o->getComponent<NetworkView>(); v && v->templateName == templateName && !o->isDestroyed())
+                return o;
         return nullptr;
     }
     std::string paintOf(int client) { return copy(client)->getComponent<MeshRenderer>()->sharedMaterial()->name; }
@@ -226,6 +235,31 @@ TEST_F(FittingRoom, AForgedMessageChangesNothing) {
         EXPECT_FLOAT_EQ(colourOf(c).g, before.g);
     }
     EXPECT_TRUE(log.contains("ignored"));
+}
+
+TEST_F(FittingRoom, EveryClientSeesTheOwnersSoldierLook) {
+    Settings::setString("Cap", "7");
+    Settings::setString("SunG", "2");
+    room.with(1, [&] { room.client(1).instantiate(kSoldier, Vec3{}, Quat::identity()); });
+    room.step();
+    Settings::setString("Cap", "3");
+    Settings::setString("SunG", "4");
+    ASSERT_TRUE(room.stepUntil([&] { return copy(0, kSoldier) != nullptr; }));
+    room.steps(10);
+    room.client(2).joinRoom("garage");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && copy(2, kSoldier); }));
+    room.steps(10);
+    for (int c : {0, 1, 2}) {
+        SCOPED_TRACE(c);
+        auto* look = copy(c, kSoldier)->getComponent<Customization>();
+        std::vector<int> headgear, glasses;
+        for (std::size_t i = 0; i < look->characters_2items.size(); ++i)
+            if (look->characters_2items[i]) headgear.push_back(static_cast<int>(i));
+        for (std::size_t i = 0; i < look->characters_4items.size(); ++i)
+            if (look->characters_4items[i]) glasses.push_back(static_cast<int>(i));
+        EXPECT_EQ(headgear, std::vector<int>{6});
+        EXPECT_EQ(glasses, std::vector<int>{1});
+    }
 }
 
 } // namespace
