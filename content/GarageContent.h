@@ -43,3 +43,25 @@ void buildGarageGuns(Scene& s);
 void buildGarageFinal(Scene& s);
 
 } // namespace kv::content
+
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/Handle.h"
+
+namespace kv {
+class PaintApplier;
+class Renderer;
+} // namespace kv
+
+namespace kv::content {
+
+// The battle truck named `carModel` carries every heavy weapon its garage row offers: `mount`
+// builds the gun of that "HeavyGun" name on the truck and returns its object (null to skip it).
+// The truck keeps the one the garage stored (its owner's online) and removes the others.
+void fitGarageGuns(GameObject& truck, std::string_view carModel, const std::function<GameObject*(const char*)>& mount);
+// The paint the driver's seat puts on the truck's body (any of the eleven paints).
+PaintApplier& addGaragePaint(GameObject& truck, std::vector<Ref<Renderer>> body);
+
+} // namespace kv::content
