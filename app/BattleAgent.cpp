@@ -151,7 +151,10 @@ private:
 } // namespace
 
 void registerBattleAgent() {
-    addPlayAgent([](const PlayOptions& o) { return std::make_unique<BattleAgent>(o); });
+    addPlayAgent([](const PlayOptions& o) -> std::unique_ptr<PlayAgent> {
+        if (!o.bot) return nullptr; // the player plays in the window
+        return std::make_unique<BattleAgent>(o);
+    });
 }
 
 } // namespace kv::app

@@ -37,12 +37,44 @@ std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args
             o.quiet = true;
         } else if (a == "--garage") {
             o.garage = true;
+        } else if (a == "--headless" || a == "--window") {
+            auto want = a == "--headless" ? PlayOptions::Display::Headless : PlayOptions::Display::Window;
+            if (o.display != PlayOptions::Display::Auto && o.display != want) {
+                error = "--headless and --window exclude each other";
+                return std::nullopt;
+            }
+            o.display = want;
+        } else if (a == "--bot") {
+            o.bot = true;
+        } else if (a == "--size") {
+            if (!value(v)) return std::nullopt;
+            auto x = v.find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !parseInt(v.substr(0, x), w) || !parseInt(v.substr(x + 1), h) || w < 16 ||
+                h < 16 || w > 8192 || h > 8192) {
+                error = "--size takes WIDTHxHEIGHT in pixels from 16 to 8192, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.width = w;
+            o.height = h;
+        } else if (a == "--screenshot") {
+            if (!value(v)) return std::nullopt;
+            auto at = v.rfind('@');
+            PlayOptions::Screenshot shot;
+            if (at == std::string::npos || at == 0 || !parseDouble(v.substr(at + 1), shot.seconds) || shot.seconds < 0 ||
+                shot.seconds > 1e7) {
+                error = "--screenshot takes FILE@SECONDS (a picture file and a simulated time), not '" + v + "'";
+                return std::nullopt;
+            }
+            shot.file = v.substr(0, at);
+            o.screenshots.push_back(std::move(shot));
         } else if (a == "--seconds") {
             if (!value(v)) return std::nullopt;
             if (!parseDouble(v, o.seconds) || o.seconds < 0 || o.seconds > 1e7) {
                 error = "--seconds takes a number of seconds from 0 to 10000000, not '" + v + "'";
                 return std::nullopt;
             }
+            o.secondsGiven = true;
         } else if (a == "--fps") {
             if (!value(v)) return std::nullopt;
             if (!parseInt(v, o.fps) || o.fps < 1 || o.fps > 1000) {
@@ -71,6 +103,10 @@ std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args
             error = "unknown option '" + a + "' (see korvane help)";
             return std::nullopt;
         }
+    }
+    if (!o.screenshots.empty() && o.display == PlayOptions::Display::Headless) {
+        error = "--screenshot needs a window (it cannot be used with --headless)";
+        return std::nullopt;
     }
     return o;
 }

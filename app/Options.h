@@ -9,7 +9,15 @@
 namespace kv::app {
 
 struct PlayOptions {
+    // Auto: a window when the environment names a display and this is no CI run.
+    enum class Display { Auto, Headless, Window };
+    struct Screenshot {
+        std::string file;
+        double seconds = 0; // simulated time of the frame to write
+    };
+
     double seconds = 60;
+    bool secondsGiven = false; // a window plays until it is closed unless --seconds is given
     int fps = 60;
     std::uint64_t seed = 1;
     std::string dataDir;
@@ -17,6 +25,13 @@ struct PlayOptions {
     bool quiet = false;
     // Visit the garage before the battle.
     bool garage = false;
+    Display display = Display::Auto;
+    // The built-in bot plays: always headless, in a window only when asked.
+    bool bot = false;
+    int width = 1280, height = 720;
+    std::vector<Screenshot> screenshots;
+
+    bool botPlays(bool windowed) const { return !windowed || bot; }
 };
 
 // Parses the arguments after "play". On a bad argument returns nothing and sets `error` to

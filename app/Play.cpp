@@ -1,15 +1,21 @@
 #include "app/Play.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <cmath>
 #include <cstdio>
 #include <memory>
 #include <sstream>
 
+#include <thread>
+
+#include "app/DesktopControls.h"
 #include "content/Content.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/World.h"
+#include "engine/window/Window.h"
 #ifdef KORVANE_HAS_SETTINGS
 #include "engine/settings/Settings.h"
 #endif
@@ -42,11 +48,52 @@ void writeFields(std::ostream& out, const std::vector<std::pair<std::string, std
     for (auto& [k, v] : fields) out << ' ' << k << ' ' << v;
 }
 
+// Opens the window a run asks for: null for a headless run; `failed` when --window was asked for
+// and no window could be opened (the reason is logged in one line).
+std::unique_ptr<Window> openWindow(const PlayOptions& o, bool& failed) {
+    failed = false;
+    if (o.display == PlayOptions::Display::Headless) return nullptr;
+    if (o.display == PlayOptions::Display::Auto) {
+        const char* ci = std::getenv("CI");
+        if ((ci && *ci) || !Window::displayNamed()) return nullptr;
+    }
+    std::string error;
+    WindowOptions wo;
+    wo.width = o.width;
+    wo.height = o.height;
+    auto window = Window::open(wo, error);
+    if (!window) {
+        if (o.display == PlayOptions::Display::Window) {
+            failed = true;
+            Log::error("cannot open the window: " + error);
+        } else {
+            Log::warning("playing headless: " + error);
+        }
+        return nullptr;
+    }
+    window->setBindings(desktopControls());
+    return window;
+}
+
 } // namespace
 
 void addPlayAgent(AgentFactory f) { factories().push_back(std::move(f)); }
 
-int runPlay(const PlayOptions& o, std::ostream& out) {
+int runPlay(const PlayOptions& options, std::ostream& out) {
+    bool windowFailed = false;
+    // Opened before the world, so a missing display is told before anything is played.
+    std::unique_ptr<Window> window = openWindow(options, windowFailed);
+    if (windowFailed) return 1;
+    PlayOptions o = options;
+    o.bot = options.botPlays(window != nullptr);
+    if (window && !o.secondsGiven) {
+        // A window plays until it is closed, or until its last screenshot is written.
+        o.seconds = 1e7;
+        if (!o.screenshots.empty()) {
+            o.seconds = 0;
+            for (const auto& shot : o.screenshots) o.seconds = std::max(o.seconds, shot.seconds);
+        }
+    }
 #ifdef KORVANE_HAS_SETTINGS
     if (!Settings::open(resolveDataDir(o.dataDir))) {
         // The store falls back to memory and says why; the game still runs.
@@ -73,11 +120,44 @@ int runPlay(const PlayOptions& o, std::ostream& out) {
     const auto framesPerProgress = static_cast<std::uint64_t>(10 * o.fps);
     const auto wallStart = std::chrono::steady_clock::now();
     std::uint64_t frames = 0;
+    std::vector<bool> shotTaken(o.screenshots.size(), false);
+    int exitCode = 0;
+    auto titleSince = wallStart;
+    std::uint64_t titleFrames = 0;
     while (frames < totalFrames && !world.quitRequested()) {
+        if (window && !window->pollEvents()) break;
         for (auto& a : agents) a->beforeFrame(world);
         world.frame(dt);
         ++frames;
         for (auto& a : agents) a->afterFrame(world, frames);
+        if (window) {
+            window->render();
+            const double simulatedNow = static_cast<double>(frames) / o.fps;
+            for (std::size_t i = 0; i < o.screenshots.size(); ++i) {
+                if (shotTaken[i] || simulatedNow + 1e-9 < o.screenshots[i].seconds) continue;
+                shotTaken[i] = true;
+                std::string error;
+                if (window->saveScreenshot(o.screenshots[i].file, error)) {
+                    if (!o.quiet) out << "screenshot: " << o.screenshots[i].file << " at " << fixed(simulatedNow, 2) << " s\n";
+                } else {
+                    Log::error(error);
+                    exitCode = 2;
+                }
+            }
+            window->present();
+            // The game keeps to its frame rate on the wall clock; the title shows the rate drawn.
+            ++titleFrames;
+            const auto now = std::chrono::steady_clock::now();
+            const double sinceTitle = std::chrono::duration<double>(now - titleSince).count();
+            if (sinceTitle >= 1.0) {
+                window->setTitle("Korvane - " + fixed(static_cast<double>(titleFrames) / sinceTitle, 0) + " fps");
+                titleSince = now;
+                titleFrames = 0;
+            }
+            const auto due = wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                             std::chrono::duration<double>(static_cast<double>(frames) / o.fps));
+            if (due > now) std::this_thread::sleep_until(due);
+        }
         if (!o.quiet && frames % framesPerProgress == 0 && frames < totalFrames) {
             std::vector<std::pair<std::string, std::string>> fields{
                 {"scene", std::to_string(world.scene().buildIndex())}};
@@ -87,6 +167,12 @@ int runPlay(const PlayOptions& o, std::ostream& out) {
             out << '\n' << std::flush;
         }
     }
+    for (std::size_t i = 0; i < o.screenshots.size(); ++i)
+        if (!shotTaken[i]) {
+            Log::error("the screenshot '" + o.screenshots[i].file + "' at " + fixed(o.screenshots[i].seconds, 2) +
+                       " s was not written: the run ended first");
+            exitCode = 2;
+        }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
     const double simulated = static_cast<double>(frames) / o.fps;
 
@@ -105,7 +191,7 @@ int runPlay(const PlayOptions& o, std::ostream& out) {
 #ifdef KORVANE_HAS_SETTINGS
     Settings::close();
 #endif
-    return 0;
+    return exitCode;
 }
 
 } // namespace kv::app

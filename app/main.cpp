@@ -8,6 +8,7 @@
 #include "app/BattleAgent.h"
 #include "app/GarageAgent.h"
 #include "app/Bot.h"
+#include "app/DesktopControls.h"
 #include "app/Options.h"
 #include "app/Play.h"
 #include "engine/core/Log.h"
@@ -17,7 +18,7 @@ namespace {
 const char* kUsage =
     "usage: korvane <command> [options]\n"
     "commands:\n"
-    "  play   run the game headless from the main menu\n"
+    "  play   run the game from the main menu: in a window when there is a display, else headless\n"
     "         --seconds S   simulated seconds (default 60)\n"
     "         --fps N       frames per simulated second (default 60)\n"
     "         --seed N      random seed (default 1)\n"
@@ -26,6 +27,13 @@ const char* kUsage =
     "         --quiet       print the summary line only\n"
     "         --garage      visit the garage first: pick a vehicle, a gun, a headgear, watch adverts\n"
     "                       to buy a paint, then battle with those choices\n"
+    "         --headless    no window, even with a display (the built-in bot plays)\n"
+    "         --window      a window, or one error line when no display can be opened\n"
+    "         --bot         the built-in bot plays in the window too\n"
+    "         --size WxH    window size in pixels (default 1280x720)\n"
+    "         --screenshot FILE@SECONDS  write the frame at that simulated time as PNG\n"
+    "                       (repeatable; without --seconds the run ends after the last one)\n"
+    "%CONTROLS%"
     "  bot    a headless online client for a room server\n"
     "         --server HOST:PORT  (default 127.0.0.1:7777)\n"
     "         --room NAME  --create | --join | --join-or-create (default)\n"
@@ -40,7 +48,9 @@ const char* kUsage =
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     if (args.empty() || args[0] == "help" || args[0] == "--help" || args[0] == "-h") {
-        std::cout << kUsage;
+        std::string usage = kUsage;
+        usage.replace(usage.find("%CONTROLS%"), 10, kv::app::desktopControlsHelp());
+        std::cout << usage;
         return args.empty() ? 2 : 0;
     }
     const std::string command = args[0];

@@ -8,6 +8,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -41,6 +42,8 @@ GameObject& canvas(Scene& s, const std::string& name) {
     GameObject& c = s.createObject(name);
     c.addComponent<RectTransform>();
     c.addComponent<Canvas>();
+    // Widgets are placed on a 1280 x 720 screen; the scaler keeps that layout on any window.
+    c.addComponent<CanvasScaler>();
     return c;
 }
 
@@ -64,7 +67,7 @@ Text& label(GameObject& parent, const std::string& name, const std::string& text
 Button& button(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at, Component* target,
                const char* operation, Value argument) {
     GameObject& w = widget(parent, name, at, {200, 60});
-    w.addComponent<Image>();
+    w.addComponent<Image>()->color = Color(0.13f, 0.17f, 0.22f, 0.88f);
     auto* b = w.addComponent<Button>();
     label(w, "Text", caption, {100, 30});
     if (target && operation) b->onClick.addPersistentListener(*target, Name(operation), std::move(argument));

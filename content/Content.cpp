@@ -1,5 +1,6 @@
 #include "content/Content.h"
 
+#include "content/Looks.h"
 #include "content/Registration.h"
 
 namespace kv::content {
@@ -15,6 +16,8 @@ void registerAll() {
     registerLobbyContent();
     registerBattleContent();
     registerGarageContent();
+    // Last: what every template and scene builds gets its look.
+    dressRegisteredContent();
 }
 
 } // namespace kv::content

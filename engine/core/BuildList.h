@@ -5,6 +5,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kv {
 
@@ -23,6 +24,8 @@ public:
     static const SceneEntry* at(int index);
     static const SceneEntry* byName(std::string_view name);
     static int count();
+    // The indices in use, rising.
+    static std::vector<int> indices();
     static void clear();
 };
 

@@ -73,6 +73,11 @@ const SceneEntry* BuildList::byName(std::string_view name) {
     return nullptr;
 }
 int BuildList::count() { return static_cast<int>(scenes().size()); }
+std::vector<int> BuildList::indices() {
+    std::vector<int> out;
+    for (auto& [i, e] : scenes()) out.push_back(i);
+    return out;
+}
 void BuildList::clear() { scenes().clear(); }
 
 // ---- frame hooks ----

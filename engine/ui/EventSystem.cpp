@@ -8,6 +8,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace kv {
@@ -44,12 +45,16 @@ struct Walker {
     std::vector<RaycastResult>& out;
     int depth = 0;
 
-    void visit(GameObject& o, int sortingOrder) {
+    void visit(GameObject& o, int sortingOrder, bool clipped) {
         if (!o.activeInHierarchy() || o.isDestroyed()) return;
         for (Canvas* c : o.getComponents<Canvas>())
             if (c->enabled()) sortingOrder = c->sortingOrder;
         ++depth;
-        if (RectTransform* rt = o.getComponent<RectTransform>()) {
+        RectTransform* rt = o.getComponent<RectTransform>();
+        // A mask hides, and so shields from the pointer, whatever lies outside its rectangle.
+        if (rt && !clipped)
+            if (Mask* m = o.getComponent<Mask>(); m && m->enabled() && !rt->worldRect().contains(point)) clipped = true;
+        if (rt && !clipped) {
             for (Graphic* g : o.getComponents<Graphic>()) {
                 if (!g->enabled() || !g->raycastTarget) continue;
                 if (!rt->worldRect().contains(point) || !g->hitTest(point)) continue;
@@ -58,7 +63,7 @@ struct Walker {
                 break;
             }
         }
-        for (Transform* ch : o.transform().children()) visit(ch->gameObject(), sortingOrder);
+        for (Transform* ch : o.transform().children()) visit(ch->gameObject(), sortingOrder, clipped);
     }
 };
 
@@ -116,7 +121,7 @@ GameObject* EventSystem::drop(GameObject& target, GameObject* dragged) {
 std::vector<RaycastResult> EventSystem::raycast(Vec2 screenPoint) const {
     std::vector<RaycastResult> out;
     Walker w{screenPoint, out};
-    for (GameObject* root : world_->scene().rootObjects()) w.visit(*root, 0);
+    for (GameObject* root : world_->scene().rootObjects()) w.visit(*root, 0, false);
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
         return a.depth > b.depth;

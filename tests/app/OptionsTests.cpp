@@ -24,10 +24,40 @@ TEST(PlayOptions, ParsesAndRejectsWithOneLine) {
                                            {{"--fps", "60x"}, "--fps"},
                                            {{"--seed", "-3"}, "--seed"},
                                            {{"--data-dir", ""}, "--data-dir"},
-                                           {{"--bogus"}, "unknown option"}}) {
+                                           {{"--bogus"}, "unknown option"},
+                                           {{"--size", "800"}, "--size"},
+                                           {{"--size", "800x0"}, "--size"},
+                                           {{"--size", "axb"}, "--size"},
+                                           {{"--screenshot", "menu.png"}, "--screenshot"},
+                                           {{"--screenshot", "@3"}, "--screenshot"},
+                                           {{"--screenshot", "a.png@-1"}, "--screenshot"},
+                                           {{"--headless", "--window"}, "exclude"},
+                                           {{"--headless", "--screenshot", "a.png@1"}, "needs a window"}}) {
         error.clear();
         EXPECT_FALSE(parsePlayOptions(c.args, error)) << c.fragment;
         EXPECT_NE(error.find(c.fragment), std::string::npos) << error;
         EXPECT_EQ(error.find('\n'), std::string::npos);
     }
+}
+
+TEST(PlayOptions, WindowOptions) {
+    std::string error;
+    auto o = parsePlayOptions({"--window", "--bot", "--size", "800x600", "--screenshot", "dir@x/menu.png@0.5",
+                               "--screenshot", "battle.png@12"},
+                              error);
+    ASSERT_TRUE(o) << error;
+    EXPECT_EQ(o->display, PlayOptions::Display::Window);
+    EXPECT_TRUE(o->bot);
+    EXPECT_EQ(o->width, 800);
+    EXPECT_EQ(o->height, 600);
+    ASSERT_EQ(o->screenshots.size(), 2u);
+    EXPECT_EQ(o->screenshots[0].file, "dir@x/menu.png");
+    EXPECT_DOUBLE_EQ(o->screenshots[0].seconds, 0.5);
+    EXPECT_EQ(o->screenshots[1].file, "battle.png");
+    EXPECT_FALSE(o->secondsGiven);
+    // Headless the bot always plays; in a window only when asked.
+    EXPECT_TRUE(o->botPlays(false));
+    EXPECT_TRUE(o->botPlays(true));
+    o->bot = false;
+    EXPECT_FALSE(o->botPlays(true));
 }

@@ -43,7 +43,7 @@ struct Played {
 Played play(const TempFolder& dir, const std::string& seconds, const std::string& seed) {
     Played p;
     const std::string trace = (dir.path() / "trace.jsonl").string();
-    ChildProcess child(KORVANE_BIN, {"play", "--seconds", seconds, "--seed", seed, "--data-dir",
+    ChildProcess child(KORVANE_BIN, {"play", "--headless", "--seconds", seconds, "--seed", seed, "--data-dir",
                                      (dir.path() / "data").string(), "--trace", trace, "--quiet"});
     std::string line;
     while (child.readLine(line, 240.0))

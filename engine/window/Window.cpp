@@ -1,0 +1,433 @@
+#include "engine/window/Window.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "engine/core/GameObject.h"
+#include "engine/core/Handle.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/Gui.h"
+#include "engine/window/Png.h"
+
+namespace kv {
+namespace {
+
+KeyCode keyOf(SDL_Scancode sc) {
+    if (sc >= SDL_SCANCODE_A && sc <= SDL_SCANCODE_Z)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::A) + (sc - SDL_SCANCODE_A));
+    if (sc >= SDL_SCANCODE_1 && sc <= SDL_SCANCODE_9)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::Alpha1) + (sc - SDL_SCANCODE_1));
+    if (sc >= SDL_SCANCODE_F1 && sc <= SDL_SCANCODE_F12)
+        return static_cast<KeyCode>(static_cast<int>(KeyCode::F1) + (sc - SDL_SCANCODE_F1));
+    switch (sc) {
+    case SDL_SCANCODE_0: return KeyCode::Alpha0;
+    case SDL_SCANCODE_SPACE: return KeyCode::Space;
+    case SDL_SCANCODE_ESCAPE: return KeyCode::Escape;
+    case SDL_SCANCODE_RETURN: return KeyCode::Return;
+    case SDL_SCANCODE_TAB: return KeyCode::Tab;
+    case SDL_SCANCODE_BACKSPACE: return KeyCode::Backspace;
+    case SDL_SCANCODE_DELETE: return KeyCode::Delete;
+    case SDL_SCANCODE_LSHIFT: return KeyCode::LeftShift;
+    case SDL_SCANCODE_RSHIFT: return KeyCode::RightShift;
+    case SDL_SCANCODE_LCTRL: return KeyCode::LeftControl;
+    case SDL_SCANCODE_RCTRL: return KeyCode::RightControl;
+    case SDL_SCANCODE_LALT: return KeyCode::LeftAlt;
+    case SDL_SCANCODE_RALT: return KeyCode::RightAlt;
+    case SDL_SCANCODE_UP: return KeyCode::UpArrow;
+    case SDL_SCANCODE_DOWN: return KeyCode::DownArrow;
+    case SDL_SCANCODE_LEFT: return KeyCode::LeftArrow;
+    case SDL_SCANCODE_RIGHT: return KeyCode::RightArrow;
+    default: return KeyCode::None;
+    }
+}
+
+PadButton padButtonOf(Uint8 b) {
+    switch (b) {
+    case SDL_CONTROLLER_BUTTON_A: return PadButton::A;
+    case SDL_CONTROLLER_BUTTON_B: return PadButton::B;
+    case SDL_CONTROLLER_BUTTON_X: return PadButton::X;
+    case SDL_CONTROLLER_BUTTON_Y: return PadButton::Y;
+    case SDL_CONTROLLER_BUTTON_BACK: return PadButton::Back;
+    case SDL_CONTROLLER_BUTTON_START: return PadButton::Start;
+    case SDL_CONTROLLER_BUTTON_LEFTSTICK: return PadButton::LeftStick;
+    case SDL_CONTROLLER_BUTTON_RIGHTSTICK: return PadButton::RightStick;
+    case SDL_CONTROLLER_BUTTON_LEFTSHOULDER: return PadButton::LeftShoulder;
+    case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER: return PadButton::RightShoulder;
+    case SDL_CONTROLLER_BUTTON_DPAD_UP: return PadButton::DpadUp;
+    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return PadButton::DpadDown;
+    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return PadButton::DpadLeft;
+    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return PadButton::DpadRight;
+    default: return PadButton::None;
+    }
+}
+
+bool envSet(const char* name) {
+    const char* v = std::getenv(name);
+    return v && *v;
+}
+
+int sdlUsers = 0; // SDL is started once per process however many windows come and go
+
+} // namespace
+
+struct Window::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    std::unique_ptr<gl::GlRenderer> renderer;
+    InputBindings bindings;
+    std::set<KeyCode> keysHeld;
+    std::set<PadButton> padsHeld;
+    float padAxes[4] = {0, 0, 0, 0};
+    std::map<std::pair<int, std::string>, int> holds;
+    std::map<std::pair<int, std::string>, float> applied;
+    std::vector<SDL_GameController*> pads;
+    bool triggers[2] = {false, false};
+    float mouseDx = 0, mouseDy = 0, wheel = 0;
+    bool lookHeld = false;
+    // The pointer on the interface: mouse or the first finger.
+    struct Pointer {
+        bool down = false;
+        bool fire = false;      // the press went to the game, not to a widget
+        bool dragging = false;
+        bool dragTried = false;
+        Ref<GameObject> hit;    // what the press landed on
+        Ref<GameObject> dragged;
+        Vec2 pressAt{}, last{};
+        SDL_FingerID finger = 0;
+        bool isFinger = false;
+    } pointer;
+
+    InputChannel& channel(InputSource s) { return World::current()->system<InputSystem>().channel(s); }
+    void hold(const InputTarget& t, bool on);
+    void updateAxes();
+    void key(KeyCode k, bool down);
+    void pad(PadButton b, bool down);
+    void pointerDown(Vec2 p, bool finger, SDL_FingerID id);
+    void pointerMove(Vec2 p);
+    void pointerUp(Vec2 p);
+    Vec2 toScreen(int x, int y) const;
+    int drawableW() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return std::max(1, w);
+    }
+    int drawableH() const {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window, &w, &h);
+        return std::max(1, h);
+    }
+};
+
+void Window::Impl::hold(const InputTarget& t, bool on) {
+    int& n = holds[{static_cast<int>(t.source), t.name}];
+    const int before = n;
+    n = std::max(0, n + (on ? 1 : -1));
+    if (before == 0 && n > 0) channel(t.source).press(t.name);
+    if (before > 0 && n == 0) channel(t.source).release(t.name);
+}
+
+void Window::Impl::updateAxes() {
+    auto padValue = [&](PadAxis a) { return a == PadAxis::None ? 0.0f : padAxes[static_cast<int>(a)]; };
+    for (const auto& a : bindings.axes) {
+        float v = 0;
+        for (KeyCode k : a.positive) v += keysHeld.count(k) ? 1.0f : 0.0f;
+        for (KeyCode k : a.negative) v -= keysHeld.count(k) ? 1.0f : 0.0f;
+        v = std::clamp(std::clamp(v, -1.0f, 1.0f) + padValue(a.pad), -1.0f, 1.0f);
+        auto slot = std::make_pair(static_cast<int>(a.target.source), a.target.name);
+        auto it = applied.find(slot);
+        // Written only on a change, so other writers of the same axis (an on-screen joystick)
+        // are not overwritten every frame.
+        if (it == applied.end() ? v != 0 : it->second != v) {
+            channel(a.target.source).setAxis(a.target.name, v);
+            applied[slot] = v;
+        }
+    }
+}
+
+void Window::Impl::key(KeyCode k, bool down) {
+    if (k == KeyCode::None) return;
+    if (down == (keysHeld.count(k) > 0)) return;
+    if (down) keysHeld.insert(k);
+    else keysHeld.erase(k);
+    InputChannel& dev = channel(InputSource::Device);
+    if (down) dev.pressKey(k);
+    else dev.releaseKey(k);
+    for (const auto& b : bindings.buttons)
+        if (std::find(b.keys.begin(), b.keys.end(), k) != b.keys.end()) hold(b.target, down);
+    updateAxes();
+}
+
+void Window::Impl::pad(PadButton p, bool down) {
+    if (p == PadButton::None || down == (padsHeld.count(p) > 0)) return;
+    if (down) padsHeld.insert(p);
+    else padsHeld.erase(p);
+    for (const auto& b : bindings.buttons)
+        if (std::find(b.pads.begin(), b.pads.end(), p) != b.pads.end()) hold(b.target, down);
+}
+
+Vec2 Window::Impl::toScreen(int x, int y) const {
+    int ww = 1, wh = 1;
+    SDL_GetWindowSize(window, &ww, &wh);
+    const float sx = static_cast<float>(drawableW()) / static_cast<float>(std::max(1, ww));
+    const float sy = static_cast<float>(drawableH()) / static_cast<float>(std::max(1, wh));
+    // Screen points count from the lower-left corner, window points from the upper-left.
+    return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawableH()) - (static_cast<float>(y) + 0.5f) * sy};
+}
+
+void Window::Impl::pointerDown(Vec2 p, bool finger, SDL_FingerID id) {
+    if (pointer.down) return;
+    pointer = {};
+    pointer.down = true;
+    pointer.isFinger = finger;
+    pointer.finger = id;
+    pointer.pressAt = pointer.last = p;
+    EventSystem& es = EventSystem::current();
+    if (GameObject* hit = es.raycastTop(p)) {
+        pointer.hit = hit;
+        es.pointerDown(*hit, p);
+        return;
+    }
+    // Immediate-mode buttons take what the canvases do not.
+    const Vec2 topLeft{p.x, static_cast<float>(drawableH()) - p.y};
+    for (const GuiDraw& d : Gui::drawn())
+        if (d.kind == GuiDraw::Kind::Button && d.rect.contains(topLeft)) {
+            Gui::pressAt(topLeft);
+            return;
+        }
+    if (finger) return; // a finger on empty screen does nothing, as on a phone
+    pointer.fire = true;
+    for (const auto& b : bindings.buttons)
+        if (b.pointer) hold(b.target, true);
+}
+
+void Window::Impl::pointerMove(Vec2 p) {
+    if (!pointer.down) return;
+    EventSystem& es = EventSystem::current();
+    if (pointer.hit && !pointer.dragging && !pointer.dragTried && (p - pointer.pressAt).magnitude() > 4) {
+        pointer.dragTried = true;
+        if (GameObject* d = es.beginDrag(*pointer.hit, pointer.pressAt)) {
+            pointer.dragging = true;
+            pointer.dragged = d;
+            pointer.last = pointer.pressAt;
+        }
+    }
+    if (pointer.dragging && pointer.dragged) es.drag(*pointer.dragged, p - pointer.last);
+    pointer.last = p;
+}
+
+void Window::Impl::pointerUp(Vec2 p) {
+    if (!pointer.down) return;
+    pointerMove(p);
+    EventSystem& es = EventSystem::current();
+    if (pointer.fire)
+        for (const auto& b : bindings.buttons)
+            if (b.pointer) hold(b.target, false);
+    if (pointer.dragging && pointer.dragged) {
+        if (GameObject* under = es.raycastTop(p)) es.drop(*under, pointer.dragged.get());
+        if (pointer.dragged) es.endDrag(*pointer.dragged);
+    }
+    if (pointer.hit) {
+        Ref<GameObject> hit = pointer.hit;
+        es.pointerUp(*hit, p);
+        if (!pointer.dragging && hit && es.raycastTop(p) == hit.get()) es.pointerClick(*hit, p);
+    }
+    pointer = {};
+}
+
+Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+bool Window::displayNamed() { return envSet("DISPLAY") || envSet("WAYLAND_DISPLAY"); }
+
+std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error) {
+    const bool driverChosen = envSet("SDL_VIDEODRIVER");
+    if (!o.offscreen && !driverChosen && !displayNamed()) {
+        error = "no display to open a window on (DISPLAY is not set)";
+        return nullptr;
+    }
+    if (!driverChosen) SDL_SetHint(SDL_HINT_VIDEODRIVER, o.offscreen && !displayNamed() ? "offscreen" : envSet("DISPLAY") ? "x11" : "wayland");
+    // Fingers arrive as touches only: the interface handles them like the mouse itself.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (sdlUsers == 0 && SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != 0) {
+        error = std::string("cannot open the display: ") + SDL_GetError();
+        return nullptr;
+    }
+    ++sdlUsers;
+    auto impl = std::make_unique<Impl>();
+    auto fail = [&](const std::string& why) -> std::unique_ptr<Window> {
+        error = why;
+        if (impl->context) SDL_GL_DeleteContext(impl->context);
+        if (impl->window) SDL_DestroyWindow(impl->window);
+        if (--sdlUsers == 0) SDL_Quit();
+        return nullptr;
+    };
+    const std::string driver = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "";
+    if (!o.offscreen && (driver == "offscreen" || driver == "dummy"))
+        return fail("no display to open a window on (only the " + driver + " video driver is available)");
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    const int w = std::clamp(o.width, 16, 8192), h = std::clamp(o.height, 16, 8192);
+    impl->window = SDL_CreateWindow(o.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) return fail(std::string("cannot open a window: ") + SDL_GetError());
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) return fail(std::string("cannot make an OpenGL 3.3 context: ") + SDL_GetError());
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    SDL_GL_SetSwapInterval(0); // the game paces its own frames
+    impl->renderer = std::make_unique<gl::GlRenderer>();
+    if (!impl->renderer->ok()) return fail("the renderer cannot start: " + impl->renderer->error());
+    return std::unique_ptr<Window>(new Window(std::move(impl)));
+}
+
+Window::~Window() {
+    for (SDL_GameController* c : impl_->pads) SDL_GameControllerClose(c);
+    impl_->renderer.reset();
+    SDL_GL_DeleteContext(impl_->context);
+    SDL_DestroyWindow(impl_->window);
+    if (--sdlUsers == 0) SDL_Quit();
+}
+
+void Window::setBindings(InputBindings bindings) { impl_->bindings = std::move(bindings); }
+
+bool Window::pollEvents() {
+    Impl& d = *impl_;
+    bool open = true;
+    Screen::setSize(d.drawableW(), d.drawableH());
+    InputChannel& dev = d.channel(InputSource::Device);
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: open = false; break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) open = false;
+            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
+                Screen::setSize(d.drawableW(), d.drawableH());
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Keys let go while the window is away would stay held for good.
+                for (KeyCode k : std::vector<KeyCode>(d.keysHeld.begin(), d.keysHeld.end())) d.key(k, false);
+            }
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (!e.key.repeat) d.key(keyOf(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_MOUSEMOTION: {
+            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+            const Vec2 p = d.toScreen(e.motion.x, e.motion.y);
+            dev.setPointer(p);
+            if (d.lookHeld) {
+                d.mouseDx += static_cast<float>(e.motion.xrel);
+                d.mouseDy -= static_cast<float>(e.motion.yrel);
+            }
+            if (!d.pointer.isFinger) d.pointerMove(p);
+            break;
+        }
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            if (e.button.which == SDL_TOUCH_MOUSEID) break;
+            const bool down = e.type == SDL_MOUSEBUTTONDOWN;
+            const int index = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                              : e.button.button == SDL_BUTTON_MIDDLE ? 2 : e.button.button + 0;
+            if (index <= 6) {
+                KeyCode k = static_cast<KeyCode>(static_cast<int>(KeyCode::Mouse0) + index);
+                if (down) dev.pressKey(k);
+                else dev.releaseKey(k);
+            }
+            if (index == d.bindings.lookButton) d.lookHeld = down;
+            const Vec2 p = d.toScreen(e.button.x, e.button.y);
+            dev.setPointer(p);
+            if (index == 0 && !d.pointer.isFinger) {
+                if (down) d.pointerDown(p, false, 0);
+                else d.pointerUp(p);
+            }
+            break;
+        }
+        case SDL_MOUSEWHEEL: d.wheel += static_cast<float>(e.wheel.y); break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERUP:
+        case SDL_FINGERMOTION: {
+            const Vec2 p{e.tfinger.x * static_cast<float>(d.drawableW()), (1 - e.tfinger.y) * static_cast<float>(d.drawableH())};
+            if (e.type == SDL_FINGERDOWN) {
+                if (!d.pointer.down) d.pointerDown(p, true, e.tfinger.fingerId);
+            } else if (d.pointer.down && d.pointer.isFinger && d.pointer.finger == e.tfinger.fingerId) {
+                if (e.type == SDL_FINGERUP) d.pointerUp(p);
+                else d.pointerMove(p);
+            }
+            break;
+        }
+        case SDL_CONTROLLERDEVICEADDED:
+            if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) d.pads.push_back(c);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP: d.pad(padButtonOf(e.cbutton.button), e.type == SDL_CONTROLLERBUTTONDOWN); break;
+        case SDL_CONTROLLERAXISMOTION: {
+            float v = static_cast<float>(e.caxis.value) / 32767.0f;
+            v = std::fabs(v) < 0.2f ? 0 : std::clamp(v, -1.0f, 1.0f);
+            switch (e.caxis.axis) {
+            case SDL_CONTROLLER_AXIS_LEFTX: d.padAxes[0] = v; break;
+            case SDL_CONTROLLER_AXIS_LEFTY: d.padAxes[1] = -v; break;
+            case SDL_CONTROLLER_AXIS_RIGHTX: d.padAxes[2] = v; break;
+            case SDL_CONTROLLER_AXIS_RIGHTY: d.padAxes[3] = -v; break;
+            case SDL_CONTROLLER_AXIS_TRIGGERLEFT:
+            case SDL_CONTROLLER_AXIS_TRIGGERRIGHT: {
+                const int i = e.caxis.axis == SDL_CONTROLLER_AXIS_TRIGGERLEFT ? 0 : 1;
+                const bool pulled = v > 0.5f;
+                if (pulled != d.triggers[i]) {
+                    d.triggers[i] = pulled;
+                    d.pad(i == 0 ? PadButton::LeftTrigger : PadButton::RightTrigger, pulled);
+                }
+                break;
+            }
+            default: break;
+            }
+            d.updateAxes();
+            break;
+        }
+        default: break;
+        }
+    }
+    for (const auto& l : d.bindings.looks) {
+        float v = 0;
+        if (l.mouse == InputBindings::Look::Mouse::Wheel) v += d.wheel * l.mouseScale;
+        else if (l.mouse != InputBindings::Look::Mouse::None && (d.lookHeld || l.always))
+            v += (l.mouse == InputBindings::Look::Mouse::X ? d.mouseDx : d.mouseDy) * l.mouseScale;
+        if (l.pad != PadAxis::None) v += d.padAxes[static_cast<int>(l.pad)] * l.padScale;
+        if (v != 0 && std::isfinite(v)) d.channel(l.target.source).pulseAxis(l.target.name, v);
+    }
+    d.mouseDx = d.mouseDy = d.wheel = 0;
+    return open;
+}
+
+void Window::render() { impl_->renderer->render(width(), height()); }
+
+void Window::present() { SDL_GL_SwapWindow(impl_->window); }
+
+bool Window::saveScreenshot(const std::string& path, std::string& error) {
+    const int w = width(), h = height();
+    return writePng(path, w, h, impl_->renderer->readPixels(w, h), error);
+}
+
+void Window::setTitle(const std::string& title) { SDL_SetWindowTitle(impl_->window, title.c_str()); }
+
+void Window::setSize(int width, int height) {
+    SDL_SetWindowSize(impl_->window, std::clamp(width, 16, 8192), std::clamp(height, 16, 8192));
+}
+
+int Window::width() const { return impl_->drawableW(); }
+int Window::height() const { return impl_->drawableH(); }
+gl::GlRenderer& Window::renderer() { return *impl_->renderer; }
+
+} // namespace kv
