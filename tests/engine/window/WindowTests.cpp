@@ -1,0 +1,323 @@
+// The game as drawn in a real window on a virtual X display: the menu's buttons where their
+// rectangles are, clicks and keys sent as the window system's own events, the battle's colours
+// where the camera projects the soldier and a vehicle, a resized window, texts of the nine
+// languages, masks and transparency groups.
+#include <SDL2/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+
+#include "app/DesktopControls.h"
+#include "battle/names.h"
+#include "content/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/render/Camera.h"
+#include "engine/render/MeshRenderer.h"
+#include "engine/render/Screen.h"
+#include "engine/render/gl/GlRenderer.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/window/Window.h"
+#include "tests/support/XvfbDisplay.h"
+
+using namespace kv;
+
+namespace {
+
+struct Pixel {
+    int r, g, b;
+};
+
+class WindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(display.running()) << "Xvfb could not be started";
+        Settings::openInMemory();
+        content::registerAll();
+        std::string error;
+        WindowOptions o;
+        o.width = 1280;
+        o.height = 720;
+        window = Window::open(o, error);
+        ASSERT_TRUE(window) << error;
+        window->setBindings(app::desktopControls());
+        world = std::make_unique<World>();
+        scope = std::make_unique<WorldScope>(*world);
+    }
+    void TearDown() override {
+        scope.reset();
+        world.reset();
+        window.reset();
+    }
+
+    // One frame as the game's loop runs it: events, the world, the picture (read back after
+    // the last of `n` frames).
+    void frames(int n, bool draw = true) {
+        for (int i = 0; i < n; ++i) {
+            window->pollEvents();
+            world->frame(1.0f / 60.0f);
+            if (!draw) continue;
+            window->render();
+            if (i == n - 1) pixels = window->renderer().readPixels(window->width(), window->height());
+            window->present();
+        }
+    }
+    void frame() { frames(1); }
+    // Screen points count from the lower-left corner.
+    Pixel at(float x, float y) const {
+        int px = static_cast<int>(x), py = window->height() - 1 - static_cast<int>(y);
+        px = std::clamp(px, 0, window->width() - 1);
+        py = std::clamp(py, 0, window->height() - 1);
+        const std::size_t i = (static_cast<std::size_t>(py) * static_cast<std::size_t>(window->width()) + static_cast<std::size_t>(px)) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2]};
+    }
+    static bool near(Pixel p, Color c, int tolerance = 6) {
+        return std::abs(p.r - static_cast<int>(std::lround(c.r * 255))) <= tolerance &&
+               std::abs(p.g - static_cast<int>(std::lround(c.g * 255))) <= tolerance &&
+               std::abs(p.b - static_cast<int>(std::lround(c.b * 255))) <= tolerance;
+    }
+    // Bright pixels (text ink) inside a rectangle.
+    int ink(const Rect& r) const {
+        int n = 0;
+        for (int y = static_cast<int>(r.y); y < static_cast<int>(r.yMax()); ++y)
+            for (int x = static_cast<int>(r.x); x < static_cast<int>(r.xMax()); ++x) {
+                Pixel p = at(static_cast<float>(x), static_cast<float>(y));
+                if (p.r > 150 && p.g > 150 && p.b > 150) ++n;
+            }
+        return n;
+    }
+    // A press and release of the primary mouse button at a screen point, as the window system
+    // sends them.
+    void click(Vec2 screen) {
+        SDL_Window* w = SDL_GL_GetCurrentWindow();
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.windowID = SDL_GetWindowID(w);
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = SDL_PRESSED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(screen.x);
+        e.button.y = window->height() - 1 - static_cast<int>(screen.y);
+        SDL_PushEvent(&e);
+        e.type = SDL_MOUSEBUTTONUP;
+        e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    void key(SDL_Scancode code, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.key.keysym.scancode = code;
+        e.key.keysym.sym = SDL_GetKeyFromScancode(code);
+        SDL_PushEvent(&e);
+    }
+    Rect rectOf(const char* name) {
+        GameObject* o = world->scene().find(name);
+        EXPECT_TRUE(o) << name;
+        return o ? o->getComponent<RectTransform>()->worldRect() : Rect();
+    }
+    void startBattle() {
+        ASSERT_TRUE(world->loadSceneNow(0));
+        frames(2);
+        click(rectOf("Offline").center());
+        frames(2);
+        click(rectOf("Start").center());
+        frames(3);
+        ASSERT_EQ(world->scene().buildIndex(), 2);
+    }
+
+    test::XvfbDisplay display;
+    std::unique_ptr<Window> window;
+    std::unique_ptr<World> world;
+    std::unique_ptr<WorldScope> scope;
+    std::vector<std::uint8_t> pixels;
+};
+
+const Color kButton{0.13f, 0.17f, 0.22f, 1};
+const Color kMenuSky{0.19f, 0.30f, 0.47f, 1};
+
+TEST_F(WindowTest, MainMenuDrawsItsButtonsAtTheirRectangles) {
+    ASSERT_TRUE(world->loadSceneNow(0));
+    frames(2);
+    EXPECT_EQ(Screen::width(), 1280);
+    EXPECT_EQ(Screen::height(), 720);
+    for (const char* name : {"Offline", "Start"}) {
+        const Rect r = rectOf(name);
+        ASSERT_GT(r.width, 100) << name;
+        // Just inside each corner: the button; just outside: the camera's background.
+        for (Vec2 inside : {Vec2{r.x + 3, r.y + 3}, Vec2{r.xMax() - 4, r.yMax() - 4}}) {
+            Pixel p = at(inside.x, inside.y);
+            // The button is drawn over the background at its alpha.
+            EXPECT_LT(p.b, 90) << name;
+            EXPECT_LT(p.r, 50) << name;
+        }
+        for (Vec2 outside : {Vec2{r.x - 4, r.y - 4}, Vec2{r.xMax() + 3, r.yMax() + 3}}) EXPECT_TRUE(near(at(outside.x, outside.y), kMenuSky)) << name;
+        // Its caption leaves ink inside it.
+        EXPECT_GT(ink(r), 40) << name;
+    }
+    // The screenshot is the picture drawn.
+    const std::string file = (std::filesystem::temp_directory_path() / "korvane-menu-test.png").string();
+    std::string error;
+    ASSERT_TRUE(window->saveScreenshot(file, error)) << error;
+    EXPECT_GT(std::filesystem::file_size(file), 1000u);
+    std::filesystem::remove(file);
+}
+
+TEST_F(WindowTest, AClickOnStartStartsTheBattleAndAHeldKeyMovesTheSoldier) {
+    startBattle();
+    EXPECT_EQ(Settings::getString("Offline"), "true");
+    click(rectOf("Ready Button").center());
+    frames(4 * 60, false); // the 3-2-1 countdown
+    GameObject* soldier = world->scene().findWithTag(names::tag::Player);
+    ASSERT_TRUE(soldier);
+    const Vec3 before = soldier->transform().position();
+    key(SDL_SCANCODE_W, true);
+    frames(60, false);
+    const Vec3 held = soldier->transform().position();
+    EXPECT_GT(Vec3::distance(before, held), 0.5f) << "W held for a second";
+    key(SDL_SCANCODE_W, false);
+    frames(30, false);
+    const Vec3 released = soldier->transform().position();
+    frames(30, false);
+    EXPECT_LT(Vec3::distance(released, soldier->transform().position()), 0.2f) << "stops once W is let go";
+}
+
+// The colour a lit surface of `base` shows: the same proportions between the channels.
+bool litAs(Pixel p, Color base) {
+    const float k = (static_cast<float>(p.r) + static_cast<float>(p.g) + static_cast<float>(p.b)) / (255 * (base.r + base.g + base.b));
+    if (k < 0.3f || k > 1.6f) return false;
+    const float tol = 0.09f;
+    return std::fabs(static_cast<float>(p.r) / 255 - base.r * k) < tol && std::fabs(static_cast<float>(p.g) / 255 - base.g * k) < tol &&
+           std::fabs(static_cast<float>(p.b) / 255 - base.b * k) < tol;
+}
+
+TEST_F(WindowTest, TheBattleShowsTheSoldierAndAVehicleWhereTheCameraProjectsThem) {
+    startBattle();
+    frames(2);
+    // The camera that draws last onto the screen is the one the player sees through.
+    Camera* seen = nullptr;
+    for (Camera* c : Camera::allCameras())
+        if (c->targetTexture.empty() && c->gameObject().activeInHierarchy()) seen = c;
+    ASSERT_TRUE(seen);
+    GameObject* soldier = world->scene().findWithTag(names::tag::Player);
+    GameObject* vehicle = world->scene().findWithTag(names::tag::Car);
+    ASSERT_TRUE(soldier);
+    ASSERT_TRUE(vehicle);
+    // Bring the vehicle into view beside the soldier, as a player walking up to it would see it.
+    const Vec3 ahead = soldier->transform().position() + soldier->transform().forward() * 8 + soldier->transform().right() * 2.5f;
+    vehicle->transform().setPosition(ahead);
+    frames(2);
+    for (GameObject* o : {soldier, vehicle}) {
+        auto* r = o->getComponent<MeshRenderer>();
+        ASSERT_TRUE(r) << o->name();
+        ASSERT_TRUE(r->sharedMaterial());
+        const Vec3 centre = o->transform().transformPoint(r->center);
+        const Vec3 s = seen->worldToScreenPoint(centre);
+        ASSERT_GT(s.z, 0) << o->name() << " is in front of the camera";
+        ASSERT_TRUE(s.x > 0 && s.x < 1280 && s.y > 0 && s.y < 720) << o->name() << " at " << s.x << ", " << s.y;
+        const Pixel p = at(s.x, s.y);
+        EXPECT_TRUE(litAs(p, r->sharedMaterial()->color()))
+            << o->name() << " shows (" << p.r << ", " << p.g << ", " << p.b << ") at " << s.x << ", " << s.y;
+    }
+    const auto& stats = window->renderer().stats();
+    EXPECT_LE(stats.drawCalls, 40) << "the battle is batched";
+    EXPECT_GT(stats.instances, 50);
+}
+
+TEST_F(WindowTest, AResizedWindowKeepsTheCanvasScaled) {
+    ASSERT_TRUE(world->loadSceneNow(0));
+    frames(2);
+    const Rect big = rectOf("Start");
+    window->setSize(640, 360);
+    for (int i = 0; i < 100 && Screen::width() != 640; ++i) {
+        SDL_Delay(10);
+        frame();
+    }
+    frames(2);
+    ASSERT_EQ(Screen::width(), 640);
+    ASSERT_EQ(Screen::height(), 360);
+    const Rect small = rectOf("Start");
+    EXPECT_NEAR(small.width, big.width / 2, 1);
+    EXPECT_NEAR(small.center().x, big.center().x / 2, 1);
+    EXPECT_NEAR(small.center().y, big.center().y / 2, 1);
+    EXPECT_LT(at(small.x + 2, small.y + 2).b, 90);
+    EXPECT_TRUE(near(at(small.x - 3, small.y - 3), kMenuSky));
+    EXPECT_GT(ink(small), 15);
+    // A click lands on the button where it is drawn now.
+    click(small.center());
+    frames(3);
+    EXPECT_EQ(world->scene().buildIndex(), 2);
+}
+
+TEST_F(WindowTest, TextsOfTheNineLanguagesLeaveInkInTheirSlots) {
+    // One sample per language, as the language tables will give them (Arabic already shaped).
+    const char* samples[] = {"Start",   "\xEF\xBA\x8D\xEF\xBB\x9F\xEF\xBA\x92\xEF\xBA\xA9\xEF\xBA\x8D", "Начать",  "开始游戏",
+                             "Starten", "Commencer",                                                      "スタート", "Başlat", "Empezar"};
+    world->loadSceneNow([&](Scene& s) {
+        GameObject& cam = s.createObject("Camera");
+        cam.addComponent<Camera>()->backgroundColor = Color(0, 0, 0, 1);
+        GameObject& c = s.createObject("Canvas");
+        c.addComponent<RectTransform>();
+        c.addComponent<Canvas>();
+        for (int i = 0; i < 9; ++i) {
+            GameObject& slot = s.createObject("Slot " + std::to_string(i), &c.transform());
+            auto* rt = slot.addComponent<RectTransform>();
+            rt->setAnchors({0, 0}, {0, 0});
+            rt->setSizeDelta({300, 60});
+            rt->setAnchoredPosition({200.0f + 400.0f * static_cast<float>(i % 3), 150.0f + 200.0f * static_cast<float>(i / 3)});
+            auto* t = slot.addComponent<Text>();
+            t->text = samples[i];
+            t->fontSize = 32;
+            t->alignment = TextAnchor::MiddleCenter;
+        }
+    });
+    frames(2);
+    for (int i = 0; i < 9; ++i) {
+        const Rect r = world->scene().find("Slot " + std::to_string(i))->getComponent<RectTransform>()->worldRect();
+        EXPECT_GT(ink(r), 60) << samples[i];
+        // Nothing spills out of the slot.
+        EXPECT_EQ(ink(Rect(r.x - 30, r.y, 30, r.height)) + ink(Rect(r.xMax(), r.y, 30, r.height)), 0) << samples[i];
+    }
+}
+
+TEST_F(WindowTest, MasksClipAndTransparencyGroupsFade) {
+    world->loadSceneNow([](Scene& s) {
+        GameObject& cam = s.createObject("Camera");
+        cam.addComponent<Camera>()->backgroundColor = Color(0, 0, 0, 1);
+        GameObject& c = s.createObject("Canvas");
+        c.addComponent<RectTransform>();
+        c.addComponent<Canvas>();
+        auto box = [&](const char* name, Transform* parent, Vec2 at, Vec2 size, Color color) -> GameObject& {
+            GameObject& o = s.createObject(name, parent);
+            auto* rt = o.addComponent<RectTransform>();
+            rt->setAnchors({0, 0}, {0, 0});
+            rt->setPivot({0, 0});
+            rt->setSizeDelta(size);
+            rt->setAnchoredPosition(at);
+            o.addComponent<Image>()->color = color;
+            return o;
+        };
+        GameObject& view = box("View", &c.transform(), {100, 100}, {200, 200}, Color(0, 0, 1, 1));
+        view.addComponent<Mask>();
+        // Twice the view's size: only the part inside the view shows.
+        box("Content", &view.transform(), {0, 0}, {400, 400}, Color(1, 0, 0, 1));
+        GameObject& faded = box("Faded", &c.transform(), {600, 100}, {100, 100}, Color(1, 1, 1, 1));
+        faded.addComponent<CanvasGroup>()->setAlpha(0.5f);
+    });
+    frames(2);
+    EXPECT_TRUE(near(at(150, 150), Color(1, 0, 0, 1))) << "inside the mask";
+    EXPECT_TRUE(near(at(350, 350), Color(0, 0, 0, 1))) << "outside the mask";
+    EXPECT_TRUE(near(at(650, 150), Color(0.5f, 0.5f, 0.5f, 1), 8)) << "half transparent";
+}
+
+} // namespace
