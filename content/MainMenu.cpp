@@ -28,7 +28,7 @@ namespace {
 constexpr int kNetworkManagerView = 1;
 
 GameObject& panel(GameObject& ui, MenuManager& menus, const std::string& name) {
-    GameObject& p = widget(ui, name, {0, 0}, {1280, 720});
+    GameObject& p = widget(ui, name, {640, 360}, {1280, 720}); // covers the 1280 x 720 canvas
     auto* m = p.addComponent<Menu>();
     m->menuName = name;
     menus.menus.emplace_back(m);

@@ -21,7 +21,14 @@ float CanvasScaler::scaleFor(int screenWidth, int screenHeight) const {
 void CanvasScaler::apply() {
     Canvas* canvas = gameObject().getComponent<Canvas>();
     if (!canvas) return;
-    const float s = scaleFor(Screen::width(), Screen::height());
+    const int w = Screen::width(), h = Screen::height();
+    if (w == appliedWidth_ && h == appliedHeight_ && referenceResolution == appliedReference_ && matchWidthOrHeight == appliedMatch_)
+        return;
+    appliedWidth_ = w;
+    appliedHeight_ = h;
+    appliedReference_ = referenceResolution;
+    appliedMatch_ = matchWidthOrHeight;
+    const float s = scaleFor(w, h);
     if (s != canvas->scaleFactor()) canvas->setScaleFactor(s);
 }
 

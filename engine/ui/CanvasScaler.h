@@ -2,7 +2,9 @@
 // Scales the root canvas on its object with the screen: interface units are those of
 // referenceResolution, and the scale follows the screen's width, its height, or a blend of both
 // in logarithmic space (matchWidthOrHeight 0 = width, 1 = height), so a layout made for one
-// screen keeps its proportions on any window size.
+// screen keeps its proportions on any window size. The scale is set when the scaler wakes and
+// whenever the screen size or the scaler's settings change; a scale set on the canvas meanwhile
+// holds until then.
 
 #include "engine/core/Component.h"
 #include "engine/core/Vec3.h"
@@ -22,6 +24,9 @@ public:
 
 private:
     void apply();
+    int appliedWidth_ = 0, appliedHeight_ = 0;
+    Vec2 appliedReference_{};
+    float appliedMatch_ = -1;
 };
 
 } // namespace kv

@@ -1,7 +1,7 @@
 #pragma once
-// A virtual X display for tests that open real windows: Xvfb on the first free display number
-// from 90 up, started on construction and ended by its own pid when the object goes. DISPLAY
-// is set for this process (and so for its children) while it runs.
+// A virtual X display for tests that open real windows: Xvfb on a free display number, started
+// on construction and ended by its own pid when the object goes. DISPLAY is set for this
+// process (and so for its children) while it runs.
 
 #include <memory>
 #include <string>

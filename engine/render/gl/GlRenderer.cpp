@@ -24,6 +24,7 @@
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -846,6 +847,8 @@ void GlRenderer::Impl::walkUi(GameObject& o, float alpha, const Rect* clip) {
             } else if (auto* img = dynamic_cast<Image*>(g)) {
                 Rect shown = own;
                 if (img->type == Image::Type::Filled) shown.width *= img->fillAmount();
+                // Sprites have no pixels: a picture shows as a muted panel of its tint.
+                if (!img->sprite.empty()) c = Color(c.r * 0.32f, c.g * 0.36f, c.b * 0.40f, c.a * 0.7f);
                 uiQuad(shown, Rect(0, 0, 0, 0), c, 0, 0, clip);
             } else {
                 uiQuad(own, Rect(0, 0, 0, 0), c, 0, 0, clip);
@@ -858,6 +861,11 @@ void GlRenderer::Impl::walkUi(GameObject& o, float alpha, const Rect* clip) {
         if (clip) intersect(own, *clip, inner);
         else inner = own;
         childClip = &inner;
+    }
+    if (auto* field = o.getComponent<InputField>(); rt && field && field->enabled() && !field->text().empty()) {
+        const int px = std::max(8, static_cast<int>(std::lround(own.height * 0.5f)));
+        Rect inset(own.x + 8, own.y, std::max(0.0f, own.width - 16), own.height);
+        uiText(field->text(), "", px, TextAnchor::MiddleLeft, inset, Color(0.1f, 0.1f, 0.12f, alpha), clip);
     }
     for (Transform* ch : o.transform().children()) walkUi(ch->gameObject(), alpha, childClip);
 }
@@ -944,6 +952,7 @@ GlRenderer::~GlRenderer() = default;
 bool GlRenderer::ok() const { return impl_->error.empty(); }
 const std::string& GlRenderer::error() const { return impl_->error; }
 const RenderStats& GlRenderer::stats() const { return impl_->stats; }
+void GlRenderer::finish() const { glFinish(); }
 FontLibrary& GlRenderer::fonts() { return impl_->fonts; }
 
 void GlRenderer::setRenderTextureSize(const std::string& name, int width, int height) {

@@ -45,6 +45,8 @@ public:
     // Draws the current world into the default framebuffer of this size (pixels).
     void render(int width, int height);
     const RenderStats& stats() const;
+    // Waits until the GPU (or the software rasteriser) has finished what was asked of it.
+    void finish() const;
     // The pixels just drawn as RGBA rows, top row first.
     std::vector<std::uint8_t> readPixels(int width, int height) const;
 

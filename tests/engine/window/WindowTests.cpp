@@ -126,9 +126,15 @@ protected:
         EXPECT_TRUE(o) << name;
         return o ? o->getComponent<RectTransform>()->worldRect() : Rect();
     }
-    void startBattle() {
+    // The main menu, once its loading screen has made way for it.
+    void openMenu() {
         ASSERT_TRUE(world->loadSceneNow(0));
+        for (int i = 0; i < 5 * 60 && !world->scene().find("Offline"); ++i) frames(1, false);
         frames(2);
+        ASSERT_TRUE(world->scene().find("Offline"));
+    }
+    void startBattle() {
+        openMenu();
         click(rectOf("Offline").center());
         frames(2);
         click(rectOf("Start").center());
@@ -147,11 +153,10 @@ const Color kButton{0.13f, 0.17f, 0.22f, 1};
 const Color kMenuSky{0.19f, 0.30f, 0.47f, 1};
 
 TEST_F(WindowTest, MainMenuDrawsItsButtonsAtTheirRectangles) {
-    ASSERT_TRUE(world->loadSceneNow(0));
-    frames(2);
+    openMenu();
     EXPECT_EQ(Screen::width(), 1280);
     EXPECT_EQ(Screen::height(), 720);
-    for (const char* name : {"Offline", "Start"}) {
+    for (const char* name : {"Offline", "Start", "Online"}) {
         const Rect r = rectOf(name);
         ASSERT_GT(r.width, 100) << name;
         // Just inside each corner: the button; just outside: the camera's background.
@@ -235,8 +240,7 @@ TEST_F(WindowTest, TheBattleShowsTheSoldierAndAVehicleWhereTheCameraProjectsThem
 }
 
 TEST_F(WindowTest, AResizedWindowKeepsTheCanvasScaled) {
-    ASSERT_TRUE(world->loadSceneNow(0));
-    frames(2);
+    openMenu();
     const Rect big = rectOf("Start");
     window->setSize(640, 360);
     for (int i = 0; i < 100 && Screen::width() != 640; ++i) {
