@@ -62,4 +62,11 @@ bool InputField::type(std::string_view chars) {
 
 void InputField::onDisable() { deactivateInputField(); }
 
+void InputField::backspace() {
+    if (!focused_ || text_.empty()) return;
+    std::size_t end = text_.size() - 1;
+    while (end > 0 && (static_cast<unsigned char>(text_[end]) & 0xC0) == 0x80) --end; // a whole UTF-8 character
+    setText(std::string_view(text_).substr(0, end));
+}
+
 } // namespace kv

@@ -7,12 +7,14 @@
 #include <string>
 #include <string_view>
 
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
 namespace kv {
 
-class InputField : public Selectable {
+// A click on the field starts editing it.
+class InputField : public Selectable, public PointerClickHandler {
 public:
     UiEvent<std::string> onValueChanged;
     UiEvent<std::string> onEndEdit;
@@ -37,6 +39,9 @@ public:
     // Ends the edit as the Return key does.
     void submit() { deactivateInputField(); }
 
+    // Removes the last character as the Backspace key does (while editing).
+    void backspace();
+    void onPointerClick(PointerEventData&) override { activateInputField(); }
     void onDisable() override;
 
 private:

@@ -2,7 +2,9 @@
 
 #include <cmath>
 
+#include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"
+#include "engine/ui/RectTransform.h"
 
 namespace kv {
 
@@ -45,6 +47,16 @@ float Slider::normalizedValue() const {
 
 void Slider::setNormalizedValue(float t) {
     if (std::isfinite(t)) setValue(Mathf::lerp(min_, max_, t));
+}
+
+bool Slider::moveTo(Vec2 p) {
+    if (!canBeOperated()) return false;
+    RectTransform* rt = gameObject().getComponent<RectTransform>();
+    if (!rt) return false;
+    const Rect r = rt->worldRect();
+    if (!(r.width > 0) || !std::isfinite(p.x)) return false;
+    setNormalizedValue(Mathf::clamp01((p.x - r.x) / r.width));
+    return true;
 }
 
 } // namespace kv

@@ -16,6 +16,7 @@
 #include "engine/render/gl/GlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
+#include "engine/ui/InputField.h"
 #include "engine/window/Png.h"
 
 namespace kv {
@@ -115,6 +116,18 @@ struct Window::Impl {
     void pointerMove(Vec2 p);
     void pointerUp(Vec2 p);
     Vec2 toScreen(int x, int y) const;
+    // Backspace and Return edit a focused text field instead of playing; true when one took it.
+    bool editing(SDL_Scancode sc) {
+        if (sc != SDL_SCANCODE_BACKSPACE && sc != SDL_SCANCODE_RETURN) return false;
+        bool took = false;
+        for (InputField* f : World::current()->scene().findObjectsOfType<InputField>())
+            if (f->isFocused()) {
+                if (sc == SDL_SCANCODE_BACKSPACE) f->backspace();
+                else f->submit();
+                took = true;
+            }
+        return took;
+    }
     int drawableW() const {
         int w = 0, h = 0;
         SDL_GL_GetDrawableSize(window, &w, &h);
@@ -191,7 +204,11 @@ void Window::Impl::pointerDown(Vec2 p, bool finger, SDL_FingerID id) {
     pointer.finger = id;
     pointer.pressAt = pointer.last = p;
     EventSystem& es = EventSystem::current();
-    if (GameObject* hit = es.raycastTop(p)) {
+    GameObject* hit = es.raycastTop(p);
+    // A press anywhere but on a field being edited ends its edit.
+    for (InputField* f : World::current()->scene().findObjectsOfType<InputField>())
+        if (f->isFocused() && (!hit || (&f->gameObject() != hit && !hit->transform().isChildOf(f->transform())))) f->deactivateInputField();
+    if (hit) {
         pointer.hit = hit;
         es.pointerDown(*hit, p);
         return;
@@ -288,6 +305,7 @@ std::unique_ptr<Window> Window::open(const WindowOptions& o, std::string& error)
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(0); // the game paces its own frames
     impl->renderer = std::make_unique<gl::GlRenderer>();
+    SDL_StartTextInput();
     if (!impl->renderer->ok()) return fail("the renderer cannot start: " + impl->renderer->error());
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
@@ -322,7 +340,12 @@ bool Window::pollEvents() {
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP:
+            if (e.type == SDL_KEYDOWN && d.editing(e.key.keysym.scancode)) break;
             if (!e.key.repeat) d.key(keyOf(e.key.keysym.scancode), e.type == SDL_KEYDOWN);
+            break;
+        case SDL_TEXTINPUT:
+            for (InputField* f : World::current()->scene().findObjectsOfType<InputField>())
+                if (f->isFocused()) f->type(e.text.text);
             break;
         case SDL_MOUSEMOTION: {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
