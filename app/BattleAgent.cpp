@@ -40,7 +40,7 @@ std::string number(double v, int digits) {
 
 class BattleAgent : public PlayAgent {
 public:
-    explicit BattleAgent(const PlayOptions& o) {
+    explicit BattleAgent(const PlayOptions& o) : online_(!o.server.empty()) {
         if (!o.traceFile.empty()) {
             traceFile_.open(o.traceFile, std::ios::out | std::ios::trunc);
             if (!traceFile_) Log::error("cannot write the trace file '" + o.traceFile + "'; playing without a trace");
@@ -63,8 +63,9 @@ public:
         sceneTime_ += w.time().unscaledDeltaTime;
         if (scene == 0) {
             if (inBattle_) ended_ = true;
-            // Back at the menu after a battle, the bot starts the next one.
-            if (!menuPressed_ && sceneTime_ >= kPause && !garageVisitPending()) {
+            // Back at the menu after a battle, the bot starts the next one. Online the way to
+            // the battle goes through the lobby (the online agent).
+            if (!online_ && !menuPressed_ && sceneTime_ >= kPause && !garageVisitPending()) {
                 Button* offline = findButton(w, "Offline");
                 Button* start = findButton(w, "Start");
                 if (offline && start && offline->click() && start->click()) menuPressed_ = true;
@@ -132,6 +133,7 @@ private:
         return counter_;
     }
 
+    bool online_ = false;
     std::ofstream traceFile_;
     std::unique_ptr<BotObserver> observer_;
     BotSoldier soldier_;

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "engine/net/protocol/TextRules.h"
+
 namespace kv::app {
 
 namespace {
@@ -16,6 +18,15 @@ template <class T>
 bool parseInt(const std::string& s, T& out) {
     auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
     return ec == std::errc() && p == s.data() + s.size();
+}
+
+bool validText(const std::string& s, std::size_t maxBytes) { return net::isPlainText(s, maxBytes); }
+
+bool validNick(const std::string& s) {
+    std::size_t chars = 0;
+    for (char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++chars;
+    return chars >= 1 && chars <= 14 && validText(s, 56);
 }
 
 } // namespace
@@ -97,6 +108,39 @@ std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args
             if (!value(o.traceFile)) return std::nullopt;
             if (o.traceFile.empty()) {
                 error = "--trace needs a file";
+                return std::nullopt;
+            }
+        } else if (a == "--server") {
+            if (!value(o.server)) return std::nullopt;
+            const auto colon = o.server.rfind(':');
+            int port = 0;
+            if (colon == std::string::npos || colon == 0 || !parseInt(o.server.substr(colon + 1), port) || port < 1 ||
+                port > 65535) {
+                error = "--server takes HOST:PORT, not '" + o.server + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--nick") {
+            if (!value(o.nick)) return std::nullopt;
+            if (!validNick(o.nick)) {
+                error = "--nick takes 1 to 14 characters of plain text, not '" + o.nick + "'";
+                return std::nullopt;
+            }
+        } else if (a == "--room") {
+            if (!value(o.room)) return std::nullopt;
+            if (o.room.empty() || !validText(o.room, 64)) {
+                error = "--room takes a room name of 1 to 64 bytes of plain text";
+                return std::nullopt;
+            }
+        } else if (a == "--password") {
+            if (!value(o.password)) return std::nullopt;
+            if (!validText(o.password, 128)) {
+                error = "--password takes at most 128 bytes of plain text";
+                return std::nullopt;
+            }
+        } else if (a == "--players") {
+            if (!value(v)) return std::nullopt;
+            if (!parseInt(v, o.players) || o.players < 1 || o.players > 8) {
+                error = "--players takes a whole number from 1 to 8, not '" + v + "'";
                 return std::nullopt;
             }
         } else {

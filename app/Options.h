@@ -32,6 +32,13 @@ struct PlayOptions {
     std::vector<Screenshot> screenshots;
 
     bool botPlays(bool windowed) const { return !windowed || bot; }
+    // Online play: the room server ("host:port"), the nickname, the room to join or create,
+    // its password, and how many players the room's creator waits for before it starts.
+    std::string server;
+    std::string nick;
+    std::string room = "korvane";
+    std::string password;
+    int players = 2;
 };
 
 // Parses the arguments after "play". On a bad argument returns nothing and sets `error` to

@@ -9,6 +9,7 @@
 #include "app/GarageAgent.h"
 #include "app/Bot.h"
 #include "app/DesktopControls.h"
+#include "app/OnlineAgent.h"
 #include "app/Options.h"
 #include "app/Play.h"
 #include "engine/core/Log.h"
@@ -34,6 +35,11 @@ const char* kUsage =
     "         --screenshot FILE@SECONDS  write the frame at that simulated time as PNG\n"
     "                       (repeatable; without --seconds the run ends after the last one)\n"
     "%CONTROLS%"
+    "         --server HOST:PORT  play online: through the lobby into a room's battle,\n"
+    "                       at four simulated seconds per wall second\n"
+    "         --nick N      nickname (1 to 14 characters)  --room R (default korvane)\n"
+    "         --password P  the room's password  --players N  players the room's maker\n"
+    "                       waits for before it starts (default 2)\n"
     "  bot    a headless online client for a room server\n"
     "         --server HOST:PORT  (default 127.0.0.1:7777)\n"
     "         --room NAME  --create | --join | --join-or-create (default)\n"
@@ -69,6 +75,7 @@ int main(int argc, char** argv) {
         if (options->quiet) kv::Log::setEchoToStderr(false);
         kv::app::registerGarageAgent();
         kv::app::registerBattleAgent();
+        kv::app::registerOnlineAgent();
         return kv::app::runPlay(*options, std::cout);
     }
     if (command == "bot") return kv::app::runBot(rest, std::cout);

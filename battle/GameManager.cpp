@@ -59,8 +59,10 @@ void GameManager::start() {
         spawnEnemy();
         spawnPlayer();
     } else if (NetworkView* v = view()) {
-        // Every client answers with its own soldier; see ImInGame.
+        // Every client answers with its own soldier; see ImInGame. The room's first enemy is
+        // the master client's, shared with everyone.
         v->rpc(names::net::ImInGame, RpcTarget::All);
+        spawnEnemy();
     } else {
         Log::oncePerScene(LogLevel::Warning, "gm-noview", "the battle manager has no network view; playing locally");
         ImInGame();

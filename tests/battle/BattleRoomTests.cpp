@@ -60,7 +60,7 @@ TEST_F(BattleRoom, EachClientCountsEveryPlayerAndPlacesOnlyItsOwnSoldier) {
         EXPECT_EQ(mine, 1);
         ASSERT_TRUE(gm(i)._playerscript);
         EXPECT_EQ(gm(i)._playerscript->getComponent<NetworkView>()->ownerActor(), actor(i));
-        EXPECT_EQ(countNamed(room.world(i).scene(), "test enemy"), 0) << "no enemy is spawned at start online";
+        EXPECT_EQ(countNamed(room.world(i).scene(), "test enemy"), 1) << "one enemy for the room, the master's";
     }
 }
 

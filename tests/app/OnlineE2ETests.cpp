@@ -1,0 +1,112 @@
+// Online play end to end: a real korvane-server on a free port and three `korvane play
+// --server` processes that go through the lobby into one room and play its battle.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <regex>
+#include <set>
+#include <string>
+#include <unistd.h>
+
+#include "tests/support/ChildProcess.h"
+
+using kv::test::ChildProcess;
+
+namespace {
+
+std::string portOf(ChildProcess& server) {
+    std::string line;
+    if (!server.readLine(line, 10.0)) return {};
+    auto colon = line.rfind(':');
+    return colon == std::string::npos ? std::string() : line.substr(colon + 1);
+}
+
+std::string field(const std::string& summary, const std::string& pattern) {
+    std::smatch m;
+    return std::regex_search(summary, m, std::regex(pattern)) ? m[1].str() : std::string();
+}
+
+std::set<int> ids(const std::string& list) {
+    std::set<int> out;
+    std::size_t at = 0;
+    while (at < list.size() && list != "-") {
+        std::size_t comma = list.find(',', at);
+        out.insert(std::stoi(list.substr(at, comma - at)));
+        if (comma == std::string::npos) break;
+        at = comma + 1;
+    }
+    return out;
+}
+
+bool within(const std::set<int>& a, const std::set<int>& b) {
+    return std::includes(b.begin(), b.end(), a.begin(), a.end());
+}
+
+struct Player {
+    std::string nick;
+    std::string summary;
+};
+
+} // namespace
+
+TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
+    const auto dir = std::filesystem::temp_directory_path() / ("kv-online-e2e-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    ChildProcess server(KORVANE_SERVER_BIN, {"--port", "0"});
+    ASSERT_TRUE(server.running());
+    const std::string port = portOf(server);
+    ASSERT_FALSE(port.empty());
+    const std::string address = "127.0.0.1:" + port;
+
+    std::vector<Player> players{{"Alice", ""}, {"Bob", ""}, {"Carol", ""}};
+    std::vector<std::unique_ptr<ChildProcess>> runs;
+    for (std::size_t i = 0; i < players.size(); ++i)
+        runs.push_back(std::make_unique<ChildProcess>(
+            KORVANE_BIN, std::vector<std::string>{"play", "--server", address, "--nick", players[i].nick, "--room",
+                                                  "arena", "--password", "open sesame", "--players", "3", "--seconds",
+                                                  "120", "--seed", std::to_string(i + 1), "--quiet", "--data-dir",
+                                                  (dir / players[i].nick).string()}));
+    for (std::size_t i = 0; i < runs.size(); ++i) {
+        SCOPED_TRACE(players[i].nick);
+        ASSERT_TRUE(runs[i]->waitFor({"summary:"}, 170.0, &players[i].summary));
+        runs[i]->stop(2.0);
+    }
+    server.stop();
+    std::filesystem::remove_all(dir);
+
+    std::vector<std::string> said;
+    for (const Player& p : players) said.push_back(field(p.summary, "chat said \"([^\"]*)\""));
+    int masters = 0, counted = 0;
+    for (std::size_t i = 0; i < players.size(); ++i) {
+        const std::string& s = players[i].summary;
+        SCOPED_TRACE(s);
+        EXPECT_EQ(field(s, " room (\\S+)"), "arena");
+        EXPECT_EQ(field(s, " players (\\d+)"), "3") << "everyone in the same room";
+        EXPECT_EQ(field(s, "countdown released (\\w+)"), "yes");
+        EXPECT_EQ(field(s, "others seen (\\d+)"), "2") << "each sees the other two soldiers";
+        EXPECT_GT(std::stod(field(s, "others moved ([0-9.]+) m") + "0"), 1.0) << "and sees them move";
+        EXPECT_EQ(said[i], "hello from " + players[i].nick);
+        const std::string seen = field(s, "chat seen \"([^\"]*)\"");
+        bool fromOther = false;
+        for (std::size_t j = 0; j < players.size(); ++j)
+            if (j != i && seen == players[j].nick + "  :  " + said[j]) fromOther = true;
+        EXPECT_TRUE(fromOther) << "the chat line of another player, with its name: " << seen;
+        if (field(s, "master (\\w+)") == "yes") ++masters;
+        const std::string counter = field(s, "counter (\\d+)");
+        if (!counter.empty()) counted = std::max(counted, std::stoi(counter));
+        // The same enemies and the same crates: each client's list is part of the longest one
+        // (a client that ended a little earlier may miss the last).
+        for (std::size_t j = 0; j < players.size(); ++j) {
+            for (const char* what : {"enemies", "crates"}) {
+                std::set<int> a = ids(field(s, std::string(what) + " ([0-9,\\-]+)"));
+                std::set<int> b = ids(field(players[j].summary, std::string(what) + " ([0-9,\\-]+)"));
+                EXPECT_TRUE(within(a, b) || within(b, a)) << what << " of " << players[j].nick;
+            }
+        }
+        EXPECT_FALSE(ids(field(s, "enemies ([0-9,\\-]+)")).empty()) << "the room's enemies reach everyone";
+    }
+    EXPECT_EQ(masters, 1) << "one room, one creator";
+    EXPECT_GE(counted, 1) << "kills are counted";
+}
