@@ -60,9 +60,9 @@ void GameManager::start() {
         spawnPlayer();
     } else if (NetworkView* v = view()) {
         // Every client answers with its own soldier; see ImInGame. The room's first enemy is
-        // the master client's, shared with everyone.
+        // the master client's, shared with everyone, unless the map places its own.
         v->rpc(names::net::ImInGame, RpcTarget::All);
-        spawnEnemy();
+        if (EnemyPrefab && !scene().find(EnemyPrefab->name)) spawnEnemy();
     } else {
         Log::oncePerScene(LogLevel::Warning, "gm-noview", "the battle manager has no network view; playing locally");
         ImInGame();
