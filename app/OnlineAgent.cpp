@@ -231,7 +231,8 @@ private:
                     it->second = p;
                 }
             }
-            if (v->templateName == content::kEnemyTemplate) enemies_.insert(v->viewId);
+            // The map's own enemies and the master's successors, as the room knows them.
+            if (o->compareTag(names::tag::Enemy)) enemies_.insert(v->viewId);
             if (isCrateTemplate(v->templateName)) crates_.insert(v->viewId);
         }
     }
