@@ -196,6 +196,9 @@ private:
 
     void battle(World& w) {
         RoomClient& room = RoomClient::of(w);
+        // Streams keep their rate per wall second, as the server budgets them, at any pace.
+        room.serializationRate = 20.0f / static_cast<float>(kOnlinePace);
+        room.sendRate = 20.0f / static_cast<float>(kOnlinePace);
         if (room.inRoom()) players_ = std::max(players_, room.roomPlayerCount());
         if (step_ != "battle" && step_ != "released") go("battle");
         StartGameManager* match = w.scene().findObjectOfType<StartGameManager>();
