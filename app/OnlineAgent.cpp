@@ -87,6 +87,7 @@ public:
     }
 
     void beforeFrame(World& w) override {
+        if (!o_.bot) return; // a player in the window goes online through the screens
         const int scene = w.scene().buildIndex();
         if (scene != lastScene_) {
             lastScene_ = scene;
@@ -100,6 +101,7 @@ public:
 
     void afterFrame(World& w, std::uint64_t frame) override {
         observe(w);
+        if (!o_.bot) return;
         // Keep the room's pace: no faster than kOnlinePace times the wall clock.
         const double simulated = static_cast<double>(frame) * w.time().unscaledDeltaTime;
         const auto due = wallStart_ + std::chrono::duration<double>(simulated / kOnlinePace);
