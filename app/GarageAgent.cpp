@@ -159,7 +159,7 @@ bool garageVisitPending() { return pending; }
 
 void registerGarageAgent() {
     addPlayAgent([](const PlayOptions& o) -> std::unique_ptr<PlayAgent> {
-        if (!o.garage) return nullptr;
+        if (!o.garage || !o.bot) return nullptr; // the player plays in the window
         return std::make_unique<GarageAgent>();
     });
 }

@@ -22,13 +22,13 @@ std::shared_ptr<Material> material(const std::string& name, Color c) {
     return m;
 }
 
-MeshRenderer& part(GameObject& parent, const std::string& name, const char* mesh, Vec3 at, Vec3 scale,
+MeshRenderer& part(GameObject& parent, const std::string& name, PrimitiveType shape, Vec3 at, Vec3 size,
                    const std::shared_ptr<Material>& m) {
     GameObject& o = parent.scene().createObject(name, &parent.transform());
     o.transform().setLocalPosition(at);
-    o.transform().setLocalScale(scale);
     auto* r = o.addComponent<MeshRenderer>();
-    r->mesh = mesh;
+    r->primitive = shape;
+    r->size = size;
     r->setSharedMaterial(m);
     return *r;
 }
@@ -74,7 +74,7 @@ void buildSoldierLook(GameObject& parent, SoldierLook& look) {
     GameObject& rig = parent.scene().createObject("Look", &parent.transform());
     const Vec3 head{0, 1.65f, 0};
     for (int i = 0; i < 3; ++i) {
-        MeshRenderer& r = part(rig, "Head Model " + std::to_string(i + 1), "sphere", head, {0.24f, 0.28f, 0.26f},
+        MeshRenderer& r = part(rig, "Head Model " + std::to_string(i + 1), PrimitiveType::Sphere, head, {0.24f, 0.28f, 0.26f},
                                i == 1 ? m.skinDark : m.skinLight);
         look.characters_1items.emplace_back(&r.gameObject());
         if (i == 2) look.Head = &r;
@@ -84,13 +84,13 @@ void buildSoldierLook(GameObject& parent, SoldierLook& look) {
     look.handdMaterial_w = m.handsLight;
     look.handMaterial_b = m.handsDark;
     for (float side : {-1.0f, 1.0f})
-        look.Hands.emplace_back(&part(rig, side < 0 ? "Hand L" : "Hand R", "sphere", {0.32f * side, 0.95f, 0.05f},
+        look.Hands.emplace_back(&part(rig, side < 0 ? "Hand L" : "Hand R", PrimitiveType::Sphere, {0.32f * side, 0.95f, 0.05f},
                                       {0.09f, 0.09f, 0.09f}, m.handsLight));
     // Headgear 1 to 5 are uniform caps that take the body skin's colour; the others are
     // helmets, scarves and hats of their own.
     for (int i = 0; i < 21; ++i) {
         const float h = 0.08f + 0.01f * static_cast<float>(i % 5);
-        MeshRenderer& r = part(rig, "Headgear " + std::to_string(i + 1), i % 3 == 0 ? "sphere" : "cube",
+        MeshRenderer& r = part(rig, "Headgear " + std::to_string(i + 1), i % 3 == 0 ? PrimitiveType::Sphere : PrimitiveType::Cube,
                                head + Vec3{0, 0.14f, 0}, {0.27f, h, 0.29f}, i < 5 ? m.caps[0] : m.cloth);
         look.characters_2items.emplace_back(&r.gameObject());
         if (i < 5) look.capsRenederer.emplace_back(&r);
@@ -98,17 +98,17 @@ void buildSoldierLook(GameObject& parent, SoldierLook& look) {
     const Vec3 beardAt[3] = {{0, 1.52f, 0.10f}, {0, 1.55f, 0.12f}, {0, 1.50f, 0.12f}};
     const Vec3 beardSize[3] = {{0.10f, 0.04f, 0.04f}, {0.20f, 0.10f, 0.06f}, {0.16f, 0.16f, 0.06f}};
     for (int i = 0; i < 3; ++i) {
-        MeshRenderer& r = part(rig, "Beard " + std::to_string(i + 1), "cube", beardAt[i], beardSize[i], m.hair);
+        MeshRenderer& r = part(rig, "Beard " + std::to_string(i + 1), PrimitiveType::Cube, beardAt[i], beardSize[i], m.hair);
         look.characters_3items.emplace_back(&r.gameObject());
     }
     // The moustache (beard item 0) is switched on by its own button.
     look.characters_3items[0]->setActive(false);
     for (int i = 0; i < 3; ++i) {
-        MeshRenderer& r = part(rig, "Sunglasses " + std::to_string(i + 1), "cube", head + Vec3{0, 0.03f, 0.13f},
+        MeshRenderer& r = part(rig, "Sunglasses " + std::to_string(i + 1), PrimitiveType::Cube, head + Vec3{0, 0.03f, 0.13f},
                                {0.22f - 0.02f * static_cast<float>(i), 0.05f, 0.02f}, m.glass);
         look.characters_4items.emplace_back(&r.gameObject());
     }
-    look.BodySkin = &part(rig, "Body", "capsule", {0, 1.0f, 0}, {0.5f, 0.8f, 0.3f}, m.body[0]);
+    look.BodySkin = &part(rig, "Body", PrimitiveType::Capsule, {0, 1.0f, 0}, {0.5f, 0.8f, 0.3f}, m.body[0]);
     look.BodySkinMat.assign(m.body.begin(), m.body.end());
     look.capsSkinMat.assign(m.caps.begin(), m.caps.end());
 }

@@ -72,7 +72,8 @@ void pageTab(Tabs& t, const garage::PageSpec& spec) {
     for (int i = 0; i < children; ++i) {
         GameObject& alt = s.createObject(std::string(spec.className) + " Option " + std::to_string(i + 1), &page.transform());
         auto* r = alt.addComponent<MeshRenderer>();
-        r->mesh = i % 2 ? "capsule" : "cube";
+        r->primitive = i % 2 ? PrimitiveType::Capsule : PrimitiveType::Cube;
+        r->size = i % 2 ? Vec3{0.8f, 1.8f, 0.8f} : Vec3{1.6f, 1.0f, 3.0f};
         r->setSharedMaterial(paintMaterial(1 + i % 11));
         alt.transform().setPosition({0, 1, 0});
     }
@@ -187,14 +188,18 @@ void registerGarageContent() {
         Templates::add(previewTemplate(tag), [tag](GameObject& root) {
             root.setTag(tag);
             auto* r = root.addComponent<MeshRenderer>();
-            r->mesh = "cube";
+            r->primitive = PrimitiveType::Cube;
+            r->size = {2.0f, 1.6f, 4.6f};
+            r->center = {0, 0.8f, 0};
             r->setSharedMaterial(paintMaterial(2));
-            root.transform().setLocalScale({2.0f, 1.6f, 4.6f});
         });
     for (const char* tag : names::tag::garageCharacters)
         Templates::add(std::string("Garage ") + tag, [tag](GameObject& root) {
             root.setTag(tag);
-            root.addComponent<MeshRenderer>()->mesh = "capsule";
+            auto* r = root.addComponent<MeshRenderer>();
+            r->primitive = PrimitiveType::Capsule;
+            r->size = {0.6f, 1.8f, 0.6f};
+            r->center = {0, 0.9f, 0};
         });
     BuildList::set(kGarageSelectionScene, kGarageSelection, buildGarageSelection);
     BuildList::set(kGarageVehiclesScene, kGarageVehicles, buildGarageVehicles);

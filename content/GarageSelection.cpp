@@ -56,10 +56,23 @@ namespace {
 
 RectTransform& rectOf(GameObject& o) { return *o.getComponent<RectTransform>(); }
 
-// A check mark: a small picture that the screen moves onto the chosen button.
-GameObject& checkMark(GameObject& parent, const std::string& name) {
+// A small picture on a button (a lock, a "selected" mark).
+GameObject& badge(GameObject& parent, const std::string& name, Color c) {
     GameObject& m = widget(parent, name, {0, 0}, {24, 24});
-    m.addComponent<Image>()->color = {0.2f, 0.9f, 0.3f, 1};
+    auto* image = m.addComponent<Image>();
+    image->color = c;
+    image->raycastTarget = false; // the button under it still takes the press
+    return m;
+}
+
+// A check mark the screens move onto the chosen button: it stretches over the button, less the
+// offsets they give it.
+GameObject& checkMark(GameObject& parent, const std::string& name) {
+    GameObject& m = widget(parent, name, {0, 0}, {0, 0});
+    m.getComponent<RectTransform>()->setAnchors({0, 0}, {1, 1});
+    auto* image = m.addComponent<Image>();
+    image->color = {0.2f, 0.9f, 0.3f, 0.45f};
+    image->raycastTarget = false;
     return m;
 }
 
@@ -151,9 +164,10 @@ void buildGarageSelection(Scene& s) {
     second.transform().setPosition({0, 0, 0});
     for (GameObject* o : {&first, &second}) {
         auto* r = o->addComponent<MeshRenderer>();
-        r->mesh = "cube";
+        r->primitive = PrimitiveType::Cube;
+        r->size = {2.0f, 1.6f, 4.6f};
+        r->center = {0, 0.8f, 0};
         r->setSharedMaterial(paintMaterial(o == &first ? 1 : 3));
-        o->transform().setLocalScale({2.0f, 1.6f, 4.6f});
     }
     selector.sr = &first;
     selector.tf = &second;
@@ -221,7 +235,8 @@ void buildGarageSelection(Scene& s) {
     for (int i = 0; i < 3; ++i) {
         GameObject& p = s.createObject("Shop Soldier " + std::to_string(i + 1), &shopObject.transform());
         auto* r = p.addComponent<MeshRenderer>();
-        r->mesh = "capsule";
+        r->primitive = PrimitiveType::Capsule;
+        r->size = {0.6f, 1.8f, 0.6f};
         p.transform().setPosition({4.0f, 1.0f, 0});
     }
     store.Money = &label(shop, "Money", "0$", {1100, 600});
@@ -230,12 +245,11 @@ void buildGarageSelection(Scene& s) {
     for (int i = 0; i < 3; ++i) {
         Button& b = gridButton(shop, "Soldier " + std::to_string(i + 1), i == 0 ? "Soldier 1" : "Soldier " + std::to_string(i + 1) + " (500$)",
                                i, 0, &store, skinOps[i]);
-        GameObject& mark = checkMark(b.gameObject(), "Selected");
+        GameObject& mark = badge(b.gameObject(), "Selected", {0.2f, 0.9f, 0.3f, 1});
         mark.setActive(false);
         *trueMarks[i] = &mark;
         if (i > 0) {
-            GameObject& lock = checkMark(b.gameObject(), "Lock");
-            lock.getComponent<Image>()->color = {0.8f, 0.2f, 0.2f, 1};
+            GameObject& lock = badge(b.gameObject(), "Lock", {0.8f, 0.2f, 0.2f, 1});
             store.characterskinlock.emplace_back(&lock);
         }
     }
@@ -243,12 +257,11 @@ void buildGarageSelection(Scene& s) {
         const std::string n = std::to_string(i + 1);
         Button& b = gridButton(shop, "Shop Paint " + n, i < 3 ? "Paint " + n : "Paint " + n + " (100$)", i % 4, 1 + i / 4,
                                &store, ("skin" + n).c_str(), i + 1);
-        GameObject& mark = checkMark(b.gameObject(), "Selected");
+        GameObject& mark = badge(b.gameObject(), "Selected", {0.2f, 0.9f, 0.3f, 1});
         mark.setActive(false);
         store.carskinTrue.emplace_back(&mark);
         if (i >= 3) {
-            GameObject& lock = checkMark(b.gameObject(), "Lock");
-            lock.getComponent<Image>()->color = {0.8f, 0.2f, 0.2f, 1};
+            GameObject& lock = badge(b.gameObject(), "Lock", {0.8f, 0.2f, 0.2f, 1});
             store.carskinlock.emplace_back(&lock);
         }
     }
