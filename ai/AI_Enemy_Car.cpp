@@ -1,12 +1,16 @@
 #include "ai/AI_Enemy_Car.h"
 
 #include <cmath>
+#include <vector>
 
 #include "ai/EnemyAuthority.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Random.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/vehicle/AICarController.h"
 
 namespace kv {
 
@@ -22,6 +26,22 @@ void AI_Enemy_Car::start() {
         if (Rigidbody* attached = first->attachedRigidbody()) attached->setCenterOfMass(m_CentreOfMassOffset);
     m_Body = getComponent<Rigidbody>();
     if (Rigidbody* body = m_Body.get(); body && !ai::runsEnemy(*this)) body->setKinematic(true);
+    // Enemy vehicles share one loop: each joins it at the waypoint nearest to where it comes in,
+    // a drawn one of those equally near, so two that come in together do not drive side by side.
+    if (auto* driver = getComponent<AICarController>(); driver && ai::runsEnemy(*this)) {
+        std::vector<int> nearest;
+        float best = 0;
+        const Vec3 at = transform().position();
+        for (std::size_t i = 0; i < driver->waypoints.size(); ++i) {
+            const Transform* w = driver->waypoints[i].get();
+            if (!w) continue;
+            const float d = std::round(Vec3::distance(at, w->position()));
+            if (nearest.empty() || d < best) nearest.clear(), best = d;
+            if (d == best) nearest.push_back(static_cast<int>(i));
+        }
+        if (!nearest.empty())
+            driver->currentWaypoint = nearest[static_cast<std::size_t>(Random::range(0, static_cast<int>(nearest.size())))];
+    }
 }
 
 void AI_Enemy_Car::fixedUpdate() {

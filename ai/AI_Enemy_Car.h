@@ -2,7 +2,7 @@
 // Driving aids of a wheeled enemy body: the visible wheels follow their wheel colliders, and a
 // steering aid turns the body's velocity with its heading so the vehicle does not slide. On a
 // client that does not run the enemy (online, not its owner) the body follows the owner's
-// stream, so it is made kinematic there.
+// stream, so it is made kinematic there. The driver joins its loop at the nearest waypoint.
 
 #include <array>
 

@@ -6,10 +6,14 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/vehicle/AICarController.h"
+#include "engine/vehicle/CarController.h"
 
 namespace kv {
 
 namespace {
+// km/h: slower than this the vehicle has come to a halt.
+constexpr float kHaltedBelow = 3.0f;
+
 bool present(const Ref<Collider>& c) {
     const Collider* p = c.get();
     return p && !p->isDestroyed() && p->enabled() && p->gameObject().activeInHierarchy();
@@ -50,7 +54,11 @@ void AI_Enemy_car_rotate::update() {
     Transform* car = Car.get();
     AICarController* ai = carAI.get();
     if (!car || !ai || !ai::runsEnemy(*this)) return;
-    const bool stopped = ai->throttleInput == 0 && ai->brakeInput == 0;
+    // Both inputs are 0 also while the driver coasts at its speed: only a vehicle that has come
+    // to a halt is stuck.
+    const CarController* driven = ai->car();
+    const bool halted = !driven || driven->speed() < kHaltedBelow;
+    const bool stopped = ai->throttleInput == 0 && ai->brakeInput == 0 && halted;
     if (enemyCarRTrigger && stopped) {
         carRotation.y += turnSpeed;
         car->setLocalRotation(Quat::euler(carRotation.x, carRotation.y, carRotation.z));

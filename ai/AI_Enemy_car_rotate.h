@@ -1,8 +1,8 @@
 #pragma once
 // Turns a stuck enemy vehicle in place. Its trigger volume (at the vehicle's front) notes a
 // marker tagged "EnemyCarR" or "EnemyCarL" touching it; while one is noted and the computer
-// driver gives neither throttle nor brake, the vehicle turns right or left by `turnSpeed`
-// degrees every frame, until it drives on.
+// driver gives neither throttle nor brake and the vehicle has come to a halt, it turns right or
+// left by `turnSpeed` degrees every frame, until it drives on.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"

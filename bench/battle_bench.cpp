@@ -1,6 +1,7 @@
 // The offline battle of `korvane play`, measured frame by frame: battle map 2 with the soldier,
-// eight vehicles, the enemy vehicle, the 24 crates, the lying weapons and the battle screen,
-// while the built-in bot walks, picks up a rifle, hunts the enemy and fires. Each frame is timed
+// eight vehicles, the enemies (vehicles driving their loop and firing, patrolling soldiers, a
+// chaser, a spawner), the 24 crates, the lying weapons and the battle screen, while the
+// built-in bot walks, picks up a rifle, hunts the enemy and fires. Each frame is timed
 // whole and with its physics steps apart; the counters are medians over the run (in
 // microseconds) and the real-time factor at 60 frames a second.
 //
@@ -9,6 +10,8 @@
 //   BM_BotBattleTenEnemies ten enemy vehicles at a time
 //   BM_LongBattleMemory    30 simulated minutes of BM_BotBattle, with the peak resident size
 //                          at 5 and at 30 minutes
+//   BM_NavMeshBake         baking the navmesh of battle map 2 (a fresh world each time, so no
+//                          earlier bake is reused)
 //
 // The lines after the table are what to read: ratios do not depend on the machine; the
 // absolute frame time is held against its target on this machine.
@@ -37,8 +40,10 @@
 #include "engine/core/Subsystem.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/nav/NavigationWorld.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "soldier/ThirdPersonUserControl.h"
 
 using namespace kv;
 using Clock = std::chrono::steady_clock;
@@ -131,6 +136,10 @@ public:
         // The manager places the soldier and the enemy in the first frame and keeps one vehicle.
         world_.runFrames(2, kFrame);
         Scene& s = world_.scene();
+        // The enemies fire back; the soldier here stays in the fight however hurt, so every
+        // frame measured is a battle frame.
+        if (GameObject* soldier = s.findWithTag(names::tag::Player))
+            if (auto* control = soldier->getComponent<ThirdPersonUserControl>()) control->canDie = false;
         parkTheOtherVehicles(s);
         if (const Template* enemy = Templates::find(content::kEnemyTemplate))
             for (int i = 1; i < enemies; ++i)
@@ -233,6 +242,32 @@ void BM_LongBattleMemory(benchmark::State& state) {
 }
 BENCHMARK(BM_LongBattleMemory)->Unit(benchmark::kSecond)->Iterations(1);
 
+void BM_NavMeshBake(benchmark::State& state) {
+    Settings::openInMemory();
+    Settings::deleteAll();
+    Settings::setString(names::key::Offline.name, names::truth::True);
+    content::registerAll();
+    double totalMs = 0;
+    int bakes = 0, polygons = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        World world;
+        WorldScope scope(world);
+        world.loadSceneNow(names::scene::Map2);
+        NavigationWorld& nav = world.scene().system<NavigationWorld>();
+        state.ResumeTiming();
+        const Clock::time_point t0 = Clock::now();
+        const NavMesh& mesh = nav.navMesh();
+        totalMs += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+        ++bakes;
+        polygons = mesh.polygonCount();
+        benchmark::DoNotOptimize(&mesh);
+    }
+    state.counters["bake_ms"] = bakes > 0 ? totalMs / bakes : 0;
+    state.counters["polygons"] = polygons;
+}
+BENCHMARK(BM_NavMeshBake)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -252,6 +287,10 @@ int main(int argc, char** argv) {
                         "physics %.2f, the rest %.2f\n",
                         ten / one, get("BM_BotBattleTenEnemies", "physics_us") / std::max(1e-9, get("BM_BotBattle", "physics_us")),
                         get("BM_BotBattleTenEnemies", "other_us") / std::max(1e-9, get("BM_BotBattle", "other_us")));
+        const double bake = get("BM_NavMeshBake", "bake_ms");
+        if (bake > 0 && one > 0)
+            std::printf("navmesh bake of battle map 2: %.1f ms (%.0f polygons), %.0f battle frames' worth\n", bake,
+                        get("BM_NavMeshBake", "polygons"), bake * 1000 / one);
         const double p5 = get("BM_LongBattleMemory", "peak_5min_MB");
         const double p30 = get("BM_LongBattleMemory", "peak_30min_MB");
         if (p5 > 0)

@@ -27,6 +27,7 @@
 #include "engine/nav/NavMeshAgent.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/LayerMask.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
@@ -49,6 +50,15 @@ constexpr float kWheelRadius = 0.35f;
 constexpr int kEnemyVehicleLayer = 9;
 constexpr int kEnemyRocketLayer = 10;
 constexpr const char* kEnemyRocket = "Enemy Rocket";
+
+// Volumes around obstacles that turn a stuck enemy vehicle in place (to its right).
+void turnMarker(Scene& s, const std::string& name, const Vec3& at, const Vec3& size) {
+    GameObject& m = s.createObject(name);
+    m.transform().setPosition(at);
+    m.setTag(names::tag::EnemyCarR);
+    m.setLayer(Layers::IgnoreRaycast);
+    m.addComponent<BoxCollider>(size)->setTrigger(true);
+}
 
 // The gun's pivot height: above the bed and the cab's roof, so rays leave the vehicle clear.
 constexpr float kGunHeight = 2.2f;
@@ -189,26 +199,29 @@ void buildEnemyCar(GameObject& root) {
     car->maxSpeed = 80;
     auto* driver = root.addComponent<AICarController>();
     driver->EnemyAiCar = true;
-    driver->maximumSpeed = 35;
-    driver->cornerSpeed = 15;
+    driver->maximumSpeed = 22;
+    driver->cornerSpeed = 12;
     driver->waypoints = route(s, kEnemyWaypoints);
 
     // ---- the front volume: a marker touching it while the driver is stuck turns the vehicle
     GameObject& bumper = part(s, "Bumper", root.transform(), {0, 0.9f, 2.6f});
     bumper.addComponent<BoxCollider>(Vec3{2.2f, 0.8f, 0.6f})->setTrigger(true);
+    bumper.setLayer(Layers::IgnoreRaycast);
     auto* turn = bumper.addComponent<AI_Enemy_car_rotate>();
     turn->Car = &root.transform();
     turn->carAI = driver;
-    turn->turnSpeed = 3;
+    turn->turnSpeed = 1;
 
     // ---- side markers: another enemy vehicle stuck against one turns free
     // (touching its left side turns the other one right, away from it)
     GameObject& left = part(s, "Left Marker", root.transform(), {-1.2f, 0.9f, 0});
     left.setTag(names::tag::EnemyCarR);
     left.addComponent<BoxCollider>(Vec3{0.2f, 0.8f, 3.0f})->setTrigger(true);
+    left.setLayer(Layers::IgnoreRaycast);
     GameObject& right = part(s, "Right Marker", root.transform(), {1.2f, 0.9f, 0});
     right.setTag(names::tag::EnemyCarL);
     right.addComponent<BoxCollider>(Vec3{0.2f, 0.8f, 3.0f})->setTrigger(true);
+    right.setLayer(Layers::IgnoreRaycast);
 
     // ---- the marker on the battle screen, removed with the gun that owns it
     Image* marker = nullptr;
@@ -275,6 +288,8 @@ void buildEnemySoldier(GameObject& root) {
     for (const Ref<Transform>& p : route(s, kSoldierPatrol)) brain->waypoints.emplace_back(&p->gameObject());
     GameObject& eyes = part(s, "Detection", root.transform(), {0, 1, 0});
     eyes.addComponent<SphereCollider>(18.0f)->setTrigger(true);
+    // Rounds fly through what it sees with.
+    eyes.setLayer(Layers::IgnoreRaycast);
     auto* health = root.addComponent<Health>();
     health->replaceWhenDead = true;
     health->deadReplacement = Templates::find(effects::SoldierCorpse);
@@ -329,6 +344,13 @@ void placeEnemies(Scene& s, const std::function<Vec3(Vec3)>& at, bool turned) {
     };
     const Quat facing = Quat::euler(0, turned ? 180.0f : 0.0f, 0);
     if (const Template* car = Templates::find(kEnemyTemplate)) s.instantiateWith(*car, at({0, 0, 100}), facing, nullptr, numbered);
+
+    // Each building is ringed by a volume that turns a vehicle stuck against it free.
+    if (GameObject* buildings = s.find("Buildings"))
+        for (Transform* b : buildings->transform().children())
+            if (const auto* box = b->gameObject().getComponent<BoxCollider>())
+                turnMarker(s, b->gameObject().name() + " Turn Marker", box->bounds().center,
+                           box->bounds().size() + Vec3{3, 0, 3});
 
     // The soldiers' patrol between the buildings, two soldiers on it, a chaser behind them, and
     // a spawner that sends more from the far side now and then.

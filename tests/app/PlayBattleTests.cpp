@@ -132,8 +132,8 @@ TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {
 
 TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
     TempFolder dir;
-    // With this seed the enemies kill the soldier a little over a minute in.
-    const Played p = play(dir, "110", "3");
+    // With this seed the enemies kill the soldier within the first minute and a half.
+    const Played p = play(dir, "110", "6");
     ASSERT_EQ(p.status, 0);
     EXPECT_EQ(field(p.summary, "deaths"), "1") << p.summary;
     EXPECT_EQ(field(p.summary, "battles"), "2") << p.summary;

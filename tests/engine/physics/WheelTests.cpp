@@ -46,6 +46,17 @@ protected:
     WheelCollider* wheels[4];
 };
 
+TEST_F(Car, AGroundRemovedUnderTheWheelsIsNoLongerReported) {
+    GameObject* road = tw.scene().find("road");
+    ASSERT_TRUE(road);
+    tw.scene().destroy(road);
+    tw.frame(); // removed at the end of the frame, before the wheels look again
+    for (auto* w : wheels) {
+        WheelHit hit;
+        if (w->getGroundHit(hit)) EXPECT_EQ(hit.collider, nullptr) << "no pointer to the removed ground";
+    }
+}
+
 TEST_F(Car, RestsOnItsSuspensionWithoutCreeping) {
     float load = 0;
     for (auto* w : wheels) {
