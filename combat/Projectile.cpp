@@ -58,14 +58,8 @@ void Projectile::update() {
         if (v != 0.0f) t.rotate(Vec3{-v, h, 0});
     }
 
-    const bool seeker = projectileType == ProjectileType::Seeker;
-    const combat::FlightFrame frame = combat::flyFrame(*this, dt, lifeTimer, lifetime, initialForce, speed, seeker,
-                                                       targetListUpdateTimer, targetListUpdateRate);
-    if (frame.expired) {
-        Explode(t.position());
-        return;
-    }
-    if (!seeker) return;
+    const combat::SeekFrame frame = combat::fly(*this, dt, projectileType == ProjectileType::Seeker);
+    if (!frame.seek) return;
     if (frame.refreshTargets) refreshTargets();
     if (Kornet) {
         for (const auto& ref : enemyList) {

@@ -32,14 +32,8 @@ void ProjectileAi::update() {
     if (exploded_) return;
     Transform& t = transform();
     const float dt = Time::deltaTime();
-    const bool seeker = projectileType == ProjectileTypes::Seeker;
-    const combat::FlightFrame frame = combat::flyFrame(*this, dt, lifeTimer, lifetime, initialForce, speed, seeker,
-                                                       targetListUpdateTimer, targetListUpdateRate);
-    if (frame.expired) {
-        Explode(t.position());
-        return;
-    }
-    if (!seeker) return;
+    const combat::SeekFrame frame = combat::fly(*this, dt, projectileType == ProjectileTypes::Seeker);
+    if (!frame.seek) return;
     if (frame.refreshTargets) {
         kornetList = combat::findTargets(seekTag_kornet);
         enemyList = combat::findTargets(seekTag);

@@ -23,12 +23,29 @@ struct FlightFrame {
     bool refreshTargets = false; // a seeker's target list is due for a refresh
 };
 
+// What the frame leaves to the projectile's own homing.
+struct SeekFrame {
+    bool seek = false;           // a seeker still flying: it homes now
+    bool refreshTargets = false; // ... after refreshing its target list
+};
+
 // The part of a frame every projectile flies alike: ages it by `dt`; keeps one launched
 // without an initial force at `speed` along its nose; for a seeker, advances the target-list
 // timer and restarts it when `targetListUpdateRate` has passed. The timers are the
 // component's own fields.
 FlightFrame flyFrame(Component& projectile, float dt, float& lifeTimer, float lifetime, float initialForce, float speed,
                      bool seeker, float& targetListUpdateTimer, float targetListUpdateRate);
+
+// One frame of flight for a projectile component with the usual fields (lifeTimer, lifetime,
+// initialForce, speed, targetListUpdateTimer, targetListUpdateRate) and an Explode(position):
+// an expired one explodes where it is.
+template <class P>
+SeekFrame fly(P& p, float dt, bool seeker) {
+    const FlightFrame f = flyFrame(p, dt, p.lifeTimer, p.lifetime, p.initialForce, p.speed, seeker,
+                                   p.targetListUpdateTimer, p.targetListUpdateRate);
+    if (f.expired) p.Explode(p.transform().position());
+    return {!f.expired && seeker, f.refreshTargets};
+}
 
 // The launch push: `initialForce` along the nose, on the projectile's body when it has one.
 void launch(Component& projectile, float initialForce);
