@@ -17,5 +17,7 @@ function(kv_test name)
   if(NOT KV_TIMEOUT)
     set(KV_TIMEOUT 300)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${KV_TIMEOUT} LABELS "${KV_LABELS}")
+  # Every test runs with fatal contract checks, whatever the build type.
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT ${KV_TIMEOUT} LABELS "${KV_LABELS}" ENVIRONMENT "KORVANE_FATAL_CHECKS=1")
 endfunction()

@@ -3,9 +3,7 @@
 #include "content/BattleContent.h"
 #include "content/PickupContent.h"
 
-#include <stdexcept>
-#include <string>
-
+#include "engine/core/Check.h"
 #include "engine/core/GameObject.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/physics/BoxCollider.h"
@@ -21,7 +19,8 @@ const CrateKind kCrateKinds[6] = {
 const CrateKind& crateKind(std::string_view tag) {
     for (const CrateKind& k : kCrateKinds)
         if (tag == k.tag) return k;
-    throw std::logic_error("no crate kind " + std::string(tag));
+    KV_CHECK(false, "a battle manager names a crate kind the content does not have");
+    return kCrateKinds[0];
 }
 
 namespace {

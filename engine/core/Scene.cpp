@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/Component.h"
+#include "engine/core/Check.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/core/Template.h"
@@ -238,8 +239,10 @@ void Scene::processRemovals() {
             }
         }
     }
-    // onDestroy may remove more; a few rounds settle it.
-    for (int round = 0; round < 16 && removalsPending_; ++round) {
+    // onDestroy may remove more; a few rounds settle it. One that removes something new in every
+    // round (an onDestroy creating and removing objects) never settles: a program fault, and
+    // what is left waits for the next frame rather than hanging this one.
+    for (int round = 0; round < kRemovalRounds && removalsPending_; ++round) {
         removalsPending_ = false;
 
         std::vector<Ref<Component>> comps;
@@ -312,6 +315,7 @@ void Scene::processRemovals() {
             it->reset();
         }
     }
+    KV_CHECK(!removalsPending_, "removals did not settle within the rounds of one frame: an onDestroy keeps removing");
     sweepCoroutines();
 }
 

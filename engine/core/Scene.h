@@ -153,6 +153,8 @@ private:
     std::vector<Ref<Component>> pendingStarts_;
     std::vector<std::pair<Ref<GameObject>, double>> delayedDestroys_;
     bool removalsPending_ = false;
+    // How many rounds of onDestroy-caused removals one end of frame runs.
+    static constexpr int kRemovalRounds = 16;
     std::vector<Ref<Component>> componentRemovals_;
     std::vector<std::unique_ptr<RunningCoroutine>> coroutines_;
     std::uint64_t nextCoroutineId_ = 1;

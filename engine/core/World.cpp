@@ -6,6 +6,7 @@
 #include "engine/core/BuildList.h"
 #include "engine/core/Component.h"
 #include "engine/core/FrameHooks.h"
+#include "engine/core/Check.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 
@@ -89,8 +90,8 @@ World::~World() {
 }
 
 World* World::current() {
-    if (!g_current) {
-        // Game code reached outside any world (a bare unit test): give it one.
+    if (!KV_CHECK(g_current, "game code ran outside any world: give it a WorldScope")) {
+        // A release game goes on in a world of its own rather than crash.
         static World fallback;
         g_current = &fallback;
     }
