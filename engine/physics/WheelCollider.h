@@ -5,6 +5,7 @@
 // of its own and may be added at run time.
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
 
@@ -45,7 +46,9 @@ struct WheelHit {
     float force = 0;        // suspension force, newtons
     float forwardSlip = 0;  // m/s of wheel surface against the ground along forwardDir
     float sidewaysSlip = 0; // m/s of sideways sliding
-    Collider* collider = nullptr;
+    // What the wheel stands on; reads empty once that collider is removed (a hit is kept
+    // from the last step, so it may outlive its collider).
+    Ref<Collider> collider;
 };
 
 class WheelCollider : public Component {
