@@ -113,6 +113,8 @@ public:
     // Sends "LoseGame" with `playerID` to every client through this manager's network view
     // (the master client's health component reports a defeat this way).
     void sendLoseGame(int playerID);
+    // Whether "LoseGame" for that player has been acted on here.
+    bool hasLost(int playerID) const { return lostPlayers_.count(std::to_string(playerID)) > 0; }
 
     // The six crate kinds, in the order of the fields above: the kind's tag and its fields.
     // Content and tests fill the manager by looping over them.

@@ -90,13 +90,21 @@ void Health::update() {
     if (!dead || !online() || defeatReported_) return;
     RoomClient& room = RoomClient::of(world());
     if (!room.inRoom()) return;
-    if (NetworkView* view = getComponent<NetworkView>())
-        view->rpc(names::net::loserId, RpcTarget::MasterClient, {playerLoseId});
-    if (room.isMasterClient()) {
-        if (GameManager* manager = GameManager::Instance.get().get()) manager->sendLoseGame(playerLoseId);
-        else Log::once(LogLevel::Warning, "health-no-manager", "a player was defeated but no battle manager is running");
+    GameManager* manager = GameManager::Instance.get().get();
+    if (manager && manager->hasLost(playerLoseId)) {
+        defeatReported_ = true;
+        return;
     }
-    defeatReported_ = true;
+    if (!loserSent_) {
+        loserSent_ = true;
+        if (NetworkView* view = getComponent<NetworkView>())
+            view->rpc(names::net::loserId, RpcTarget::MasterClient, {playerLoseId});
+    }
+    if (room.isMasterClient()) {
+        if (manager) manager->sendLoseGame(playerLoseId);
+        else Log::once(LogLevel::Warning, "health-no-manager", "a player was defeated but no battle manager is running");
+        defeatReported_ = true;
+    }
 }
 
 void Health::onSerialize(NetStream& stream, bool writing) {

@@ -54,7 +54,10 @@ private:
     void announce(const char* method, void (Health::*local)());
 
     bool deathRan_ = false;      // the death sequence runs once per object
-    bool defeatReported_ = false; // "loserId" and "LoseGame" go once per death
+    bool loserSent_ = false;      // "loserId" goes once per death
+    // "LoseGame" has been sent or seen for this death: whoever is master when the death is
+    // known and unreported makes the report, a new master after a handover included.
+    bool defeatReported_ = false;
 };
 
 } // namespace kv
