@@ -85,10 +85,6 @@ constexpr GunKind kGuns[4] = {
     {"Rajema", Ai_Weapon::WeaponTypeS::Rajema, 3, 0, 55, 1, 12, 36, 2, 2.5f, 6},
 };
 
-// The enemy vehicles' rockets pass through their own vehicles. The layer rule belongs to the
-// world the vehicle or rocket is made in (each world has its own), so it is set there.
-void passOwnRockets() { Physics::ignoreLayerCollision(kEnemyVehicleLayer, kEnemyRocketLayer); }
-
 GameObject& part(Scene& s, const std::string& name, Transform& parent, Vec3 at) {
     GameObject& o = s.createObject(name, &parent);
     o.transform().setLocalPosition(at);
@@ -270,7 +266,6 @@ void buildEnemyCar(GameObject& root) {
     root.addComponent<RigidbodySync>();
     for (BoxCollider* c : root.getComponentsInChildren<BoxCollider>(true))
         if (!c->isTrigger()) c->gameObject().setLayer(kEnemyVehicleLayer);
-    passOwnRockets();
 }
 
 // The enemy soldier: it walks the map's patrol loop and chases the player's soldier or vehicle
@@ -328,8 +323,7 @@ void registerEnemyTemplates() {
         Templates::add(kEnemyRocket, [build = rocket->build](GameObject& root) {
             build(root);
             root.setLayer(kEnemyRocketLayer);
-            passOwnRockets();
-        });
+                });
     templateNamed(kEnemyTemplate, buildEnemyCar);
     templateNamed(kEnemySoldierTemplate, buildEnemySoldier);
     templateNamed(kChaserTemplate, buildChaser);
