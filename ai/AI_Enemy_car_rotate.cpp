@@ -24,14 +24,7 @@ void AI_Enemy_car_rotate::start() {
     if (Transform* car = Car.get()) carRotation = car->localRotation();
 }
 
-bool AI_Enemy_car_rotate::ownPart(const Collider& other) const {
-    // The vehicle's own side markers never turn it.
-    const Transform* car = Car.get();
-    return car && other.transform().isChildOf(*car);
-}
-
 void AI_Enemy_car_rotate::onTriggerEnter(Collider& other) {
-    if (ownPart(other)) return;
     if (other.gameObject().compareTag(names::tag::EnemyCarR)) {
         enemyCarRTrigger = true;
         enemyCarLTrigger = false;

@@ -32,7 +32,6 @@ public:
     void onTriggerExit(Collider& other) override;
 
 private:
-    bool ownPart(const Collider& other) const;
     // The markers noted: a removed or switched-off marker raises no exit, so it is checked.
     Ref<Collider> rightMarker_;
     Ref<Collider> leftMarker_;

@@ -287,7 +287,7 @@ void buildEnemySoldier(GameObject& root) {
     brain->ChasedestinceBetWeenPLAYERandCAR = 8;
     for (const Ref<Transform>& p : route(s, kSoldierPatrol)) brain->waypoints.emplace_back(&p->gameObject());
     GameObject& eyes = part(s, "Detection", root.transform(), {0, 1, 0});
-    eyes.addComponent<SphereCollider>(18.0f)->setTrigger(true);
+    eyes.addComponent<SphereCollider>(12.0f)->setTrigger(true);
     // Rounds fly through what it sees with.
     eyes.setLayer(Layers::IgnoreRaycast);
     auto* health = root.addComponent<Health>();

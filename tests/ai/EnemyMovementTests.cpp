@@ -215,6 +215,7 @@ TEST(AI_Enemy_car_rotate, TurnsInPlaceOnlyWhileTouchingAMarkerWithBothInputsAtZe
         driver->setEnabled(false); // the test sets its inputs
         GameObject& own = s.createObject("own marker", &car.transform());
         own.setTag(names::tag::EnemyCarL);
+        own.transform().setLocalPosition({0, 0, 2.5f}); // inside the bumper's volume
         own.addComponent<BoxCollider>(Vec3{0.2f, 1, 3})->setTrigger(true);
         GameObject& bumper = s.createObject("bumper", &car.transform());
         bumper.transform().setLocalPosition({0, 0, 2.5f});
