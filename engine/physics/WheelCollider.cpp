@@ -90,8 +90,6 @@ Rigidbody* WheelCollider::attachedRigidbody() const { return gameObject().getCom
 bool WheelCollider::getGroundHit(WheelHit& hit) const {
     if (!grounded_) return false;
     hit = hit_;
-    // The ground may have been removed since the last step (a crate taken away online).
-    hit.collider = ground_.get();
     return true;
 }
 
@@ -172,7 +170,6 @@ void WorldImpl::stepWheels(float dt) {
         Vec3 fwd = Vec3::projectOnPlane(steer * Vec3::forward(), n).normalized();
         Vec3 side = Vec3::cross(n, fwd).normalized();
         w.hit_ = WheelHit{point, n, fwd, side, 0, 0, 0, cb.best->collider};
-        w.ground_ = Ref<Collider>(cb.best->collider);
         if (kinematicOrNone) continue;
 
         btRigidBody& rb = *bp->rb;

@@ -111,7 +111,6 @@ private:
     float compression_ = 0; // metres of travel used
     bool grounded_ = false;
     WheelHit hit_;
-    Ref<Collider> ground_;
     bool registered_ = false;
     detail::WorldImpl* world_ = nullptr;
 };
