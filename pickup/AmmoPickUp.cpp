@@ -1,5 +1,7 @@
 #include "pickup/AmmoPickUp.h"
 
+#include <utility>
+
 #include "battle/names.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -103,18 +105,27 @@ void AmmoPickUp::Pick() {
         } else if (haveweapon) {
             holster = names::msg::Ammo_weapon1;
         }
-        if (!pickup::sendToAll(view(), Offline, names::net::pickkk)) pickkk();
+        holster_ = holster;
+        // Online the take comes back in the server's order (see pickkk); offline it is done here.
+        if (pickup::sendTake(view(), Offline, names::net::pickkk)) return;
+        pickkk();
         if (carrier_ != Player) return; // refused
-        if (holster && HaveWeaponScript) sendMessage(HaveWeaponScript->gameObject(), holster);
-        haveAmmo = true;
-        if (auto* box = pickup::solidBox(crate())) box->setEnabled(false);
-        pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 1);
-        CanDrop = true;
-        pick = true;
-        button_.moveInto(Uicontroller.get());
+        taken();
     } else if (pick && CanDrop && haveAmmo && slotHoldsButton) {
         putDown();
     }
+}
+
+// What the carrier's own screen and soldier show once the crate is theirs.
+void AmmoPickUp::taken() {
+    const char* holster = std::exchange(holster_, nullptr);
+    if (holster && HaveWeaponScript) sendMessage(HaveWeaponScript->gameObject(), holster);
+    haveAmmo = true;
+    if (auto* box = pickup::solidBox(crate())) box->setEnabled(false);
+    pickup::setLayerWeight(animator.get(), names::anim::CrateLayer, 1);
+    CanDrop = true;
+    pick = true;
+    button_.moveInto(Uicontroller.get());
 }
 
 void AmmoPickUp::drop_enter() {
@@ -158,6 +169,8 @@ void AmmoPickUp::pickkk() {
     }
     carrier_ = soldier;
     carriedSince_ = pickup::now(scene());
+    // Online, the carrier's own screen follows when its take comes back from the server.
+    if (!Offline && !pick && soldier == Player.get() && pickup::controlledHere(*soldier)) taken();
 }
 
 // Another soldier won the crate in the same moment: this one puts its arms down.

@@ -88,6 +88,8 @@ private:
     void putDown();
     void refreshCarried();
     void yield(GameObject& holding);
+    void taken();
+    const char* holster_ = nullptr; // the holster move a take waits to make
 
     Ref<GameObject> carrier_;
     double carriedSince_ = 0;

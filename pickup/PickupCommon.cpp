@@ -49,11 +49,16 @@ bool sendToAll(NetworkView* view, bool offline, const char* op) {
     return true;
 }
 
-bool winsContest(const GameObject& contender, const GameObject& holder, double heldSince, Scene& scene) {
-    if (!deliveringNetworkMessage(scene) || now(scene) - heldSince > kContestSeconds) return false;
-    const NetworkView* c = contender.getComponent<NetworkView>();
-    const NetworkView* h = holder.getComponent<NetworkView>();
-    return c && h && c->ownerActor() < h->ownerActor();
+bool sendTake(NetworkView* view, bool offline, const char* op) {
+    if (offline || !view) return false;
+    view->rpc(op, RpcTarget::AllViaServer);
+    return true;
+}
+
+bool winsContest(const GameObject&, const GameObject&, double, Scene&) {
+    // Takes run on every client in the server's order, the taker's own included: the first
+    // holds everywhere, however slow a link is.
+    return false;
 }
 
 double now(Scene& scene) { return scene.world().time().unscaledTime; }

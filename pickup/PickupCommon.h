@@ -60,11 +60,11 @@ bool sendToAll(NetworkView* view, bool offline, const char* op);
 // in the world.
 GameObject* carrierOf(const GameObject& item);
 
-// Two players taking one item at nearly the same moment each take it on their own screen first,
-// and their messages cross. Every client settles it alike: a contender whose actor number is
-// lower than the holder's takes the item over when its message comes within kContestSeconds of
-// the item being taken here; otherwise the holder keeps it. `heldSince` is unscaled time.
-inline constexpr double kContestSeconds = 1.0;
+// Sends a take (a pick of an item) to every client, this one included, in the server's order;
+// false when the caller must run it here directly (offline, or an item without a view).
+bool sendTake(NetworkView* view, bool offline, const char* op);
+// Two players taking one item at nearly the same moment: the takes reach every client in the
+// server's order, so the first holds everywhere and a later take of a held item is refused.
 bool winsContest(const GameObject& contender, const GameObject& holder, double heldSince, Scene& scene);
 double now(Scene& scene);
 

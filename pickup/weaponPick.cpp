@@ -133,28 +133,34 @@ void weaponPick::Pick() {
         const bool toBack2 =
             (!haveweapon && weapon_back1 && !weapon_back2) || (haveweapon && !weapon_back1 && !weapon_back2);
         if (!toHand && !toBack2) return;
-        if (!pickup::sendToAll(view(), Offline, toHand ? names::net::setparent : names::net::setparentweapon2))
-            attach(toHand);
+        // Online the take comes back in the server's order (see attach); offline it is done here.
+        if (pickup::sendTake(view(), Offline, toHand ? names::net::setparent : names::net::setparentweapon2)) return;
+        attach(toHand);
         if (holder_ != soldier) return; // refused: no mount, or someone else holds it
-        if (toHand || haveweapon) {
-            pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 1);
-            pickup::setLookAngle(CAM1.get(), x_CAM2);
-        } else {
-            pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
-        }
-        if (weapon) weapon->setEnabled(toHand);
-        button_.moveInto((toHand ? Uicontroller : Uicontroller2).get());
-        CanDrop = true;
-        backbool = true;
-        pick = true;
-        pickup::setActive(CAM1.get(), true);
-        pickup::setActive(CAM2.get(), false);
-        if (weapon) weapon->weaponCamera = CAM1;
-        if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOn);
+        taken(toHand);
     } else if (CanDrop) {
         if (!pickup::sendToAll(view(), Offline, names::net::setparentnull)) setparentnull();
         letGo(true);
     }
+}
+
+// What the taker's own screen and soldier show once the weapon is theirs.
+void weaponPick::taken(bool toHand) {
+    if (toHand || haveweapon) {
+        pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 1);
+        pickup::setLookAngle(CAM1.get(), x_CAM2);
+    } else {
+        pickup::setLayerWeight(animator.get(), names::anim::WeaponLayer, 0);
+    }
+    if (weapon) weapon->setEnabled(toHand);
+    button_.moveInto((toHand ? Uicontroller : Uicontroller2).get());
+    CanDrop = true;
+    backbool = true;
+    pick = true;
+    pickup::setActive(CAM1.get(), true);
+    pickup::setActive(CAM2.get(), false);
+    if (weapon) weapon->weaponCamera = CAM1;
+    if (GameObject* ui = pickup::uiControll()) sendMessage(*ui, names::msg::AmmoShowOn);
 }
 
 void weaponPick::letGo(bool forgetAnimator) {
@@ -205,6 +211,8 @@ void weaponPick::attach(bool toHand) {
     IpickweaponSoYouCannt = true;
     holder_ = soldier;
     heldSince_ = pickup::now(scene());
+    // Online, the taker's own screen follows when its take comes back from the server.
+    if (!Offline && !pick && soldier == Player.get() && pickup::controlledHere(*soldier)) taken(toHand);
 }
 
 // Another soldier won the weapon in the same moment: this one lets go of it without a word.

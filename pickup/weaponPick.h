@@ -101,6 +101,7 @@ private:
     // into empty hands (and, when asked, the weapon's hold on the soldier's animator).
     void letGo(bool forgetAnimator);
     void attach(bool toHand);
+    void taken(bool toHand);
     void refreshCarried();
     void forgetSoldier();
     void yield(GameObject& holding);

@@ -89,7 +89,8 @@ TEST_F(PickupRoom, PickupIsSeenOnBothAndTheOtherCannotMoveIt) {
     Transform& panel0 = childAt(*soldierOf(0, 0), "3/3/0/0/0/0")->transform();
     ASSERT_EQ(pickOf(weapon0).PickButtonPrefab->transform().parent(), &panel0);
     press(0, pickButton(weapon0));
-    EXPECT_EQ(placeIn(0, kWeaponView, 0), "hand");
+    // A take goes through the server's order, the taker's own screen included.
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(0, kWeaponView, 0) == "hand"; }));
     ASSERT_TRUE(room.stepUntil([&] { return placeIn(1, kWeaponView, 0) == "hand"; })) << "seen on the other client";
     EXPECT_EQ(soldierOf(1, 0)->getComponent<HaveWeapon>()->Weapon, &viewObject(1, kWeaponView));
 
@@ -126,7 +127,7 @@ TEST_F(PickupRoom, PickupIsSeenOnBothAndTheOtherCannotMoveIt) {
     // Now client 1 can take it, and client 0 sees it on client 1's soldier.
     moveTo(1, 1, weapon1.transform().position());
     press(1, pickButton(weapon1));
-    EXPECT_EQ(placeIn(1, kWeaponView, 1), "hand");
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(1, kWeaponView, 1) == "hand"; }));
     ASSERT_TRUE(room.stepUntil([&] { return placeIn(0, kWeaponView, 1) == "hand"; }));
     // A map weapon belongs to the master until someone holds it; then its holder fires it.
     EXPECT_TRUE(weapon1.getComponent<NetworkView>()->isMine());
@@ -139,7 +140,7 @@ TEST_F(PickupRoom, CrateCarriedIntoTheStoreIsCountedEverywhereAndReplacedOnce) {
     moveTo(1, 1, kCrateAt);
     GameObject& crate1 = viewObject(1, kCrateView);
     press(1, crateButton(crate1));
-    EXPECT_EQ(placeOf(crate1, *soldierOf(1, 1)->getComponent<HaveWeapon>()), "carry");
+    ASSERT_TRUE(room.stepUntil([&] { return placeOf(crate1, *soldierOf(1, 1)->getComponent<HaveWeapon>()) == "carry"; }));
     ASSERT_TRUE(room.stepUntil([&] {
         return placeOf(viewObject(0, kCrateView), *soldierOf(0, 1)->getComponent<HaveWeapon>()) == "carry";
     })) << "seen in the carrier's arms on the master too";
@@ -176,9 +177,9 @@ TEST_F(PickupRoom, TwoPicksInTheSameMomentSettleOnOneHolderEverywhere) {
     GameObject& weapon1 = viewObject(1, kWeaponView);
     press(0, pickButton(weapon0));
     press(1, pickButton(weapon1));
-    EXPECT_EQ(placeIn(1, kWeaponView, 1), "hand") << "each takes it on its own screen first";
+    EXPECT_NE(placeIn(1, kWeaponView, 1), "hand") << "no one holds it before the server has ordered the takes";
     room.steps(10);
-    // The lower actor number (client 0) keeps it on both screens; client 1 lets go.
+    // The first take in the server's order (client 0's) holds on both screens.
     for (int w : {0, 1}) {
         EXPECT_EQ(placeIn(w, kWeaponView, 0), "hand") << "client " << w;
         EXPECT_EQ(soldierOf(w, 1)->getComponent<HaveWeapon>()->Hand->childCount(), 0) << "client " << w;

@@ -14,7 +14,10 @@
 
 namespace kv {
 
-enum class RpcTarget { All, Others, MasterClient, AllBuffered, OthersBuffered };
+// AllViaServer reaches every client, the sender included, in the order the server relays
+// messages: the sender's own copy runs when the server's echo comes back, so a contest (two
+// players taking one item) ends the same way everywhere.
+enum class RpcTarget { All, Others, MasterClient, AllBuffered, OthersBuffered, AllViaServer };
 
 class NetStream;
 

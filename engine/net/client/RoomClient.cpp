@@ -24,6 +24,7 @@ net::Target wireTarget(RpcTarget t) {
     case RpcTarget::MasterClient: return net::Target::MasterClient;
     case RpcTarget::AllBuffered: return net::Target::OthersBuffered;
     case RpcTarget::OthersBuffered: return net::Target::OthersBuffered;
+    case RpcTarget::AllViaServer: return net::Target::All; // the server echoes it to the sender
     }
     return net::Target::Others;
 }
