@@ -75,6 +75,8 @@ const Look& lookOf(GameObject& o) {
     return kOther;
 }
 
+bool isThingItself(const GameObject& o) { return isAmmoTag(o.tag()) || o.tag() == names::tag::Projectile; }
+
 // Models named in the content that have no mesh asset: their shape, size and centre.
 struct ModelShape {
     PrimitiveType primitive;
@@ -154,7 +156,9 @@ void dressObject(GameObject& o) {
     }
     for (Collider* c : o.getComponents<Collider>()) {
         const Look& look = lookOf(o);
-        if (c->isTrigger() && !look.triggersToo) continue;
+        // A trigger volume is drawn only when it is the thing itself (a crate, a round in flight),
+        // not a pick or detection volume around it.
+        if (c->isTrigger() && !(look.triggersToo && isThingItself(o))) continue;
         PrimitiveType primitive;
         Vec3 size, center;
         if (!shapeFromCollider(*c, primitive, size, center)) continue;

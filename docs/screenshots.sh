@@ -30,4 +30,4 @@ shot() { # NAME SECONDS [options]
   echo "docs/$name.png"
 }
 shot main-menu 1
-shot battle 14 --bot
+shot battle 5 --bot

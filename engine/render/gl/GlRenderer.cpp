@@ -139,7 +139,8 @@ uniform float uFogDensity;
 out vec4 fragColor;
 void main() {
     vec3 n = normalize(vNormal);
-    float lit = max(dot(n, -uLightDir), 0.0);
+    // Wrapped light: faces turned from the sun fall off gently instead of going flat.
+    float lit = clamp(dot(n, -uLightDir) * 0.65 + 0.35, 0.0, 1.0);
     vec3 c = vColor.rgb * (uAmbient + uLightColor * lit);
     float d = length(vWorld - uCameraPos) * uFogDensity;
     c = mix(uFogColor, c, exp(-d * d));
@@ -634,7 +635,7 @@ void GlRenderer::Impl::setSceneUniforms(GLuint prog, const Mat4& viewProj, const
     if (prog == meshProgram) {
         const Color amb = RenderSettings::ambientLight();
         // A little sky light on top of the scene's ambient keeps faces turned from the sun readable.
-        glUniform3f(glGetUniformLocation(prog, "uAmbient"), amb.r + 0.25f, amb.g + 0.25f, amb.b + 0.27f);
+        glUniform3f(glGetUniformLocation(prog, "uAmbient"), amb.r + 0.12f, amb.g + 0.12f, amb.b + 0.14f);
         glUniform3f(glGetUniformLocation(prog, "uLightDir"), lightDir.x, lightDir.y, lightDir.z);
         glUniform3f(glGetUniformLocation(prog, "uLightColor"), lightColor.x, lightColor.y, lightColor.z);
     }
