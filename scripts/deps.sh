@@ -10,10 +10,36 @@ missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# Another install (a first ./test beside a first ./run) may hold the package manager's lock:
+# wait for it, up to KORVANE_APT_LOCK_WAIT seconds (default 300), then give up in one line.
+LOCK_WAIT="${KORVANE_APT_LOCK_WAIT:-300}"
+apt_get() {
+  local deadline=$((SECONDS + LOCK_WAIT)) log rc said=""
+  log="$(mktemp)"
+  while :; do
+    set +e
+    $SUDO apt-get -o DPkg::Lock::Timeout=10 "$@" 2>&1 | tee "$log"
+    rc=${PIPESTATUS[0]}
+    set -e
+    if [ "$rc" -eq 0 ]; then rm -f "$log"; return 0; fi
+    if ! grep -qiE 'could not get lock|unable to acquire the .*lock|is held by process' "$log"; then
+      rm -f "$log"
+      return "$rc"
+    fi
+    if [ "$SECONDS" -ge "$deadline" ]; then
+      rm -f "$log"
+      echo "deps.sh: the package manager is still busy with another install after ${LOCK_WAIT} s; run this again once it has finished" >&2
+      return 1
+    fi
+    [ -n "$said" ] || echo "deps.sh: another install holds the package manager's lock; waiting up to ${LOCK_WAIT} s" >&2
+    said=1
+    sleep 5
+  done
+}
 if [ ${#missing[@]} -gt 0 ]; then
   SUDO=""
   [ "$(id -u)" -ne 0 ] && SUDO="sudo"
   export DEBIAN_FRONTEND=noninteractive
-  $SUDO apt-get update
-  $SUDO apt-get install -y "${missing[@]}"
+  apt_get update
+  apt_get install -y "${missing[@]}"
 fi
