@@ -33,6 +33,9 @@ int deliver(GameObject& obj, Name name, const Value& arg) {
         receivers = heapCopy.data();
     }
     for (std::size_t i = 0; i < n; ++i) {
+        // A receiver that deactivated the object (its own or an ancestor) ends the delivery
+        // there: an inactive object receives no message.
+        if (i > 0 && !obj.activeInHierarchy()) break;
         Component* c = receivers[i].component;
         const OperationTable::Entry* e = receivers[i].entry;
         bool ok = false;

@@ -15,6 +15,12 @@
 //   4. Coroutines resume, then lateUpdate, then the GUI pass (onGUI).
 //   5. endFrame of the subsystems; removals (onDestroy runs); stored settings are committed;
 //      then a requested scene load happens.
+//
+// Named messages (sendMessage, sendMessageUpwards) run inside the call, in component order,
+// on the receivers the object had when the call began. An inactive object receives none, and
+// a receiver that deactivates its object ends the delivery on it: the later receivers there
+// do not run. sendMessageUpwards asks each ancestor afresh when it reaches it. A receiver
+// that removes its object does not end the delivery (removal waits for the end of the frame).
 
 #include <any>
 #include <deque>

@@ -62,6 +62,18 @@ public:
 };
 void SelfRemover::describe(Operations<SelfRemover>& ops) { ops.message("Ping", &SelfRemover::Ping); }
 
+// Deactivates the object `target` (its own, or an ancestor) when pinged.
+class Deactivator : public Component {
+    KV_OPERATIONS(Deactivator)
+public:
+    GameObject* target = nullptr;
+    void Ping() {
+        g_order->push_back("deactivator");
+        target->setActive(false);
+    }
+};
+void Deactivator::describe(Operations<Deactivator>& ops) { ops.message("Ping", &Deactivator::Ping); }
+
 } // namespace
 
 TEST(Messages, FloatToIntTruncatesAndSaturates) {
@@ -150,6 +162,40 @@ TEST(Messages, ReceiversAreSnapshottedAndSurviveRemoval) {
     EXPECT_EQ(order, (std::vector<std::string>{"remover", "second"}));
     w.frame();
     EXPECT_TRUE(w.scene().objects().empty());
+}
+
+TEST(Messages, AReceiverDeactivatingItsObjectEndsTheDeliveryThere) {
+    struct Case {
+        const char* name;
+        bool upwards;       // sent upwards from a child of the object
+        bool deactivateParent;
+        std::vector<std::string> order;
+    };
+    const Case cases[] = {
+        {"own object", false, false, {"first", "deactivator"}},
+        {"an ancestor of the object", false, true, {"first", "deactivator"}},
+        {"upwards: the child goes on, the deactivated parent is skipped", true, true, {"child", "deactivator"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TestWorld w;
+        w.load([](Scene&) {});
+        std::vector<std::string> order;
+        g_order = &order;
+        GameObject& root = w.object("root");
+        root.addComponent<Labeled>()->label = "root";
+        GameObject& o = w.object("object");
+        o.transform().setParent(&root.transform());
+        GameObject& child = w.object("child");
+        child.transform().setParent(&o.transform());
+        child.addComponent<Labeled>()->label = "child";
+        if (!c.upwards) o.addComponent<Labeled>()->label = "first";
+        o.addComponent<Deactivator>()->target = c.deactivateParent ? &root : &o;
+        o.addComponent<Labeled>()->label = "after";
+        if (c.upwards) sendMessageUpwards(child, "Ping");
+        else sendMessage(o, "Ping");
+        EXPECT_EQ(order, c.order);
+    }
 }
 
 TEST(Messages, OnlyNetworkListedOperationsAreNetworkCallable) {
