@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/Gunner.h"
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Quat.h"
@@ -31,7 +32,7 @@ class Transform;
 class GameObject;
 struct RaycastHit;
 
-class Ai_Weapon : public Component {
+class Ai_Weapon : public Component, public Gunner {
 public:
     enum class WeaponTypeS { Raycast = 0, Rajema = 1 };
     enum class FIRING { Full = 0, Semi = 1 };
@@ -97,6 +98,8 @@ public:
     std::string dryFireSound; // not played
     // The gun may fire: copied from the match start at start, then switched by the battle flow.
     bool canFire = true;
+    // The battle flow's switch (match start, game over).
+    void setCanFire(bool on) override { canFire = on; }
     // Impact effects by the hit collider's surface.
     const Template* metalHitEffect = nullptr;
     const Template* sandHitEffect = nullptr;

@@ -3,9 +3,9 @@
 #include <array>
 #include <utility>
 
-#include "ai/Ai_Weapon.h"
 #include "battle/GameManager.h"
 #include "battle/GameManagerOffline.h"
+#include "battle/Gunner.h"
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -121,9 +121,8 @@ void StartGameManager::release() {
             if (auto* control = single->Player->getComponentInChildren<PlayerControl>(true)) control->CanPlay(true);
     }
     carFireAi = true;
-    if (Ai_Weapon* gunner = Ai_Weapon::Instance_Ai_Weapon.get().get()) gunner->canFire = true;
     // Gunners that started before the release copied the flag while it was still down.
-    for (Ai_Weapon* gunner : scene().findObjectsOfType<Ai_Weapon>()) gunner->canFire = true;
+    setGunnersCanFire(scene(), true);
 }
 
 } // namespace kv

@@ -1,8 +1,8 @@
 #include "battle/networkleaveRoom.h"
 
-#include "ai/Ai_Weapon.h"
 #include "battle/GameManager.h"
 #include "battle/GameManagerOffline.h"
+#include "battle/Gunner.h"
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
@@ -18,8 +18,7 @@ void networkleaveRoom::describe(Operations<networkleaveRoom>& ops) {
 
 void networkleaveRoom::start() {
     startCoroutine(gameOver());
-    if (Ai_Weapon* gunner = Ai_Weapon::Instance_Ai_Weapon.get().get()) gunner->canFire = false;
-    for (Ai_Weapon* gunner : scene().findObjectsOfType<Ai_Weapon>()) gunner->canFire = false;
+    setGunnersCanFire(scene(), false);
     for (GameObject* cam : scene().findAllWithTag(names::tag::VehicleCamera)) destroy(cam);
     Deathcams.clear();
     for (GameObject* cam : scene().findAllWithTag(names::tag::DeathCam)) Deathcams.emplace_back(cam);

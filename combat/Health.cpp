@@ -6,7 +6,7 @@
 #include "battle/names.h"
 #include "combat/HealthAuthority.h"
 #include "combat/HealthChange.h"
-#include "combat/Health_B.h"
+#include "hud/Health_B.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -9,7 +9,7 @@
 #include "combat/CameraShake.h"
 #include "combat/DecalDestroyer.h"
 #include "combat/Explosion.h"
-#include "combat/Health_B.h"
+#include "hud/Health_B.h"
 #include "combat/Projectil_106_seek.h"
 #include "combat/Projectile.h"
 #include "combat/ProjectileAi.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "battle/names.h"
-#include "combat/Health_B.h"
+#include "hud/Health_B.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"

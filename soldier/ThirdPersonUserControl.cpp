@@ -5,7 +5,7 @@
 
 #include "battle/GameManager.h"
 #include "battle/names.h"
-#include "combat/Health_B.h"
+#include "hud/Health_B.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"

@@ -9,7 +9,7 @@
 #include "combat/AiCarHealth.h"
 #include "combat/Health.h"
 #include "combat/Health1.h"
-#include "combat/Health_B.h"
+#include "hud/Health_B.h"
 #include "combat/find_child.h"
 #include "combat/find_child1.h"
 #include "engine/anim/Animator.h"

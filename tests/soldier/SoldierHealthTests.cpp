@@ -6,7 +6,7 @@
 #include <cmath>
 #include <vector>
 
-#include "combat/Health_B.h"
+#include "hud/Health_B.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Slider.h"
 #include "tests/soldier/SoldierFixture.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "combat/Health_B.h"
+#include "hud/Health_B.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/net/client/RigidbodySync.h"
 #include "engine/physics/SphereCollider.h"

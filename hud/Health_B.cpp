@@ -1,4 +1,4 @@
-#include "combat/Health_B.h"
+#include "hud/Health_B.h"
 
 #include "engine/ui/Image.h"
 #include "engine/ui/Slider.h"
