@@ -13,6 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/net/client/NetworkView.h"
 #include "engine/render/Renderer.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
@@ -44,7 +45,8 @@ Button* operable(World& w, const std::string& name) {
 
 class GarageAgent : public PlayAgent {
 public:
-    GarageAgent() {
+    explicit GarageAgent(bool visit) {
+        if (!visit) return;
         pending = true;
         const std::string paint = std::to_string(kPaint);
         steps_ = {
@@ -66,11 +68,16 @@ public:
     ~GarageAgent() override { pending = false; }
 
     void beforeFrame(World& w) override {
-        if (next_ >= steps_.size()) return;
+        if (next_ >= steps_.size()) {
+            // The visit ends once the menu is back, so the battle starts from there.
+            if (pending && (w.scene().buildIndex() == 0 || gaveUp_)) pending = false;
+            return;
+        }
         stepTime_ += w.time().unscaledDeltaTime;
         const Step& s = steps_[next_];
         if (stepTime_ > kStepTimeout) {
             Log::warning("the garage bot gave up at '" + s.button + "'");
+            gaveUp_ = true;
             finish();
             return;
         }
@@ -102,6 +109,8 @@ public:
         f.emplace_back("headgear", headgear_.empty() ? "-" : headgear_);
         f.emplace_back("money", std::to_string(Settings::getInt(names::key::Money.name)));
         f.emplace_back("adverts", std::to_string(adverts_));
+        // Online: what the other players' soldiers wear on this screen.
+        f.emplace_back("others headgear", othersHeadgear_.empty() ? "-" : othersHeadgear_);
     }
 
 private:
@@ -115,12 +124,8 @@ private:
     void advance() {
         ++next_;
         stepTime_ = 0;
-        if (next_ >= steps_.size()) finish();
     }
-    void finish() {
-        next_ = steps_.size();
-        pending = false;
-    }
+    void finish() { next_ = steps_.size(); }
 
     // What the battle shows: the vehicle the manager kept, the weapon left on it, its paint and
     // the soldier's headgear.
@@ -136,21 +141,27 @@ private:
             }
             if (auto* paint = car->getComponentInChildren<PaintApplier>(true)) painted_ = paint->applied() != 0;
         }
-        for (GameObject* o : w.scene().findAllWithTag(names::tag::Player))
-            if (auto* look = o->getComponent<Customization>()) {
-                headgear_ = "none";
+        std::string others;
+        for (GameObject* o : w.scene().objects())
+            if (auto* look = o->getComponent<Customization>(); look && !o->isDestroyed() && o->compareTag(names::tag::Player)) {
+                std::string worn = "none";
                 for (std::size_t i = 0; i < look->characters_2items.size(); ++i)
                     if (look->characters_2items[i] && !look->characters_2items[i]->isDestroyed())
-                        headgear_ = std::to_string(i + 1);
+                        worn = std::to_string(i + 1);
+                const NetworkView* v = o->getComponent<NetworkView>();
+                if (!v || v->isMine()) headgear_ = worn;
+                else others += (others.empty() ? "" : ",") + worn;
             }
+        if (!others.empty()) othersHeadgear_ = others;
     }
 
     std::vector<Step> steps_;
     std::size_t next_ = 0;
     float stepTime_ = 0;
     int adverts_ = 0;
-    std::string vehicle_, gun_, headgear_;
+    std::string vehicle_, gun_, headgear_, othersHeadgear_;
     bool painted_ = false;
+    bool gaveUp_ = false;
 };
 
 } // namespace
@@ -159,8 +170,9 @@ bool garageVisitPending() { return pending; }
 
 void registerGarageAgent() {
     addPlayAgent([](const PlayOptions& o) -> std::unique_ptr<PlayAgent> {
-        if (!o.garage || !o.bot) return nullptr; // the player plays in the window
-        return std::make_unique<GarageAgent>();
+        if (!o.bot) return nullptr; // the player plays in the window
+        // Without --garage it only reports what the battle shows.
+        return std::make_unique<GarageAgent>(o.garage);
     });
 }
 

@@ -8,7 +8,8 @@ namespace kv::app {
 
 struct PlayOptions;
 
-// Adds the garage agent to runs with --garage; call before the battle agent's registration.
+// Adds the garage agent to the bot's runs (it visits the garage with --garage, and reports the
+// battle's vehicle, gun, paint and looks in every run); call before the battle agent's.
 void registerGarageAgent();
 // True while a --garage run has not finished its garage visit: the battle waits for it.
 bool garageVisitPending();

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <thread>
 
+#include "app/GarageAgent.h"
 #include "app/Play.h"
 #include "battle/StartGameManager.h"
 #include "battle/names.h"
@@ -88,6 +89,7 @@ public:
 
     void beforeFrame(World& w) override {
         if (!o_.bot) return; // a player in the window goes online through the screens
+        if (garageVisitPending()) return; // --garage: the garage first
         const int scene = w.scene().buildIndex();
         if (scene != lastScene_) {
             lastScene_ = scene;
