@@ -14,6 +14,7 @@
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/net/client/NetworkView.h"
+#include "engine/net/client/RoomClient.h"
 #include "engine/render/Renderer.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
@@ -148,8 +149,10 @@ private:
                 for (std::size_t i = 0; i < look->characters_2items.size(); ++i)
                     if (look->characters_2items[i] && !look->characters_2items[i]->isDestroyed())
                         worn = std::to_string(i + 1);
+                // Offline there is no room to ask (and asking would make a room client).
+                const RoomClient* room = w.findSystem<RoomClient>();
                 const NetworkView* v = o->getComponent<NetworkView>();
-                if (!v || v->isMine()) headgear_ = worn;
+                if (!room || !room->inRoom() || !v || v->isMine()) headgear_ = worn;
                 else others += (others.empty() ? "" : ",") + worn;
             }
         if (!others.empty()) othersHeadgear_ = others;
