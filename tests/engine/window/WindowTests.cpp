@@ -16,6 +16,7 @@
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
 #include "engine/render/gl/GlRenderer.h"
@@ -24,6 +25,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/window/Window.h"
@@ -322,6 +324,44 @@ TEST_F(WindowTest, MasksClipAndTransparencyGroupsFade) {
     EXPECT_TRUE(near(at(150, 150), Color(1, 0, 0, 1))) << "inside the mask";
     EXPECT_TRUE(near(at(350, 350), Color(0, 0, 0, 1))) << "outside the mask";
     EXPECT_TRUE(near(at(650, 150), Color(0.5f, 0.5f, 0.5f, 1), 8)) << "half transparent";
+}
+
+TEST_F(WindowTest, ACameraDrawsIntoTheRawImageThatShowsItsTexture) {
+    world->loadSceneNow([](Scene& s) {
+        GameObject& screenCam = s.createObject("Screen Camera");
+        screenCam.addComponent<Camera>()->backgroundColor = Color(0, 0, 0, 1);
+        // The map camera sees a red box on a green background, into its own picture.
+        GameObject& mapCam = s.createObject("Map Camera");
+        auto* cam = mapCam.addComponent<Camera>();
+        cam->targetTexture = "MiniMap";
+        cam->backgroundColor = Color(0, 1, 0, 1);
+        cam->depth = -1;
+        mapCam.transform().setPosition({100, 0, -5});
+        GameObject& box = s.createObject("Box");
+        box.transform().setPosition({100, 0, 0});
+        auto* r = box.addComponent<MeshRenderer>();
+        r->primitive = PrimitiveType::Cube;
+        r->size = {2, 2, 2};
+        auto m = Material::create("Red");
+        m->setColor(Color(1, 0, 0, 1));
+        r->setSharedMaterial(m);
+        GameObject& c = s.createObject("Canvas");
+        c.addComponent<RectTransform>();
+        c.addComponent<Canvas>();
+        GameObject& pic = s.createObject("Map Picture", &c.transform());
+        auto* rt = pic.addComponent<RectTransform>();
+        rt->setAnchors({0, 0}, {0, 0});
+        rt->setSizeDelta({256, 256});
+        rt->setAnchoredPosition({300, 300});
+        pic.addComponent<RawImage>()->texture = "MiniMap";
+    });
+    frames(2);
+    const Pixel centre = at(300, 300), edge = at(300 - 120, 300 - 120), outside = at(600, 600);
+    EXPECT_GT(centre.r, 120) << "the box in the middle of the picture";
+    EXPECT_LT(centre.g, 60);
+    EXPECT_GT(edge.g, 200) << "the map camera's background at the picture's corner";
+    EXPECT_TRUE(near(outside, Color(0, 0, 0, 1))) << "the screen camera's background elsewhere";
+    EXPECT_EQ(window->renderer().stats().cameras, 2);
 }
 
 } // namespace
