@@ -2,9 +2,13 @@
 // Weak handles. Every GameObject, Transform and Component owns a small life block; a Ref
 // reads as empty once its target has been removed, never as a dangling pointer. Single
 // threaded by design (everything runs on the main thread), so the counts are plain ints.
+//
+// The contract of pointers across the engine: a raw pointer or reference handed out by the
+// engine (a find, a getComponent, a contact's collider) is valid until the end of the current
+// frame, because removal waits for the end of the frame. Anything kept longer, in a field or
+// across frames, is a Ref<>.
 
 #include <cstdint>
-#include <functional>
 #include <type_traits>
 
 namespace kv {
