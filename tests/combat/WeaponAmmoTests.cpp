@@ -121,6 +121,43 @@ TEST(WeaponReload, ReloadButton) {
     EXPECT_EQ(w->AmmunitionStore, 22);
 }
 
+// Each of the six kinds the battle manager refills reports its own use, and only its own.
+TEST(WeaponCrate, EachKindReportsItsOwnUse) {
+    struct Case {
+        WeaponModel model;
+        bool Weapon::*kind;
+        const char* crate;
+    };
+    const Case cases[] = {
+        {WeaponModel::M4, &Weapon::Ammo_M4, "AmmoM4"},   {WeaponModel::M16, &Weapon::AmmoM16, "AmmoM16"},
+        {WeaponModel::AKM, &Weapon::AmmoAKM, "AmmoAKM"}, {WeaponModel::PKT, &Weapon::AmmoPKT, "AmmoPKT"},
+        {WeaponModel::RPG, &Weapon::AmmoRPG, "AmmoRPG"}, {WeaponModel::OUM, &Weapon::AmmoOUM, "AmmoOUM"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.crate);
+        WeaponWorld tw;
+        tw.load([&](Scene& s) {
+            Weapon& w = addCarriedWeapon(s, "gun", Vec3::zero());
+            w.Model = c.model;
+            w.*c.kind = true;
+            w.ammoCapacitypickup = 20;
+            w.AmmunitionStore = 10;
+            GameManager& gm = addCrateCounter(s);
+            for (const GameManager::CrateKind& k : GameManager::kCrates) {
+                gm.*k.counter = 3;
+                gm.*k.local = gm.ammo_M4_G;
+                gm.*k.positions = gm.ammo_M4_positios;
+            }
+            addCrate(s, c.crate, Vec3(0, 0, 0.5f));
+        });
+        tw.frames(3);
+        ASSERT_EQ(tw.scene().find("crate"), nullptr) << "the crate is used up";
+        GameManager& gm = *tw.scene().find("battle")->getComponent<GameManager>();
+        for (const GameManager::CrateKind& k : GameManager::kCrates)
+            EXPECT_EQ(gm.*k.counter, std::string_view(k.kind) == c.crate ? 2 : 3) << k.kind;
+    }
+}
+
 TEST(WeaponCrate, RefillsFromAMatchingCrateAndReportsTheUse) {
     WeaponWorld tw;
     tw.load([](Scene& s) {
