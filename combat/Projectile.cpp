@@ -1,5 +1,7 @@
 #include "combat/Projectile.h"
 
+#include <cmath>
+
 #include "battle/names.h"
 #include "combat/HealthAuthority.h"
 #include "combat/ProjectileFlight.h"
@@ -8,6 +10,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/input/OnScreenInput.h"
+#include "engine/net/client/NetworkView.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
 #include "engine/ui/Slider.h"
@@ -26,7 +29,18 @@ void Projectile::describe(Operations<Projectile>& ops) {
     ops.message("deactive_ai_rocket", &Projectile::deactive_ai_rocket);
 }
 
-void Projectile::awake() { names::readOffline(Offline); }
+void Projectile::awake() {
+    names::readOffline(Offline);
+    // Another player's round: its launcher's warm-up multipliers came with its creation (the
+    // launcher's own copy gets them as messages). Two finite numbers, or nothing is changed.
+    NetworkView* v = getComponent<NetworkView>();
+    if (!v || v->isMine() || v->instantiationData.size() != 2) return;
+    const auto damage = v->instantiationData[0].as<float>();
+    const auto force = v->instantiationData[1].as<float>();
+    if (!damage || !force || !std::isfinite(*damage) || !std::isfinite(*force)) return;
+    MultiplyDamage(*damage);
+    MultiplyInitialForce(*force);
+}
 
 void Projectile::start() {
     enemyList = combat::findTargets(seekTag);

@@ -216,20 +216,21 @@ void Weapon::request(Name op, void (Weapon::*fn)()) {
     v->rpc(op, RpcTarget::All);
 }
 
-GameObject* Weapon::spawn(const Template* t, const Vec3& pos, const Quat& rot) {
+GameObject* Weapon::spawn(const Template* t, const Vec3& pos, const Quat& rot, const std::vector<Value>& data) {
     if (!t) return nullptr;
     if (Offline) return scene().instantiate(*t, pos, rot);
-    return spawnNetworked(t->name, pos, rot);
+    return spawnNetworked(t->name, pos, rot, data);
 }
 
-GameObject* Weapon::spawnNetworked(const std::string& templateName, const Vec3& pos, const Quat& rot) {
+GameObject* Weapon::spawnNetworked(const std::string& templateName, const Vec3& pos, const Quat& rot,
+                                   const std::vector<Value>& data) {
     if (!ownedHere()) return nullptr;
     if (!Templates::find(templateName)) {
         Log::once(LogLevel::Warning, "weapon-effect:" + templateName,
                   "Weapon '" + gameObject().name() + "': no template named '" + templateName + "' to spawn");
         return nullptr;
     }
-    return RoomClient::of(world()).instantiate(templateName, pos, rot);
+    return RoomClient::of(world()).instantiate(templateName, pos, rot, data);
 }
 
 AudioSource* Weapon::audio() { return getComponent<AudioSource>(); }

@@ -286,8 +286,10 @@ private:
     void request(Name op, void (Weapon::*fn)());
     // Offline a local copy; online the owner's networked copy by the template's name; null for
     // everyone else.
-    GameObject* spawn(const Template* t, const Vec3& pos, const Quat& rot);
-    GameObject* spawnNetworked(const std::string& templateName, const Vec3& pos, const Quat& rot);
+    // `data` goes with a networked creation to every copy (see NetworkView::instantiationData).
+    GameObject* spawn(const Template* t, const Vec3& pos, const Quat& rot, const std::vector<Value>& data = {});
+    GameObject* spawnNetworked(const std::string& templateName, const Vec3& pos, const Quat& rot,
+                               const std::vector<Value>& data = {});
     AudioSource* audio();
     void playOnce(const std::string& clip);
 

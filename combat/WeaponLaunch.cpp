@@ -38,7 +38,12 @@ void Weapon::Launch() {
             continue;
         }
         // instantiate returns before the projectile's start, so the multipliers arrive first.
-        GameObject* made = spawn(projectile, at.position(), at.rotation());
+        // Online they also travel with the creation, so every copy of the round flies alike.
+        std::vector<Value> multipliers;
+        if (warmup)
+            multipliers = {Value(multiplyPower ? heat * powerMultiplier : 1.0f),
+                           Value(multiplyForce ? heat * initialForceMultiplier : 1.0f)};
+        GameObject* made = spawn(projectile, at.position(), at.rotation(), multipliers);
         if (warmup) {
             if (made) {
                 if (multiplyPower) sendMessage(*made, kMultiplyDamage, heat * powerMultiplier);

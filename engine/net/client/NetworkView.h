@@ -40,6 +40,9 @@ public:
     // (a weapon in a soldier's hand), its owner is that object's owner, on every client that
     // has it there. Elsewhere it keeps its own owner.
     bool ownerFollowsCarrier = false;
+    // What the creator passed with a networked creation, on the object's own (first) view of
+    // every copy; it comes from a peer, so readers check what they take from it.
+    std::vector<Value> instantiationData;
     // Observed components, in order; filled with every StreamObserver of the object at awake
     // when left empty.
     std::vector<Ref<Component>> observed;

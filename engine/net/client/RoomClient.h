@@ -178,7 +178,7 @@ private:
     template <class F>
     void notify(F&& f);
     GameObject* createCopy(const std::string& templateName, const Vec3& pos, const Quat& rot,
-                           const std::vector<std::int32_t>& ids, int creator);
+                           const std::vector<std::int32_t>& ids, int creator, std::vector<Value> data = {});
 
     World& world_;
     std::unique_ptr<net::RoomSession> session_;

@@ -58,7 +58,7 @@ NetworkView* RoomClient::findView(int viewId) const {
 // ---- creation and removal -------------------------------------------------------------------
 
 GameObject* RoomClient::createCopy(const std::string& templateName, const Vec3& pos, const Quat& rot,
-                                   const std::vector<std::int32_t>& ids, int creator) {
+                                   const std::vector<std::int32_t>& ids, int creator, std::vector<Value> data) {
     const Template* t = Templates::find(templateName);
     if (!t) {
         Log::error("networked creation of '" + templateName + "': no such template; ignored");
@@ -71,6 +71,7 @@ GameObject* RoomClient::createCopy(const std::string& templateName, const Vec3& 
             views[i]->templateName = templateName;
             views[i]->viewId = i < ids.size() ? ids[i] : 0;
         }
+        if (!views.empty()) views.front()->instantiationData = std::move(data);
     });
 }
 
@@ -96,6 +97,7 @@ GameObject* RoomClient::instantiate(const std::string& templateName, const Vec3&
             views[i]->templateName = templateName;
             views[i]->viewId = i < ids.size() ? ids[i] : 0;
         }
+        if (!views.empty()) views.front()->instantiationData = data;
     });
     return made;
 }
@@ -115,8 +117,11 @@ void RoomClient::destroy(GameObject* obj) {
 
 void RoomClient::deliverInstantiated(const net::ev::Instantiated& m) {
     if (m.viewIds.empty() || findView(m.viewIds.front())) return; // already here (our own, or a replay)
+    std::vector<Value> data;
+    data.reserve(m.data.size());
+    for (const net::Arg& a : m.data) data.push_back(toValue(a, *this));
     createCopy(m.templateName, Vec3{m.position.x, m.position.y, m.position.z},
-               Quat{m.rotation.x, m.rotation.y, m.rotation.z, m.rotation.w}, m.viewIds, m.owner);
+               Quat{m.rotation.x, m.rotation.y, m.rotation.z, m.rotation.w}, m.viewIds, m.owner, std::move(data));
 }
 
 void RoomClient::deliverDestroyed(const net::ev::Destroyed& m) {
