@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iterator>
 #include <regex>
 #include <set>
 #include <string>
@@ -96,14 +97,17 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
         if (field(s, "master (\\w+)") == "yes") ++masters;
         const std::string counter = field(s, "counter (\\d+)");
         if (!counter.empty()) counted = std::max(counted, std::stoi(counter));
-        // The same enemies and the same crates: each client's list is part of the longest one
-        // (a client that ended a little earlier may miss the last).
+        // The same enemies and the same crates. A client that ended a little earlier may miss
+        // the last, and one that lived only between two frames of a client is not seen there.
         for (std::size_t j = 0; j < players.size(); ++j) {
-            for (const char* what : {"enemies", "crates"}) {
-                std::set<int> a = ids(field(s, std::string(what) + " ([0-9,\\-]+)"));
-                std::set<int> b = ids(field(players[j].summary, std::string(what) + " ([0-9,\\-]+)"));
-                EXPECT_TRUE(within(a, b) || within(b, a)) << what << " of " << players[j].nick;
-            }
+            std::set<int> a = ids(field(s, "crates ([0-9,\\-]+)"));
+            std::set<int> b = ids(field(players[j].summary, "crates ([0-9,\\-]+)"));
+            EXPECT_TRUE(within(a, b) || within(b, a)) << "crates of " << players[j].nick;
+            a = ids(field(s, "enemies ([0-9,\\-]+)"));
+            b = ids(field(players[j].summary, "enemies ([0-9,\\-]+)"));
+            std::set<int> common;
+            std::set_intersection(a.begin(), a.end(), b.begin(), b.end(), std::inserter(common, common.end()));
+            EXPECT_GE(common.size() * 4, std::min(a.size(), b.size()) * 3) << "enemies of " << players[j].nick;
         }
         EXPECT_FALSE(ids(field(s, "enemies ([0-9,\\-]+)")).empty()) << "the room's enemies reach everyone";
     }
