@@ -141,6 +141,16 @@ TEST(Projectile, SeekerPrefersTheTargetAhead) {
     Vec3 f = seeker->transform().forward();
     tw.seconds(0.5f);
     EXPECT_LT(Vec3::angle(f, seeker->transform().forward()), 0.01f);
+
+    // A target that appears later is found at the next refresh of the list (every second).
+    GameObject& late = tw.scene().createObject("late");
+    late.setTag("Enemy");
+    const Vec3 toLate = seeker->transform().position() + Vec3{-20, 0, 5};
+    late.transform().setPosition(toLate);
+    const float lateBefore = Vec3::angle(seeker->transform().forward(), toLate - seeker->transform().position());
+    tw.seconds(1.5f);
+    EXPECT_LT(Vec3::angle(seeker->transform().forward(), toLate - seeker->transform().position()), lateBefore * 0.8f)
+        << "the seeker refreshed its targets";
 }
 
 TEST(Projectile, ClusterBombLeavesClusterBombNumPlusOneFragments) {
