@@ -61,6 +61,9 @@ namespace kv::content {
 // builds the gun of that "HeavyGun" name on the truck and returns its object (null to skip it).
 // The truck keeps the one the garage stored (its owner's online) and removes the others.
 void fitGarageGuns(GameObject& truck, std::string_view carModel, const std::function<GameObject*(const char*)>& mount);
+// The battle vehicles registered without guns of their own get the named guns and a painted
+// body (call after they are registered).
+void fitGarageChoicesOnBattleVehicles();
 // The paint the driver's seat puts on the truck's body (any of the eleven paints).
 PaintApplier& addGaragePaint(GameObject& truck, std::vector<Ref<Renderer>> body);
 

@@ -201,6 +201,7 @@ void registerGarageContent() {
             r->size = {0.6f, 1.8f, 0.6f};
             r->center = {0, 0.9f, 0};
         });
+    fitGarageChoicesOnBattleVehicles();
     BuildList::set(kGarageSelectionScene, kGarageSelection, buildGarageSelection);
     BuildList::set(kGarageVehiclesScene, kGarageVehicles, buildGarageVehicles);
     BuildList::set(kGarageGunsScene, kGarageGuns, buildGarageGuns);
