@@ -69,6 +69,13 @@ void Ai_Weapon::start() {
     if (!muzzleEffectsPosition) muzzleEffectsPosition = &transform();
     if (Image* marker = img.get()) marker->alphaHitTestMinimumThreshold = 0.001f;
 
+    // The enemy's view streams this gun too (it woke after the view, so the view did not find it).
+    if (NetworkView* view = gameObject().getComponentInParent<NetworkView>()) {
+        bool listed = false;
+        for (const Ref<Component>& c : view->observed) listed = listed || c.get() == this;
+        if (!listed) view->observed.emplace_back(this);
+    }
+
     auto* match = scene().findObjectOfType<StartGameManager>();
     // Enemies hold their fire until the match start has released the battle; a gunner that
     // arrives after the death camera came up stays silent as the others did.
@@ -85,7 +92,12 @@ void Ai_Weapon::start() {
 }
 
 void Ai_Weapon::update() {
-    if (idle_ || !ai::runsEnemy(*this)) return;
+    if (idle_) return;
+    if (!ai::runsEnemy(*this)) {
+        showRockets();
+        updateMarker();
+        return;
+    }
     const float dt = Time::deltaTime();
 
     if (targetListUpdateTimer >= targetListUpdateRate) {
@@ -113,14 +125,37 @@ void Ai_Weapon::update() {
 
     currentAccuracy = Mathf::lerp(currentAccuracy, accuracy, accuracyRecoverRate * dt);
 
-    if (type == WeaponTypeS::Rajema)
-        for (std::size_t k = 1; k <= std::min(kPodRockets, EmpetyBullett1.size()); ++k)
-            if (GameObject* rocket = EmpetyBullett1[k - 1].get()) rocket->setActive(static_cast<int>(k) <= currentAmmo);
+    showRockets();
 
     fireTimer += dt;
     if (reloadAutomatically && currentAmmo < 1 && AmmunitionStore != 0) Reload();
 
     updateMarker();
+}
+
+void Ai_Weapon::showRockets() {
+    if (type != WeaponTypeS::Rajema) return;
+    for (std::size_t k = 1; k <= std::min(kPodRockets, EmpetyBullett1.size()); ++k)
+        if (GameObject* rocket = EmpetyBullett1[k - 1].get()) rocket->setActive(static_cast<int>(k) <= currentAmmo);
+}
+
+void Ai_Weapon::onSerialize(NetStream& stream, bool writing) {
+    Transform* turret = partToRotateLeftAndRight.get();
+    Transform* barrel = PartToRotateUpAndDown.get();
+    if (writing) {
+        stream.send(turret ? turret->rotation() : Quat::identity());
+        stream.send(barrel ? barrel->localRotation() : Quat::identity());
+        stream.send(currentAmmo);
+        return;
+    }
+    const auto t = stream.receive().as<Quat>();
+    const auto b = stream.receive().as<Quat>();
+    const auto rounds = stream.receive().as<int>();
+    // A short or broken stream changes nothing.
+    if (!t || !b || !rounds || !t->isFinite() || !b->isFinite()) return;
+    if (turret) turret->setRotation(t->normalized());
+    if (barrel) barrel->setLocalRotation(b->normalized());
+    currentAmmo = *rounds;
 }
 
 void Ai_Weapon::onDestroy() {

@@ -8,7 +8,9 @@
 // It fires only while `canFire` holds: the match start sets it on every gunner of the scene
 // when the countdown ends, the death camera clears it. A gunner that lacks a battle manager,
 // a match start manager or its vehicle's computer driver stays idle and says so once.
-// Everything it spawns is local; online only the copy on the enemy's owner runs (EnemyBrain).
+// Everything it spawns is local. Online only the copy on the enemy's owner aims and fires; it
+// streams the turret, the barrel and the rounds left through the enemy's network view, and the
+// other copies show them. Every copy keeps its own client's marker.
 
 #include <array>
 #include <cstdint>
@@ -22,6 +24,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/Vec3.h"
 #include "engine/core/World.h"
+#include "engine/net/client/NetworkView.h"
 
 namespace kv {
 
@@ -32,7 +35,7 @@ class Transform;
 class GameObject;
 struct RaycastHit;
 
-class Ai_Weapon : public Component, public Gunner {
+class Ai_Weapon : public Component, public Gunner, public StreamObserver {
 public:
     enum class WeaponTypeS { Raycast = 0, Rajema = 1 };
     enum class FIRING { Full = 0, Semi = 1 };
@@ -139,6 +142,7 @@ public:
     void update() override;
     // The marker leaves the screen with the gun that kept it.
     void onDestroy() override;
+    void onSerialize(NetStream& stream, bool writing) override;
 
     void UpdateEnemyList();
     // The fire decision of one engagement.
@@ -158,6 +162,7 @@ private:
     void engage(Transform& aim);
     void tiltWheels(float heading);
     void updateMarker();
+    void showRockets();
     void muzzleAndShell();
     void playOnce(const std::string& clip);
     bool ready() const;

@@ -197,7 +197,7 @@ TEST_F(EnemyRoom, ADestroyedEnemyBringsOneSuccessorForTheWholeRoomAndEachClientC
     EXPECT_EQ(scene(2).find(kTestEnemy)->getComponent<NetworkView>()->viewId, successorView[0]);
 }
 
-TEST_F(EnemyRoom, OnlyTheMastersCopyOfAnEnemyGunnerFires) {
+TEST_F(EnemyRoom, OnlyTheMastersCopyOfAnEnemyGunnerFiresAndTheOthersFollowItsTurret) {
     Templates::add("ai room gunner", [](GameObject& root) {
         root.addComponent<NetworkView>();
         Ai_Weapon& gun = addGunner(root.scene(), "gunner");
@@ -205,14 +205,19 @@ TEST_F(EnemyRoom, OnlyTheMastersCopyOfAnEnemyGunnerFires) {
         gun.infiniteAmmo = true;
     });
     BuildList::set(kVariantScene + 10, "ai gunner room", [](Scene& s) {
-        addBattle(s, true, {0, 0, 10});
+        addBattle(s, true, {10, 0, 10});
         s.find("GameManager")->addComponent<NetworkView>()->viewId = 1;
-        addTarget(s, "soldier", {0, 0, 8});
+        addTarget(s, "soldier", {7, 0, 7}, {2, 2, 2});
         s.instantiateWith(*Templates::find("ai room gunner"), {}, Quat::identity(), nullptr,
                           [](GameObject& root) { root.getComponent<NetworkView>()->viewId = 60; });
     });
     ASSERT_TRUE(openRoom(kVariantScene + 10));
-    room.steps(10);
+    room.steps(60);
     EXPECT_GT(damageCount(scene(0), "soldier"), 0) << "the master runs the gunner";
     EXPECT_EQ(damageCount(scene(1), "soldier"), 0) << "the other copy only follows";
+    // ... the turret the owner turns toward the camera, through the stream.
+    const float owner = scene(0).find("gunner")->transform().eulerAngles().y;
+    const float follower = scene(1).find("gunner")->transform().eulerAngles().y;
+    EXPECT_NEAR(owner, 45, 3);
+    EXPECT_NEAR(follower, owner, 3);
 }
