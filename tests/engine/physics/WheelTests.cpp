@@ -53,7 +53,9 @@ TEST_F(Car, AGroundRemovedUnderTheWheelsIsNoLongerReported) {
     tw.frame(); // removed at the end of the frame, before the wheels look again
     for (auto* w : wheels) {
         WheelHit hit;
-        if (w->getGroundHit(hit)) EXPECT_EQ(hit.collider, nullptr) << "no pointer to the removed ground";
+        if (w->getGroundHit(hit)) {
+            EXPECT_EQ(hit.collider, nullptr) << "no pointer to the removed ground";
+        }
     }
 }
 
