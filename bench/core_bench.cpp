@@ -3,8 +3,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdio>
-
 #include <memory>
 #include <string>
 #include <vector>
@@ -146,19 +146,81 @@ void BM_EmptyFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_EmptyFrame);
 
-void BM_FrameOf1000IdleObjectsWith3Components(benchmark::State& state) {
+// A whole frame of N idle objects with three components that update (and override nothing
+// else: the fixed-step, late-update and GUI passes have nothing to visit), beside its baseline:
+// a plain loop of the same virtual calls on the same components (the same objects in the same
+// memory), gathered into one list beforehand. The two alternate, each going first every other
+// time, so that a busy machine slows both alike; the table's time is of the two together.
+void BM_FrameOfIdleObjectsWith3Components(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int n = static_cast<int>(state.range(0));
     World w;
     WorldScope scope(w);
-    for (int i = 0; i < 1000; ++i) {
+    std::vector<Component*> components;
+    for (int i = 0; i < n; ++i) {
         GameObject& o = w.scene().createObject("idle");
-        for (int k = 0; k < 3; ++k) o.addComponent<Idle>();
+        for (int k = 0; k < 3; ++k) components.push_back(o.addComponent<Idle>());
     }
     w.frame(1.0f / 60.0f);
-    for (auto _ : state) w.frame(1.0f / 60.0f);
-    state.counters["per_component_ns"] = benchmark::Counter(static_cast<double>(state.iterations()) * 3000,
-                                                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    Clock::duration frames{}, plain{};
+    bool frameFirst = true;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            const auto t0 = Clock::now();
+            if ((turn == 0) == frameFirst) {
+                w.frame(1.0f / 60.0f);
+                frames += Clock::now() - t0;
+            } else {
+                for (Component* c : components) c->update();
+                benchmark::ClobberMemory();
+                plain += Clock::now() - t0;
+            }
+        }
+        frameFirst = !frameFirst;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["frame_us"] = std::chrono::duration<double, std::micro>(frames).count() / iterations;
+    state.counters["plain_us"] = std::chrono::duration<double, std::micro>(plain).count() / iterations;
+    state.counters["ratio"] = plain.count() > 0 ? static_cast<double>(frames.count()) / static_cast<double>(plain.count()) : 0;
 }
-BENCHMARK(BM_FrameOf1000IdleObjectsWith3Components);
+BENCHMARK(BM_FrameOfIdleObjectsWith3Components)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
+
+// A component whose coroutine waits for seconds: the live coroutines of a removal.
+class Waiting : public Component {
+public:
+    Coroutine wait10() { co_await wait(10.0f); }
+    void start() override { startCoroutine(wait10()); }
+};
+
+// Removing K objects (tagged, each with a live coroutine) at the end of one frame, among 1,000
+// objects with coroutines that stay. The time is per removed object: flat when removal is
+// linear.
+void BM_RemoveObjectsWithCoroutinesLive(benchmark::State& state) {
+    const int k = static_cast<int>(state.range(0));
+    World w;
+    WorldScope scope(w);
+    for (int i = 0; i < 1000; ++i) w.scene().createObject("stays").addComponent<Waiting>();
+    w.frame(1.0f / 60.0f);
+    std::vector<GameObject*> batch;
+    for (auto _ : state) {
+        state.PauseTiming();
+        batch.clear();
+        for (int i = 0; i < k; ++i) {
+            GameObject& o = w.scene().createObject("goes");
+            o.setTag("Enemy");
+            o.addComponent<Waiting>();
+            batch.push_back(&o);
+        }
+        w.frame(1.0f / 60.0f);
+        for (GameObject* o : batch) destroy(o);
+        state.ResumeTiming();
+        w.frame(1.0f / 60.0f);
+    }
+    state.SetItemsProcessed(state.iterations() * k);
+    state.counters["per_removed_ns"] = benchmark::Counter(static_cast<double>(state.iterations()) * k,
+                                                          benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_RemoveObjectsWithCoroutinesLive)->Arg(10)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
@@ -169,6 +231,21 @@ int main(int argc, char** argv) {
             std::printf("ratio named message / direct virtual call, per receiver: %.2f (target <= 5; %.1f ns per receiver, "
                         "target <= 30)\n",
                         message / direct, message);
+        for (const char* n : {"1000", "100000"}) {
+            const std::string name = std::string("BM_FrameOfIdleObjectsWith3Components/") + n;
+            const auto ratio = r.spreadOf(name, "ratio");
+            if (ratio.median > 0)
+                std::printf("ratio frame of %s idle objects with 3 components / plain loop of their virtual calls, "
+                            "alternating: %s (target <= 2; %.1f us and %.1f us)\n",
+                            n, r.counterText(name, "ratio").c_str(), r.counter(name, "frame_us"), r.counter(name, "plain_us"));
+        }
+        const auto perRemoved = [&](const char* k) {
+            return r.counter(std::string("BM_RemoveObjectsWithCoroutinesLive/") + k, "per_removed_ns");
+        };
+        if (perRemoved("10") > 0 && perRemoved("10000") > 0)
+            std::printf("ratio cost per removed object, 10,000 removals / 10 (1,000 coroutines stay live): %.2f "
+                        "(target <= 1.5; %.0f ns and %.0f ns)\n",
+                        perRemoved("10000") / perRemoved("10"), perRemoved("10000") * 1e9, perRemoved("10") * 1e9);
     });
     return 0;
 }

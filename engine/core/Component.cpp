@@ -18,7 +18,6 @@ bool Component::compareTag(std::string_view t) const { return gameObject_->compa
 
 bool Component::isActiveAndEnabled() const { return enabled_ && gameObject_->activeInHierarchy(); }
 
-bool Component::isDestroyed() const { return destroyed_ || gameObject_->isDestroyed(); }
 
 void Component::setEnabled(bool on) {
     if (enabled_ == on) return;

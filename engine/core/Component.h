@@ -2,7 +2,9 @@
 // A behaviour attached to a GameObject. Override only the callbacks you need; the frame loop
 // (World) calls them in the order documented there.
 
+#include <cstdint>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "engine/core/Coroutine.h"
@@ -18,6 +20,19 @@ class GameObject;
 class Scene;
 class Transform;
 class World;
+
+// The callbacks a component class overrides, found when the component is added: the frame loop
+// passes only over components that override the pass's callback, and physics skips trigger
+// pairs that nobody listens to.
+enum ComponentCallback : std::uint8_t {
+    kFixedUpdateCallback = 1u << 0,
+    kUpdateCallback = 1u << 1,
+    kLateUpdateCallback = 1u << 2,
+    kGuiCallback = 1u << 3,
+    kTriggerCallbacks = 1u << 4,   // any of onTriggerEnter, onTriggerStay, onTriggerExit
+    kCollisionCallbacks = 1u << 5, // any of onCollisionEnter, onCollisionStay, onCollisionExit
+    kAllCallbacks = 0x3f,
+};
 
 class Component : public Object {
 public:
@@ -36,6 +51,8 @@ public:
     bool started() const { return started_; }
     // Marked for removal at the end of this frame (or its object is).
     bool isDestroyed() const;
+    // Whether this component's class overrides any of `callbacks` (a ComponentCallback mask).
+    bool handles(std::uint8_t callbacks) const { return (callbacks_ & callbacks) != 0; }
 
     // Lifecycle. awake runs once when the object first becomes active (even if this
     // component is disabled); start once before its first update while enabled.
@@ -90,13 +107,40 @@ private:
     bool enabledCalled_ = false; // onEnable ran without a matching onDisable
     bool destroyed_ = false;
     bool pendingStart_ = false;
+    std::uint8_t callbacks_ = kAllCallbacks;
 };
+
+namespace detail {
+// The ComponentCallback mask of class T: a callback counts as overridden when T or a class
+// between it and Component declares it (the member pointer's class is no longer Component).
+template <class T>
+constexpr std::uint8_t callbacksOf() {
+    using Plain = void (Component::*)();
+    using OnTrigger = void (Component::*)(Collider&);
+    using OnCollision = void (Component::*)(const Collision&);
+    std::uint8_t m = 0;
+    if (!std::is_same_v<decltype(&T::fixedUpdate), Plain>) m |= kFixedUpdateCallback;
+    if (!std::is_same_v<decltype(&T::update), Plain>) m |= kUpdateCallback;
+    if (!std::is_same_v<decltype(&T::lateUpdate), Plain>) m |= kLateUpdateCallback;
+    if (!std::is_same_v<decltype(&T::onGUI), Plain>) m |= kGuiCallback;
+    if (!std::is_same_v<decltype(&T::onTriggerEnter), OnTrigger> || !std::is_same_v<decltype(&T::onTriggerStay), OnTrigger> ||
+        !std::is_same_v<decltype(&T::onTriggerExit), OnTrigger>)
+        m |= kTriggerCallbacks;
+    if (!std::is_same_v<decltype(&T::onCollisionEnter), OnCollision> ||
+        !std::is_same_v<decltype(&T::onCollisionStay), OnCollision> ||
+        !std::is_same_v<decltype(&T::onCollisionExit), OnCollision>)
+        m |= kCollisionCallbacks;
+    return m;
+}
+} // namespace detail
 
 } // namespace kv
 
 #include "engine/core/GameObject.h"
 
 namespace kv {
+inline bool Component::isDestroyed() const { return destroyed_ || gameObject_->isDestroyed(); }
+
 template <class T>
 T* Component::getComponent() const {
     return gameObject_->getComponent<T>();

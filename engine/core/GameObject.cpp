@@ -6,7 +6,7 @@
 namespace kv {
 
 GameObject::GameObject(Scene& scene, std::string name, std::uint64_t serial)
-    : scene_(&scene), name_(std::move(name)), serial_(serial), transform_(*this) {}
+    : scene_(&scene), serial_(serial), name_(std::move(name)), transform_(*this) {}
 
 GameObject::~GameObject() = default;
 
@@ -67,9 +67,11 @@ const std::vector<GameObject::Receiver>& GameObject::messageReceivers(Name name)
     return routes_.back().receivers;
 }
 
-void GameObject::attach(std::unique_ptr<Component> c) {
+void GameObject::attach(std::unique_ptr<Component> c, std::uint8_t callbacks) {
     forgetRoutes();
     Component* raw = c.get();
+    raw->callbacks_ = callbacks;
+    scene_->callbacksAdded(*this, callbacks);
     // Builds the class's operation table now, so every operation name is known (interned)
     // before any message can arrive for it.
     (void)raw->operations();

@@ -17,6 +17,11 @@ namespace kv {
 class Component;
 class Scene;
 
+namespace detail {
+template <class T>
+constexpr std::uint8_t callbacksOf();
+}
+
 class GameObject : public Object {
 public:
     ~GameObject() override;
@@ -48,7 +53,7 @@ public:
     T* addComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
-        attach(std::move(c));
+        attach(std::move(c), detail::callbacksOf<T>());
         return raw;
     }
     template <class T>
@@ -110,7 +115,7 @@ private:
     friend class Transform;
     GameObject(Scene& scene, std::string name, std::uint64_t serial);
 
-    void attach(std::unique_ptr<Component> c);
+    void attach(std::unique_ptr<Component> c, std::uint8_t callbacks);
     template <class T>
     void collectInChildren(std::vector<T*>& out, bool includeInactive) const {
         if (!includeInactive && !activeInHierarchy_) return;
@@ -119,17 +124,21 @@ private:
     }
     void refreshActive(bool parentActive);
 
-    Scene* scene_;
-    std::string name_;
-    std::string tag_ = "Untagged";
-    int layer_ = 0;
+    // What the frame loop reads of every object comes first, in one cache line.
     bool activeSelf_ = true;
     bool activeInHierarchy_ = true;
     bool awoken_ = false;
     bool destroyed_ = false;
-    std::uint64_t serial_;
-    Transform transform_;
+    bool freeing_ = false;       // removed in the removal round under way
+    std::uint8_t callbacks_ = 0; // the callbacks any of its components overrides
     std::vector<std::unique_ptr<Component>> components_;
+    Scene* scene_;
+    std::uint64_t serial_;
+    double destroyDue_ = -1; // scaled time of a delayed removal; negative when none
+    int layer_ = 0;
+    std::string name_;
+    std::string tag_ = "Untagged";
+    Transform transform_;
 };
 
 } // namespace kv

@@ -11,6 +11,34 @@
 
 namespace kv {
 
+namespace {
+
+// Removes the `doomed` (sorted by serial) from `list`, a list in creation order that holds
+// some of them, moving the removed entries to `removed` when given: a binary search per doomed
+// object and one move of the entries after the first.
+template <class T, class Get>
+void removeSorted(std::vector<T>& list, const std::vector<GameObject*>& doomed, Get get,
+                  std::vector<T>* removed = nullptr) {
+    auto bySerial = [&](const T& x, std::uint64_t s) { return get(x)->serial() < s; };
+    std::size_t write = list.size(), read = list.size();
+    auto from = list.begin();
+    for (GameObject* d : doomed) {
+        auto it = std::lower_bound(from, list.end(), d->serial(), bySerial);
+        if (it == list.end() || get(*it) != d) continue;
+        std::size_t at = static_cast<std::size_t>(it - list.begin());
+        if (write == list.size()) write = read = at;
+        for (; read < at; ++read, ++write) list[write] = std::move(list[read]);
+        if (removed) removed->push_back(std::move(list[read]));
+        ++read;
+        from = it + 1;
+    }
+    if (write == list.size()) return;
+    for (; read < list.size(); ++read, ++write) list[write] = std::move(list[read]);
+    list.resize(write);
+}
+
+} // namespace
+
 Scene::Scene(World& world, int buildIndex, std::string name)
     : world_(&world), buildIndex_(buildIndex), name_(std::move(name)) {}
 
@@ -201,13 +229,12 @@ void Scene::destroy(GameObject* obj, float delaySeconds) {
         return;
     }
     double due = world_->time().time + delaySeconds;
-    for (auto& [ref, t] : delayedDestroys_) {
-        if (ref.get() == obj) {
-            t = std::min(t, due);
-            return;
-        }
+    if (obj->destroyDue_ >= 0) {
+        obj->destroyDue_ = std::min(obj->destroyDue_, due);
+        return;
     }
-    delayedDestroys_.emplace_back(Ref<GameObject>(obj), due);
+    obj->destroyDue_ = due;
+    delayedDestroys_.emplace_back(obj);
 }
 
 void Scene::destroy(Component* c) {
@@ -221,32 +248,64 @@ void Scene::markDestroyed(GameObject& o) {
     if (o.destroyed_) return;
     o.destroyed_ = true;
     removalsPending_ = true;
+    doomed_.push_back(&o);
     for (Transform* ch : o.transform().children()) markDestroyed(ch->gameObject());
+}
+
+void Scene::callbacksAdded(GameObject& o, std::uint8_t callbacks) {
+    if (callbacks & kTriggerCallbacks) ++triggerListenersAdded_;
+    const std::uint8_t fresh = callbacks & ~o.callbacks_;
+    o.callbacks_ |= callbacks;
+    for (int k = 0; k < kPasses; ++k) {
+        if (!(fresh & (1u << k))) continue;
+        auto& list = passObjects_[k];
+        if (list.empty() || list.back()->serial() < o.serial()) list.push_back(&o);
+        else if (passDepth_ > 0) deferredPassJoins_.emplace_back(k, &o);
+        else
+            list.insert(std::upper_bound(list.begin(), list.end(), o.serial(),
+                                         [](std::uint64_t s, const GameObject* x) { return s < x->serial(); }),
+                        &o);
+    }
+}
+
+void Scene::endPass() {
+    if (--passDepth_ > 0 || deferredPassJoins_.empty()) return;
+    std::vector<std::pair<int, GameObject*>> joins;
+    joins.swap(deferredPassJoins_);
+    for (auto& [k, o] : joins) {
+        o->callbacks_ &= static_cast<std::uint8_t>(~(1u << k));
+        callbacksAdded(*o, static_cast<std::uint8_t>(1u << k));
+    }
 }
 
 void Scene::processRemovals() {
     if (!delayedDestroys_.empty()) {
+        // One pass that keeps what is not due yet, in order.
         double now = world_->time().time;
-        for (auto it = delayedDestroys_.begin(); it != delayedDestroys_.end();) {
-            GameObject* o = it->first.get();
-            if (!o) {
-                it = delayedDestroys_.erase(it);
-            } else if (it->second <= now) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
+            GameObject* o = delayedDestroys_[i].get();
+            if (!o) continue;
+            if (o->destroyDue_ <= now) {
+                o->destroyDue_ = -1;
                 markDestroyed(*o);
-                it = delayedDestroys_.erase(it);
-            } else {
-                ++it;
+                continue;
             }
+            if (kept != i) delayedDestroys_[kept] = std::move(delayedDestroys_[i]);
+            ++kept;
         }
+        delayedDestroys_.resize(kept);
     }
     // onDestroy may remove more; a few rounds settle it. One that removes something new in every
     // round (an onDestroy creating and removing objects) never settles: a program fault, and
-    // what is left waits for the next frame rather than hanging this one.
+    // what is left waits for the next frame rather than hanging this one. Each round costs the
+    // objects and components it removes plus one pass over the live coroutines.
     for (int round = 0; round < kRemovalRounds && removalsPending_; ++round) {
         removalsPending_ = false;
 
         std::vector<Ref<Component>> comps;
         comps.swap(componentRemovals_);
+        bool componentsGone = false;
         for (auto& r : comps) {
             Component* c = r.get();
             if (!c || c->gameObject().isDestroyed()) continue;
@@ -255,20 +314,26 @@ void Scene::processRemovals() {
                 guarded("onDisable", *c, [&] { c->onDisable(); });
             }
             if (c->awoken_) guarded("onDestroy", *c, [&] { c->onDestroy(); });
-            stopCoroutines(*c);
             c->gameObject().forgetRoutes();
             auto& list = c->gameObject().components_;
             for (auto it = list.begin(); it != list.end(); ++it)
                 if (it->get() == c) {
                     list.erase(it);
+                    componentsGone = true;
                     break;
                 }
         }
 
+        // Only this round's objects go: one an onDestroy below removes is still linked to its
+        // parent and has had no callbacks yet, so it waits for the next round.
         std::vector<GameObject*> doomed;
-        for (GameObject* o : objects_)
-            if (o->destroyed_) doomed.push_back(o);
-        if (doomed.empty()) continue;
+        doomed.swap(doomed_);
+        if (doomed.empty()) {
+            if (componentsGone) stopOrphanedCoroutines();
+            continue;
+        }
+        std::sort(doomed.begin(), doomed.end(),
+                  [](const GameObject* a, const GameObject* b) { return a->serial() < b->serial(); });
         for (GameObject* o : doomed) {
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
@@ -286,37 +351,47 @@ void Scene::processRemovals() {
                     guarded("onDestroy", *c, [&] { c->onDestroy(); });
                 }
             }
-            stopCoroutinesOf(*o);
         }
         // Unlink, then free children before parents.
+        std::uint8_t passes = 0;
+        bool tagged = false;
         for (GameObject* o : doomed) {
-            if (o->tag() != "Untagged") {
-                auto it = tagIndex_.find(o->tag());
-                if (it != tagIndex_.end()) {
-                    auto& v = it->second;
-                    v.erase(std::remove(v.begin(), v.end(), o), v.end());
-                }
-            }
+            o->freeing_ = true;
+            passes |= o->callbacks_;
+            tagged = tagged || o->tag() != "Untagged";
             Transform* p = o->transform().parent();
             if (p && !p->gameObject().destroyed_) p->removeChild(&o->transform());
         }
-        // Only this round's objects go: one an onDestroy above removed is still linked to its
-        // parent and has had no callbacks yet, so it waits for the next round.
-        std::vector<GameObject*> sorted = doomed;
-        std::sort(sorted.begin(), sorted.end());
-        auto isDoomed = [&](GameObject* o) { return std::binary_search(sorted.begin(), sorted.end(), o); };
-        objects_.erase(std::remove_if(objects_.begin(), objects_.end(), isDoomed), objects_.end());
+        auto self = [](GameObject* o) { return o; };
+        if (tagged) {
+            std::vector<std::vector<GameObject*>*> lists;
+            for (GameObject* o : doomed)
+                if (o->tag() != "Untagged")
+                    if (auto it = tagIndex_.find(o->tag()); it != tagIndex_.end()) lists.push_back(&it->second);
+            std::sort(lists.begin(), lists.end());
+            lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+            for (auto* list : lists) removeSorted(*list, doomed, self);
+        }
+        for (int k = 0; k < kPasses; ++k)
+            if (passes & (1u << k)) removeSorted(passObjects_[k], doomed, self);
+        std::erase_if(deferredPassJoins_, [](const auto& j) { return j.second->freeing_; });
+        removeSorted(objects_, doomed, self);
         std::vector<std::unique_ptr<GameObject>> freed;
-        for (auto& up : owned_)
-            if (isDoomed(up.get())) freed.push_back(std::move(up));
-        owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
+        freed.reserve(doomed.size());
+        removeSorted(owned_, doomed, [](const std::unique_ptr<GameObject>& o) { return o.get(); }, &freed);
         for (auto it = freed.rbegin(); it != freed.rend(); ++it) {
             (*it)->components_.clear();
             it->reset();
         }
+        stopOrphanedCoroutines();
     }
     KV_CHECK(!removalsPending_, "removals did not settle within the rounds of one frame: an onDestroy keeps removing");
     sweepCoroutines();
+}
+
+void Scene::stopOrphanedCoroutines() {
+    for (auto& rc : coroutines_)
+        if (!rc->owner) rc->done = true;
 }
 
 void Scene::destroyAll() {

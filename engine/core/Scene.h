@@ -74,6 +74,19 @@ public:
     }
     // Every object, active or not, in creation order (removed ones leave at end of frame).
     const std::vector<GameObject*>& objects() const { return objects_; }
+    // The objects with a component whose class overrides `passCallback` (one of
+    // kFixedUpdateCallback, kUpdateCallback, kLateUpdateCallback, kGuiCallback), in creation
+    // order: what the frame loop's passes visit.
+    const std::vector<GameObject*>& objectsWith(std::uint8_t passCallback) const {
+        return passObjects_[passIndex(passCallback)];
+    }
+    // How many components with trigger callbacks have been added so far; physics looks at it to
+    // find static colliders that have begun to listen.
+    std::uint64_t triggerListenersAdded() const { return triggerListenersAdded_; }
+    // Around a frame-loop pass over objectsWith(): an object that would join the list in its
+    // middle meanwhile joins when the pass ends (it has not started, so the pass skips it anyway).
+    void beginPass() { ++passDepth_; }
+    void endPass();
     std::vector<GameObject*> rootObjects() const;
 
     // Scene subsystems (physics, navigation), created on first use.
@@ -124,6 +137,9 @@ private:
     void wakeObject(GameObject& o);
     void tagChanged(GameObject& o, const std::string& oldTag);
     void markDestroyed(GameObject& o);
+    void callbacksAdded(GameObject& o, std::uint8_t callbacks);
+    static int passIndex(std::uint8_t passCallback) { return __builtin_ctz(passCallback); }
+
     void addPendingStart(Component& c);
 
     // Frame-loop entry points (World).
@@ -135,6 +151,7 @@ private:
     void schedule(RunningCoroutine& rc);
     bool resumeDue(const RunningCoroutine& rc, WaitKind pass) const;
     void sweepCoroutines();
+    void stopOrphanedCoroutines(); // of components that are gone
 
     World* world_;
     int buildIndex_;
@@ -151,10 +168,16 @@ private:
     // Each list in creation order; "Untagged" is not indexed.
     std::unordered_map<std::string, std::vector<GameObject*>, StringHash, std::equal_to<>> tagIndex_;
     std::vector<Ref<Component>> pendingStarts_;
-    std::vector<std::pair<Ref<GameObject>, double>> delayedDestroys_;
+    std::vector<Ref<GameObject>> delayedDestroys_; // due time on the object
     bool removalsPending_ = false;
     // How many rounds of onDestroy-caused removals one end of frame runs.
     static constexpr int kRemovalRounds = 16;
+    std::vector<GameObject*> doomed_; // marked for removal, not yet removed
+    static constexpr int kPasses = 4;
+    std::vector<GameObject*> passObjects_[kPasses];
+    std::vector<std::pair<int, GameObject*>> deferredPassJoins_;
+    int passDepth_ = 0;
+    std::uint64_t triggerListenersAdded_ = 0;
     std::vector<Ref<Component>> componentRemovals_;
     std::vector<std::unique_ptr<RunningCoroutine>> coroutines_;
     std::uint64_t nextCoroutineId_ = 1;

@@ -16,22 +16,31 @@ namespace {
 
 World* g_current = nullptr;
 
-// Calls `fn` on every enabled, started component of every active object, in creation order.
-// Objects created during the pass have not started and are skipped.
+// Calls `fn` on every enabled, started component of every active object whose class overrides
+// the pass's callback, in creation order. Objects created during the pass have not started and
+// are skipped.
 template <class F>
-void forEachRunning(Scene& scene, const char* what, F&& fn) {
-    const auto& objects = scene.objects();
+void forEachRunning(Scene& scene, std::uint8_t callback, const char* what, F&& fn) {
+    const auto& objects = scene.objectsWith(callback);
+    scene.beginPass();
+    // A large scene waits on memory, not on the calls: it asks for the objects a few ahead.
+    const bool prefetch = objects.size() > 4096;
     for (std::size_t i = 0; i < objects.size(); ++i) {
+        if (prefetch && i + 8 < objects.size()) {
+            __builtin_prefetch(objects[i + 8]);
+            __builtin_prefetch(objects[i + 4]->components().data());
+        }
         GameObject* o = objects[i];
         if (!o->activeInHierarchy() || o->isDestroyed()) continue;
         const auto& comps = o->components();
         for (std::size_t j = 0; j < comps.size(); ++j) {
             Component* c = comps[j].get();
-            if (!c->enabled() || !c->started() || c->isDestroyed()) continue;
+            if (!c->handles(callback) || !c->enabled() || !c->started() || c->isDestroyed()) continue;
             guarded(what, *c, [&] { fn(*c); });
             if (!o->activeInHierarchy()) break;
         }
     }
+    scene.endPass();
 }
 
 // The subsystems as they are when a hook starts: a hook that creates a subsystem (a first
@@ -140,14 +149,14 @@ void World::frame(float dt) {
 
     // 3. Start, update.
     scene->runStarts();
-    forEachRunning(*scene, "update", [](Component& c) { c.update(); });
+    forEachRunning(*scene, kUpdateCallback, "update", [](Component& c) { c.update(); });
     for (Subsystem* s : sceneSystems(*scene)) s->afterUpdate();
     for (Subsystem* s : worldSystems(systems_)) s->afterUpdate();
 
     // 4. Coroutines, late update, GUI.
     scene->resumeCoroutines(WaitKind::NextFrame);
-    forEachRunning(*scene, "lateUpdate", [](Component& c) { c.lateUpdate(); });
-    forEachRunning(*scene, "onGUI", [](Component& c) { c.onGUI(); });
+    forEachRunning(*scene, kLateUpdateCallback, "lateUpdate", [](Component& c) { c.lateUpdate(); });
+    forEachRunning(*scene, kGuiCallback, "onGUI", [](Component& c) { c.onGUI(); });
 
     // 5. End of frame.
     for (Subsystem* s : sceneSystems(*scene)) s->endFrame();
@@ -163,7 +172,7 @@ void World::runFixedStep(bool first) {
     Scene* scene = scene_.get();
     t.inFixedStep = true;
     t.fixedTime += t.fixedDeltaTime;
-    forEachRunning(*scene, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
+    forEachRunning(*scene, kFixedUpdateCallback, "fixedUpdate", [](Component& c) { c.fixedUpdate(); });
     for (Subsystem* s : sceneSystems(*scene)) s->fixedStep(t.fixedDeltaTime);
     scene->resumeCoroutines(WaitKind::FixedStep);
     t.inFixedStep = false;

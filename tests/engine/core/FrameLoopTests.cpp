@@ -314,3 +314,75 @@ TEST(Coroutines, AFinishedCoroutineBeforeARunningOneIsSweptCleanly) {
     EXPECT_EQ(w.scene().runningCoroutines(), 0u);
     EXPECT_TRUE(w.scene().find("long")->getComponent<Brief>()->finished);
 }
+
+namespace {
+
+// Writes its name into a shared journal from the callbacks its class overrides.
+class Updater : public Component {
+public:
+    Updater(std::string name, std::vector<std::string>& j) : name_(std::move(name)), j_(&j) {}
+    void update() override { j_->push_back(name_ + ".update"); }
+
+protected:
+    std::string name_;
+    std::vector<std::string>* j_;
+};
+class LateUpdater : public Updater {
+public:
+    using Updater::Updater;
+    void lateUpdate() override { j_->push_back(name_ + ".lateUpdate"); }
+};
+class Quiet : public Component {};
+
+} // namespace
+
+TEST(FrameLoop, PassesVisitTheOverridersInCreationOrderWhenTheyJoinLater) {
+    std::vector<std::string> j;
+    TestWorld w;
+    GameObject *a = nullptr, *b = nullptr;
+    w.load([&](Scene& s) {
+        a = &s.createObject("a");
+        a->addComponent<Quiet>();
+        b = &s.createObject("b");
+        b->addComponent<Updater>("b", j);
+    });
+    w.frame();
+    EXPECT_EQ(j, std::vector<std::string>{"b.update"});
+    // The older object gains an update (through a derived class) and goes first from now on.
+    a->addComponent<LateUpdater>("a", j);
+    j.clear();
+    w.frame();
+    EXPECT_EQ(j, (std::vector<std::string>{"a.update", "b.update", "a.lateUpdate"}));
+    EXPECT_EQ(w.scene().objectsWith(kUpdateCallback).size(), 2u);
+    EXPECT_EQ(w.scene().objectsWith(kGuiCallback).size(), 0u);
+}
+
+TEST(FrameLoop, RemovingManyKeepsTheOthersInOrderEverywhere) {
+    std::vector<std::string> j;
+    TestWorld w;
+    std::vector<GameObject*> objs;
+    w.load([&](Scene& s) {
+        for (int i = 0; i < 12; ++i) {
+            GameObject& o = s.createObject("o" + std::to_string(i));
+            o.setTag(i % 3 == 0 ? "Enemy" : "Player");
+            o.addComponent<Updater>(o.name(), j);
+            objs.push_back(&o);
+        }
+    });
+    w.frame();
+    for (int i : {10, 1, 3, 4, 7}) destroy(objs[static_cast<std::size_t>(i)]); // out of order
+    destroy(objs[5], 0.01f);
+    destroy(objs[5], 0.5f); // the earlier time holds
+    w.frames(2);
+    const std::vector<std::string> kept{"o0", "o2", "o6", "o8", "o9", "o11"};
+    std::vector<std::string> names, enemies;
+    for (GameObject* o : w.scene().objects()) names.push_back(o->name());
+    for (GameObject* o : w.scene().findAllWithTag("Enemy")) enemies.push_back(o->name());
+    EXPECT_EQ(names, kept);
+    EXPECT_EQ(enemies, (std::vector<std::string>{"o0", "o6", "o9"}));
+    j.clear();
+    w.frame();
+    std::vector<std::string> updates;
+    for (const std::string& n : kept) updates.push_back(n + ".update");
+    EXPECT_EQ(j, updates);
+}
