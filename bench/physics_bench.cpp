@@ -4,7 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -219,6 +221,110 @@ void BM_FixedStep(benchmark::State& state) {
 }
 BENCHMARK(BM_FixedStep)->Unit(benchmark::kMicrosecond);
 
+// N static boxes on a ground and 30 bodies among them (boxes and balls, a few of them
+// kinematic and moved by game code each step, as doors and lifts are).
+void buildStaticBoxes(Scene& s, int n) {
+    Lcg r;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<float>(n))));
+    GameObject& ground = s.createObject("ground");
+    ground.transform().setPosition({0, -0.5f, 0});
+    ground.addComponent<BoxCollider>(Vec3{4.0f * side + 40, 1, 4.0f * side + 40});
+    for (int i = 0; i < n; ++i) {
+        GameObject& b = s.createObject("box");
+        b.transform().setPosition({(static_cast<float>(i % side) - side / 2.0f) * 4, 1, (static_cast<float>(i / side) - side / 2.0f) * 4});
+        b.transform().setRotation(Quat::euler(0, r.next() * 90, 0));
+        b.addComponent<BoxCollider>(Vec3{1 + r.next(), 2, 1 + r.next()});
+    }
+    for (int i = 0; i < 30; ++i) {
+        GameObject& c = s.createObject("body");
+        c.transform().setPosition({(static_cast<float>(i % 6) - 3) * 4 + 2, 0.6f + static_cast<float>(i / 6) * 1.5f, 2});
+        if (i % 2) c.addComponent<BoxCollider>(Vec3{1, 1, 1});
+        else c.addComponent<SphereCollider>(0.5f);
+        auto* rb = c.addComponent<Rigidbody>();
+        rb->setMass(20);
+        if (i % 10 == 0) rb->setKinematic(true);
+    }
+}
+
+// Our fixed step against Bullet's own stepSimulation on a copy of the same scene, alternating:
+// each goes first every other step, so that a busy machine slows both alike. The kinematic
+// bodies are moved by game code before each of our steps, as a frame would.
+void BM_FixedStepStaticBoxes(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    const int n = static_cast<int>(state.range(0));
+    World ours, bare;
+    {
+        WorldScope scope(bare);
+        bare.loadSceneNow([n](Scene& s) { buildStaticBoxes(s, n); });
+        bare.runFrames(10, 0.02f);
+    }
+    WorldScope scope(ours);
+    ours.loadSceneNow([n](Scene& s) { buildStaticBoxes(s, n); });
+    ours.runFrames(10, 0.02f);
+    PhysicsWorld& p = ours.scene().system<PhysicsWorld>();
+    btDiscreteDynamicsWorld& raw = detail::implOf(bare.scene().system<PhysicsWorld>()).world;
+    std::vector<Transform*> moved;
+    for (GameObject* o : ours.scene().objects())
+        if (auto* rb = o->getComponent<Rigidbody>(); rb && rb->isKinematic()) moved.push_back(&o->transform());
+    // The same moves for the copy, straight onto its Bullet bodies.
+    std::vector<btRigidBody*> bareMoved;
+    for (const auto& b : detail::implOf(bare.scene().system<PhysicsWorld>()).bodies)
+        if (b->rb->isStaticOrKinematicObject()) bareMoved.push_back(b->rb.get());
+    Clock::duration oursTime{}, bareTime{};
+    bool oursFirst = true;
+    float t = 0;
+    for (auto _ : state) {
+        for (int turn = 0; turn < 2; ++turn) {
+            if ((turn == 0) == oursFirst) {
+                t += 0.02f;
+                for (Transform* m : moved) m->setPosition(m->position() + Vec3{0, 0, 0.02f * std::sin(t)});
+                const auto t0 = Clock::now();
+                p.fixedStep(0.02f);
+                oursTime += Clock::now() - t0;
+            } else {
+                for (btRigidBody* m : bareMoved) {
+                    btTransform pose = m->getWorldTransform();
+                    pose.getOrigin() += btVector3(0, 0, 0.02f * std::sin(t));
+                    m->setWorldTransform(pose);
+                    m->setInterpolationWorldTransform(pose);
+                    raw.updateSingleAabb(m);
+                }
+                const auto t0 = Clock::now();
+                raw.stepSimulation(0.02f, 0, 0.02f);
+                bareTime += Clock::now() - t0;
+            }
+        }
+        oursFirst = !oursFirst;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["ours_us"] = std::chrono::duration<double, std::micro>(oursTime).count() / iterations;
+    state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / iterations;
+    state.counters["ratio"] = bareTime.count() > 0 ? static_cast<double>(oursTime.count()) / static_cast<double>(bareTime.count()) : 0;
+    state.counters["colliders"] = static_cast<double>(p.colliderCount());
+}
+BENCHMARK(BM_FixedStepStaticBoxes)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Arg(12800)->Unit(benchmark::kMicrosecond);
+
+// Unloading a scene of N static colliders (the time of the whole unload).
+void BM_UnloadStaticColliders(benchmark::State& state) {
+    const int n = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto world = std::make_unique<World>();
+        {
+            WorldScope scope(*world);
+            world->loadSceneNow([n](Scene& s) { buildStaticBoxes(s, n); });
+            world->runFrames(1, 0.02f);
+        }
+        state.ResumeTiming();
+        WorldScope scope(*world);
+        world->loadSceneNow([](Scene&) {});
+        state.PauseTiming();
+        world.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_UnloadStaticColliders)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 std::uint64_t hashAfterTenSeconds() {
     World world;
     WorldScope scope(world);
@@ -244,6 +350,15 @@ int main(int argc, char** argv) {
         line("overlap sphere / raw Bullet contactTest", "BM_OverlapSphere", "BM_OverlapSphereRawBullet", "");
         line("fixed step (sync, wheels, callbacks) / raw Bullet stepSimulation", "BM_FixedStep", "BM_FixedStepRawBullet",
              "");
+        for (const char* n : {"50", "200", "800", "3200", "12800"}) {
+            const std::string name = std::string("BM_FixedStepStaticBoxes/") + n;
+            if (r.counter(name, "ratio") > 0)
+                std::printf("ratio fixed step / bare Bullet stepSimulation, %s static boxes and 30 bodies, alternating: %s "
+                            "(target <= 1.5; %.1f us and %.1f us)\n",
+                            n, r.counterText(name, "ratio").c_str(), r.counter(name, "ours_us"), r.counter(name, "bare_us"));
+        }
+        std::printf("ratio unload 32,000 static colliders / 16,000: %s (target <= 2)\n",
+                    r.ratioText("BM_UnloadStaticColliders/32000", "BM_UnloadStaticColliders/16000").c_str());
     });
     return h1 == h2 ? 0 : 1;
 }

@@ -9,7 +9,6 @@ namespace kv {
 
 Component::~Component() = default;
 
-Transform& Component::transform() const { return gameObject_->transform(); }
 Scene& Component::scene() const { return gameObject_->scene(); }
 World& Component::world() const { return gameObject_->scene().world(); }
 const std::string& Component::name() const { return gameObject_->name(); }

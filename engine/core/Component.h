@@ -139,6 +139,7 @@ constexpr std::uint8_t callbacksOf() {
 #include "engine/core/GameObject.h"
 
 namespace kv {
+inline Transform& Component::transform() const { return gameObject_->transform(); }
 inline bool Component::isDestroyed() const { return destroyed_ || gameObject_->isDestroyed(); }
 
 template <class T>

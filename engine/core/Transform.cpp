@@ -14,11 +14,6 @@ Transform::~Transform() = default;
 
 void Transform::touch() { version_ = ++g_transformClock; }
 
-std::uint64_t Transform::worldVersion() const {
-    std::uint64_t v = version_;
-    for (const Transform* p = parent_; p; p = p->parent_) v = std::max(v, p->version_);
-    return v;
-}
 
 Vec3 Transform::position() const {
     if (!parent_) return localPosition_;

@@ -84,7 +84,11 @@ public:
     // A stamp from one process-wide clock, taken on every change of this transform.
     std::uint64_t version() const { return version_; }
     // The newest stamp up the parent chain: it changes whenever the world pose may have.
-    std::uint64_t worldVersion() const;
+    std::uint64_t worldVersion() const {
+        std::uint64_t v = version_;
+        for (const Transform* p = parent_; p; p = p->parent_) v = v < p->version_ ? p->version_ : v;
+        return v;
+    }
 
 private:
     friend class GameObject;

@@ -37,6 +37,14 @@ void WorldImpl::refreshTag(ColliderProxy& p) {
     t.dynamic = false;
     t.solid = true;
     t.mixedLayers = false;
+    t.staticSolid = !p.trigger && !p.isController && !p.owner;
+    t.listensTriggers = t.staticSolid && listensForTriggers(p.collider->gameObject());
+}
+
+bool listensForTriggers(const GameObject& o) {
+    for (const auto& c : o.components())
+        if (c->handles(kTriggerCallbacks)) return true;
+    return false;
 }
 
 void WorldImpl::makeStandalone(ColliderProxy& p) {
@@ -225,6 +233,7 @@ void WorldImpl::bodySettingsChanged(BodyProxy& bp) { rebuildBody(bp); }
 
 void WorldImpl::rebindSubtree(Transform& root) {
     for (auto& up : colliders) {
+        if (!up) continue;
         ColliderProxy& p = *up;
         if (p.isController || !p.collider->transform().isChildOf(root)) continue;
         BodyProxy* want = findOwner(*p.collider);
@@ -244,6 +253,7 @@ void WorldImpl::addCollider(Collider& c) {
     p.layer = c.gameObject().layer() & 31;
     p.trigger = c.isTrigger();
     c.proxy_ = &p;
+    p.slot = colliders.size();
     colliders.push_back(std::move(up));
     buildShape(p);
     bind(p);
@@ -254,9 +264,10 @@ void WorldImpl::removeCollider(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
     unbind(*p);
-    purgePairs(p->id);
+    if (p->pairedStep == steps) purgePairs(p->id);
     c.proxy_ = nullptr;
-    colliders.erase(std::find_if(colliders.begin(), colliders.end(), [&](auto& x) { return x.get() == p; }));
+    colliders[p->slot].reset();
+    ++emptySlots;
 }
 
 void WorldImpl::colliderChanged(Collider& c) {

@@ -59,6 +59,7 @@ void WorldImpl::collectContacts() {
         std::size_t j = i;
         while (j < contacts.size() && contacts[j].key == contacts[i].key) ++j;
         pairKeys.push_back(contacts[i].key);
+        contacts[i].pa->pairedStep = contacts[i].pb->pairedStep = steps;
         pairs.push_back({Ref<Collider>(contacts[i].pa->collider), Ref<Collider>(contacts[i].pb->collider), i, j - i});
         i = j;
     }

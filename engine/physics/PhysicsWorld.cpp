@@ -11,10 +11,15 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
 #include "engine/physics/internal/BulletWorld.h"
+#include "engine/physics/internal/PairRules.h"
 
 namespace kv {
 
 namespace detail {
+
+namespace {
+bool g_triggersMeetAllStatics = false;
+} // namespace
 
 bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
     auto* o0 = static_cast<btCollisionObject*>(p0->m_clientObject);
@@ -25,8 +30,17 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     if (!a->hasBody && !b->hasBody) return false;
     if (a->ownerBody && a->ownerBody == b->ownerBody) return false;
     if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
+    // A trigger meets scenery only when the scenery listens: the trigger's own listeners look
+    // for soldiers, vehicles and crates, and a crate resting on the ground would otherwise
+    // test its volume against the ground's triangles every step.
+    if (!g_triggersMeetAllStatics && ((a->trigger && b->staticSolid && !b->listensTriggers) ||
+                                      (b->trigger && a->staticSolid && !a->listensTriggers)))
+        return false;
     return w_->layersCollide(a->layers, b->layers);
 }
+
+void setTriggersMeetAllStatics(bool on) { g_triggersMeetAllStatics = on; }
+bool triggersMeetAllStatics() { return g_triggersMeetAllStatics; }
 
 WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     : owner(&o), scene(&s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), filter(*this) {
@@ -44,6 +58,7 @@ WorldImpl::~WorldImpl() {
         if (j->joint) j->joint->state_ = nullptr;
     }
     for (auto& c : colliders) {
+        if (!c) continue;
         if (c->object) world.removeCollisionObject(c->object.get());
         if (c->collider) c->collider->proxy_ = nullptr;
     }
@@ -75,25 +90,56 @@ void WorldImpl::refreshMatrix() {
     if (first) return;
     // Pairs found under the old matrix are dropped and every object looks for pairs again.
     btCollisionObjectArray& objs = world.getCollisionObjectArray();
-    for (int i = 0; i < objs.size(); ++i) {
-        btCollisionObject* obj = objs[i];
-        btBroadphaseProxy* h = obj->getBroadphaseHandle();
-        if (!h) continue;
-        int group = h->m_collisionFilterGroup, mask = h->m_collisionFilterMask;
-        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &dispatcher);
-        broadphase.destroyProxy(h, &dispatcher);
-        btVector3 mn, mx;
-        obj->getCollisionShape()->getAabb(obj->getWorldTransform(), mn, mx);
-        obj->setBroadphaseHandle(broadphase.createProxy(mn, mx, obj->getCollisionShape()->getShapeType(), obj, group,
-                                                        mask, &dispatcher));
+    for (int i = 0; i < objs.size(); ++i) refindPairs(*objs[i]);
+}
+
+void WorldImpl::refindPairs(btCollisionObject& obj) {
+    btBroadphaseProxy* h = obj.getBroadphaseHandle();
+    if (!h) return;
+    int group = h->m_collisionFilterGroup, mask = h->m_collisionFilterMask;
+    broadphase.getOverlappingPairCache()->cleanProxyFromPairs(h, &dispatcher);
+    broadphase.destroyProxy(h, &dispatcher);
+    btVector3 mn, mx;
+    obj.getCollisionShape()->getAabb(obj.getWorldTransform(), mn, mx);
+    obj.setBroadphaseHandle(
+        broadphase.createProxy(mn, mx, obj.getCollisionShape()->getShapeType(), &obj, group, mask, &dispatcher));
+}
+
+// Scenery that has begun to listen for trigger callbacks looks for its trigger pairs again.
+void WorldImpl::refreshListeners() {
+    std::uint64_t added = scene->triggerListenersAdded();
+    if (added == seenTriggerListeners) return;
+    seenTriggerListeners = added;
+    for (auto& up : colliders) {
+        if (!up || !up->object || !up->tag.staticSolid) continue;
+        bool listens = listensForTriggers(up->collider->gameObject());
+        if (listens == up->tag.listensTriggers) continue;
+        up->tag.listensTriggers = listens;
+        if (listens) refindPairs(*up->object);
     }
 }
 
-void WorldImpl::flush() { refreshMatrix(); }
+void WorldImpl::closeEmptySlots() {
+    if (emptySlots == 0) return;
+    std::erase(colliders, nullptr);
+    for (std::size_t i = 0; i < colliders.size(); ++i) colliders[i]->slot = i;
+    emptySlots = 0;
+}
+
+void WorldImpl::flush() {
+    refreshMatrix();
+    // Queries between steps see where the last step left the bodies.
+    if (aabbsStale) {
+        aabbsStale = false;
+        world.updateAabbs();
+    }
+}
 
 void WorldImpl::step(float dt) {
     if (!(dt > 0.0f)) return;
+    closeEmptySlots();
     flush();
+    refreshListeners();
     syncFromTransforms(dt);
     stepWheels(dt);
     world.stepSimulation(dt, 0, dt);
@@ -131,7 +177,7 @@ std::uint64_t WorldImpl::stateHash() const {
         mixV(b->rb->getAngularVelocity());
     }
     for (const auto& c : colliders)
-        if (c->isController && c->object) mixV(c->object->getWorldTransform().getOrigin());
+        if (c && c->isController && c->object) mixV(c->object->getWorldTransform().getOrigin());
     return h;
 }
 
@@ -169,7 +215,7 @@ void PhysicsWorld::setGravity(const Vec3& g) {
 }
 
 std::uint64_t PhysicsWorld::stepCount() const { return impl_->steps; }
-std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size(); }
+std::size_t PhysicsWorld::colliderCount() const { return impl_->colliders.size() - impl_->emptySlots; }
 std::size_t PhysicsWorld::bodyCount() const { return impl_->bodies.size(); }
 std::uint64_t PhysicsWorld::stateHash() const { return impl_->stateHash(); }
 

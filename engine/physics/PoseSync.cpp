@@ -89,6 +89,7 @@ void WorldImpl::syncFromTransforms(float dt) {
         bp.preStepVelocity = toKv(rb.getLinearVelocity());
     }
     for (auto& up : colliders) {
+        if (!up) continue;
         ColliderProxy& p = *up;
         Transform& t = p.collider->transform();
         std::uint64_t v = t.worldVersion();
@@ -127,6 +128,7 @@ void WorldImpl::writeBack() {
         Rigidbody& b = *bp.body;
         Transform& t = b.transform();
         btRigidBody& rb = *bp.rb;
+        const std::uint64_t bodyVersion = bp.writtenVersion;
         if (b.isKinematic_) {
             if (bp.hasTargetPos || bp.hasTargetRot) {
                 t.setPositionAndRotation(bp.bodyPos(), bp.bodyRot());
@@ -140,13 +142,14 @@ void WorldImpl::writeBack() {
             t.setPositionAndRotation(bp.bodyPos(), bp.bodyRot());
             bp.writtenVersion = t.worldVersion();
         }
+        if (bp.writtenVersion == bodyVersion) continue; // it did not move
         for (ColliderProxy* trig : bp.triggers) {
             placeStandalone(*trig);
             trig->seenVersion = trig->collider->transform().worldVersion();
         }
     }
-    // Queries between steps see the new poses.
-    world.updateAabbs();
+    // The next query or step brings the moved bodies' AABBs up to date.
+    aabbsStale = true;
 }
 
 } // namespace kv::detail

@@ -227,6 +227,7 @@ bool PhysicsWorld::raycast(const Vec3& origin, const Vec3& direction, RaycastHit
     btVector3 from = toBt(origin), to = toBt(origin + dir * len);
     ClosestRay cb;
     cb.filter.mask = mask.value;
+    impl_->flush();
     cb.filter.hitTriggers = impl_->queryHitTriggers(triggers);
     impl_->world.rayTest(from, to, cb);
     if (!cb.best) return false;
@@ -243,6 +244,7 @@ std::vector<RaycastHit> PhysicsWorld::raycastAll(const Vec3& origin, const Vec3&
     cb.from = toBt(origin);
     cb.to = toBt(origin + dir * len);
     cb.filter.mask = mask.value;
+    impl_->flush();
     cb.filter.hitTriggers = impl_->queryHitTriggers(triggers);
     impl_->world.rayTest(cb.from, cb.to, cb);
     return finishAll(*impl_, cb.hits, len);
@@ -257,6 +259,7 @@ bool PhysicsWorld::sphereCast(const Vec3& origin, float radius, const Vec3& dire
     SweepAll cb;
     cb.closestOnly = true;
     cb.filter.mask = mask.value;
+    impl_->flush();
     cb.filter.hitTriggers = impl_->queryHitTriggers(triggers);
     btTransform from(btQuaternion::getIdentity(), toBt(origin)), to(btQuaternion::getIdentity(), toBt(origin + dir * len));
     impl_->world.convexSweepTest(&sphere, from, to, cb);
@@ -274,6 +277,7 @@ std::vector<RaycastHit> PhysicsWorld::sphereCastAll(const Vec3& origin, float ra
     btSphereShape sphere(radius);
     SweepAll cb;
     cb.filter.mask = mask.value;
+    impl_->flush();
     cb.filter.hitTriggers = impl_->queryHitTriggers(triggers);
     btTransform from(btQuaternion::getIdentity(), toBt(origin)), to(btQuaternion::getIdentity(), toBt(origin + dir * len));
     impl_->world.convexSweepTest(&sphere, from, to, cb);
@@ -290,6 +294,7 @@ std::vector<Collider*> PhysicsWorld::overlapSphere(const Vec3& center, float rad
     OverlapCollect cb;
     cb.self = &probe;
     cb.filter.mask = mask.value;
+    impl_->flush();
     cb.filter.hitTriggers = impl_->queryHitTriggers(triggers);
     impl_->world.contactTest(&probe, cb);
     std::sort(cb.found.begin(), cb.found.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->id < b->id; });

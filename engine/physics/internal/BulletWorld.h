@@ -20,6 +20,7 @@
 
 namespace kv {
 class CharacterController;
+class GameObject;
 class Joint;
 class PhysicsWorld;
 class Rigidbody;
@@ -51,6 +52,8 @@ struct ObjectTag {
     bool controller = false;
     bool solid = true;       // false for a body without colliders
     bool mixedLayers = false;
+    bool staticSolid = false;     // a solid collider without a body (scenery)
+    bool listensTriggers = false; // scenery whose object has a trigger callback
 };
 
 struct ColliderProxy {
@@ -75,6 +78,8 @@ struct ColliderProxy {
 
     std::uint64_t seenVersion = ~0ull;
     std::uint64_t seenRelVersion = ~0ull;
+    std::size_t slot = 0;           // index in WorldImpl::colliders
+    std::uint64_t pairedStep = ~0ull; // last collection it was in a touching pair
 };
 
 struct BodyProxy {
@@ -173,7 +178,12 @@ struct WorldImpl {
     std::uint32_t matrix[32];
     std::uint64_t matrixVersion = ~0ull;
 
-    std::vector<std::unique_ptr<ColliderProxy>> colliders; // registration order
+    // Registration order; a removed collider leaves an empty slot until the next step closes
+    // the gaps, so that removing many (a scene unloading) costs each one the same.
+    std::vector<std::unique_ptr<ColliderProxy>> colliders;
+    std::size_t emptySlots = 0;
+    std::uint64_t seenTriggerListeners = 0; // Scene::triggerListenersAdded() when last looked
+    bool aabbsStale = false;                // bodies moved since the AABBs were brought up to date
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     std::vector<WheelCollider*> wheels;
     std::vector<std::unique_ptr<JointState>> joints;
@@ -230,6 +240,9 @@ struct WorldImpl {
     void buildJoint(JointState& js);
     ColliderProxy* resolve(const btCollisionObject* obj, int childIndex) const;
     void purgePairs(std::uint32_t colliderId);
+    void closeEmptySlots();
+    void refreshListeners();
+    void refindPairs(btCollisionObject& obj);
     bool queryHitTriggers(QueryTriggerInteraction q) const;
     void fillHit(RaycastHit& hit, ColliderProxy* p, const btVector3& point, const btVector3& normal, float distance) const;
     std::uint64_t stateHash() const;
@@ -243,6 +256,9 @@ inline WorldImpl& implOf(PhysicsWorld& w) { return WorldAccess::of(w); }
 WorldImpl* implOf(Scene& scene);          // null when the scene has no physics yet
 WorldImpl& ensureImpl(Scene& scene);      // creates the scene's physics
 WorldImpl* currentImpl();                 // of the current world's scene, flushed
+
+// Whether any component of `o` overrides a trigger callback.
+bool listensForTriggers(const GameObject& o);
 
 // The newest version of the transforms from `t` up to `ancestor` (not included).
 std::uint64_t relativeVersion(const Transform& t, const Transform& ancestor);

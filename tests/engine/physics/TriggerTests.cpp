@@ -82,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PairCase{"static trigger, dynamic box", 0, true, 2, false, true, false},
                       PairCase{"kinematic trigger, static trigger", 1, true, 0, true, true, false},
                       PairCase{"dynamic trigger, kinematic trigger", 2, true, 1, true, true, false},
+                      PairCase{"kinematic trigger, static box", 1, true, 0, false, true, false},
                       PairCase{"dynamic box, static box", 2, false, 0, false, false, true},
                       PairCase{"kinematic box, static box", 1, false, 0, false, false, false},
                       PairCase{"kinematic box, kinematic box", 1, false, 1, false, false, false}),
@@ -91,6 +92,28 @@ INSTANTIATE_TEST_SUITE_P(
             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
         return n;
     });
+
+// A crate's volume resting on the ground: the volume's listeners look for soldiers, so the two
+// meet only once the ground itself listens, and then both hear of it.
+TEST_F(Triggers, SceneryMeetsTriggersOnlyWhenItListens) {
+    GameObject& crate = make("crate", {0, 0.4f, 0});
+    box(crate, {1, 1, 1}, true);
+    body(crate, true, false);
+    auto* crateRec = crate.addComponent<TriggerRecorder>();
+    GameObject& ground = make("ground", {0, -0.5f, 0});
+    box(ground, {20, 1, 20});
+    GameObject& wall = make("wall", {0.4f, 0.4f, 0});
+    box(wall, {0.2f, 2, 2});
+    step(3);
+    EXPECT_TRUE(crateRec->events.empty());
+
+    auto* groundRec = ground.addComponent<TriggerRecorder>();
+    step(2);
+    EXPECT_EQ(crateRec->count("TriggerEnter"), 1);
+    EXPECT_EQ(groundRec->count("TriggerEnter"), 1);
+    EXPECT_EQ(groundRec->count("TriggerStay"), 1);
+    for (const auto& e : crateRec->events) EXPECT_EQ(e.other, "ground") << "the wall still does not listen";
+}
 
 TEST_F(Triggers, KinematicTriggerParentedToAMovingBodyTravelsWithIt) {
     GameObject& car = make("car", {0, 1, 0});
@@ -133,6 +156,7 @@ TEST_F(Triggers, ChildColliderEventsAlsoReachTheBodysObject) {
     bedRec->setEnabled(false); // disabled components hear physics callbacks too
     GameObject& crate = make("crate", {0.3f, 0, 0});
     box(crate, {1, 1, 1});
+    crate.addComponent<TriggerRecorder>(); // scenery meets triggers when it listens
 
     step(2);
     EXPECT_EQ(bedRec->count("TriggerEnter"), 1);
