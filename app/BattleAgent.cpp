@@ -56,6 +56,8 @@ public:
             lastScene_ = scene;
             lastLoad_ = w.scenesLoaded();
             sceneTime_ = 0;
+            match_ = nullptr;
+            nextMatchSearch_ = 0;
             menuPressed_ = false;
             readyPressed_ = false;
             battleCounted_ = false;
@@ -72,7 +74,13 @@ public:
             }
             return;
         }
-        if (auto* match = w.scene().findObjectOfType<StartGameManager>()) {
+        // The match manager, kept once found. A search walks every object of the scene: without
+        // one, it is looked for every frame while the scene starts, then twice a second.
+        if (!match_ && sceneTime_ >= nextMatchSearch_) {
+            if (sceneTime_ > 4 * kPause) nextMatchSearch_ = sceneTime_ + kPause;
+            match_ = w.scene().findObjectOfType<StartGameManager>();
+        }
+        if (StartGameManager* match = match_.get()) {
             inBattle_ = true;
             if (!battleCounted_) {
                 battleCounted_ = true;
@@ -139,6 +147,8 @@ private:
     BotSoldier soldier_;
     int lastScene_ = -1;
     float sceneTime_ = 0;
+    Ref<StartGameManager> match_;
+    float nextMatchSearch_ = 0;
     int lastLoad_ = -1;
     bool menuPressed_ = false;
     bool readyPressed_ = false;

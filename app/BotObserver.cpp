@@ -87,6 +87,7 @@ void BotObserver::sceneChanged(World& w) {
     carriedItems_.clear();
     weapons_.clear();
     enemies_.clear();
+    knownEnemies_.clear();
     if (!trace_) return;
     JsonLine line = event("scene");
     line.field("index", s.buildIndex()).field("name", s.name());
@@ -236,13 +237,17 @@ void BotObserver::watchWeapons(GameObject& soldier) {
 void BotObserver::watchEnemies(Scene& s) {
     const int health = AiCarHealth::currentHealth.get();
     bool died = false;
-    for (auto it = enemies_.begin(); it != enemies_.end();) {
+    // One pass that keeps the live enemies in order: the cost is linear in enemies.
+    std::size_t kept = 0;
+    for (auto it = enemies_.begin(); it != enemies_.end(); ++it) {
         GameObject* root = it->root.get();
         if (root && !root->isDestroyed()) {
             it->lastPosition = root->transform().position();
-            ++it;
+            if (&enemies_[kept] != &*it) enemies_[kept] = std::move(*it);
+            ++kept;
             continue;
         }
+        knownEnemies_.erase(it->serial);
         if (!died && firedThisFrame_) {
             // The killing hit: the next enemy's arrival has already reset the shared health.
             ++hits_;
@@ -262,8 +267,8 @@ void BotObserver::watchEnemies(Scene& s) {
                 .field("x", it->lastPosition.x).field("z", it->lastPosition.z);
             emit(line);
         }
-        it = enemies_.erase(it);
     }
+    enemies_.resize(kept);
     // The enemies' own rockets and blasts hurt them too; only what the soldier's rounds did counts.
     if (!died && firedThisFrame_ && !enemies_.empty() && health < enemyHealth_) {
         ++hits_;
@@ -277,8 +282,8 @@ void BotObserver::watchEnemies(Scene& s) {
     for (GameObject* marker : s.findAllWithTag(names::tag::EnemyCarL)) {
         GameObject* root = enemyRootOf(*marker);
         if (!root || root->isDestroyed()) continue;
-        const bool known = std::any_of(enemies_.begin(), enemies_.end(), [root](const Enemy& e) { return e.root.get() == root; });
-        if (!known) enemies_.push_back({root, root->transform().position()});
+        if (knownEnemies_.insert(root->serial()).second)
+            enemies_.push_back({root, root->transform().position(), root->serial()});
     }
     enemyHealth_ = health;
 }

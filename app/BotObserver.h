@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -64,6 +65,7 @@ private:
     struct Enemy {
         Ref<GameObject> root;
         Vec3 lastPosition;
+        std::uint64_t serial = 0;
     };
 
     void sceneChanged(World& w);
@@ -96,6 +98,7 @@ private:
     std::vector<Carried> weapons_;
 
     std::vector<Enemy> enemies_;
+    std::unordered_set<std::uint64_t> knownEnemies_; // serials of enemies_
     int enemyHealth_ = 0;
 
     bool firedThisFrame_ = false;

@@ -1,12 +1,13 @@
 // The offline battle of `korvane play`, measured frame by frame: battle map 2 with the soldier,
 // eight vehicles, the enemies (vehicles driving their loop and firing, patrolling soldiers, a
 // chaser, a spawner), the 24 crates, the lying weapons and the battle screen, while the
-// built-in bot walks, picks up a rifle, hunts the enemy and fires. Each frame is timed
-// whole and with its physics steps apart; the counters are medians over the run (in
-// microseconds) and the real-time factor at 60 frames a second.
+// built-in bot walks, picks up a rifle, hunts the enemy and fires. Each frame is timed whole and
+// with its physics steps apart, the bot and its observer on their own; the counters are medians
+// over the run (in microseconds) and the real-time factor at 60 frames a second.
 //
 //   BM_IdleBattle          the same battle before Ready: the baseline of the ratios below
 //   BM_BotBattle           one enemy vehicle at a time
+//   BM_BotBattleOldPairs   the same with the old pair rule (triggers tested against scenery)
 //   BM_BotBattleTenEnemies ten enemy vehicles at a time
 //   BM_LongBattleMemory    30 simulated minutes of BM_BotBattle, with the peak resident size
 //                          at 5 and at 30 minutes
@@ -41,6 +42,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/nav/NavigationWorld.h"
+#include "engine/physics/internal/PairRules.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "soldier/ThirdPersonUserControl.h"
@@ -159,14 +161,20 @@ public:
         eyes_.afterFrame(world_, ++frames_);
     }
 
-    // Runs `n` timed frames, keeping each frame's whole time and physics time.
+    // Runs `n` timed frames, keeping each frame's engine time and physics time; the bot and its
+    // observer (which a player does not run) are timed on their own.
     void measure(int n) {
         for (int i = 0; i < n; ++i) {
             const Clock::duration physicsBefore = clock_->total;
             const Clock::time_point t0 = Clock::now();
-            frame();
+            if (fight_) bot_.beforeFrame(world_);
             const Clock::time_point t1 = Clock::now();
-            frameUs_.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
+            world_.frame(kFrame);
+            const Clock::time_point t2 = Clock::now();
+            eyes_.afterFrame(world_, ++frames_);
+            const Clock::time_point t3 = Clock::now();
+            frameUs_.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
+            botUs_.push_back(std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count());
             physicsUs_.push_back(std::chrono::duration<double, std::micro>(clock_->total - physicsBefore).count());
         }
     }
@@ -185,6 +193,7 @@ public:
         }
         state.counters["frame_us"] = median(frameUs_);
         state.counters["physics_us"] = median(physicsUs_);
+        state.counters["bot_us"] = median(botUs_);
         state.counters["other_us"] = median(other);
         state.counters["realtime_x"] = total > 0 ? static_cast<double>(frameUs_.size()) / kFps / (total * 1e-6) : 0;
         state.counters["kills"] = eyes_.kills();
@@ -203,7 +212,7 @@ private:
     app::BotObserver eyes_{nullptr, kFps};
     std::uint64_t frames_ = 0;
     PhysicsClockStop* clock_ = nullptr;
-    std::vector<double> frameUs_, physicsUs_;
+    std::vector<double> frameUs_, physicsUs_, botUs_;
 };
 
 void runBattle(benchmark::State& state, int enemies, bool fight) {
@@ -217,6 +226,16 @@ BENCHMARK(BM_IdleBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BotBattle(benchmark::State& state) { runBattle(state, 1, true); }
 BENCHMARK(BM_BotBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// BM_BotBattle with the old pair rule, under which every trigger on a body (the crates' and
+// pickups' volumes) is tested against the static ground and buildings each step: the baseline
+// of the pair ratio.
+void BM_BotBattleOldPairs(benchmark::State& state) {
+    detail::setTriggersMeetAllStatics(true);
+    runBattle(state, 1, true);
+    detail::setTriggersMeetAllStatics(false);
+}
+BENCHMARK(BM_BotBattleOldPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_BotBattleTenEnemies(benchmark::State& state) { runBattle(state, 10, true); }
 BENCHMARK(BM_BotBattleTenEnemies)->Unit(benchmark::kMillisecond)->Iterations(1);
@@ -282,6 +301,15 @@ int main(int argc, char** argv) {
                         one / 1000, get("BM_BotBattle", "physics_us") / 1000, get("BM_BotBattle", "other_us") / 1000,
                         get("BM_BotBattle", "realtime_x"));
         if (idle > 0 && one > 0) std::printf("ratio battle frame / idle battle frame (medians): %.2f\n", one / idle);
+        const double old = get("BM_BotBattleOldPairs", "frame_us");
+        if (one > 0 && old > 0)
+            std::printf("ratio battle frame / the same with the old pair rule (medians): %.2f (target <= 0.6): %.3f ms "
+                        "and %.3f ms, physics %.3f ms and %.3f ms\n",
+                        one / old, one / 1000, old / 1000, get("BM_BotBattle", "physics_us") / 1000,
+                        get("BM_BotBattleOldPairs", "physics_us") / 1000);
+        if (one > 0)
+            std::printf("the bot and its observer, outside the frames above (median): %.3f ms a frame\n",
+                        get("BM_BotBattle", "bot_us") / 1000);
         if (one > 0 && ten > 0)
             std::printf("ratio frame with 10 enemy vehicles / frame with 1 (medians): %.2f (target <= 4); "
                         "physics %.2f, the rest %.2f\n",

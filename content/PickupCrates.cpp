@@ -41,6 +41,8 @@ void addCrateCarry(GameObject& crate) {
         t->setTrigger(true);
         trigger = t;
     }
+    // The crate's volumes look for soldiers and stores, never for the ground they rest on.
+    trigger->setIgnoresScenery(true);
     if (!crate.getComponent<Rigidbody>()) {
         auto* rb = crate.addComponent<Rigidbody>();
         rb->setMass(20);
@@ -52,7 +54,9 @@ void addCrateCarry(GameObject& crate) {
     crate.addComponent<RigidbodySync>();
 
     GameObject& volume = crate.createChild("Pick Volume");
-    volume.addComponent<SphereCollider>(kPickRadius)->setTrigger(true);
+    auto* pick = volume.addComponent<SphereCollider>(kPickRadius);
+    pick->setTrigger(true);
+    pick->setIgnoresScenery(true);
     // On the crate itself, where the seats look for it.
     auto* carry = crate.addComponent<AmmoPickUp>();
     carry->Ammo = &crate;

@@ -54,7 +54,10 @@ void lyingWeapon(GameObject& root, const char* weaponName, Way way) {
     if (Transform* model = root.transform().getChild(0)) model->gameObject().createChild("Scope Holder");
 
     GameObject& volume = root.createChild("Pick Volume");
-    volume.addComponent<SphereCollider>(kPickRadius)->setTrigger(true);
+    // It looks for soldiers, never for the ground the weapon lies on.
+    auto* volumeShape = volume.addComponent<SphereCollider>(kPickRadius);
+    volumeShape->setTrigger(true);
+    volumeShape->setIgnoresScenery(true);
     if (way == Way::PWeapon) {
         root.setTag(names::tag::PWeapon);
         volume.setTag(names::tag::PWeapon);

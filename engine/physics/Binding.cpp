@@ -39,6 +39,7 @@ void WorldImpl::refreshTag(ColliderProxy& p) {
     t.mixedLayers = false;
     t.staticSolid = !p.trigger && !p.isController && !p.owner;
     t.listensTriggers = t.staticSolid && listensForTriggers(p.collider->gameObject());
+    t.ignoresScenery = p.trigger && p.collider->ignoresScenery();
 }
 
 bool listensForTriggers(const GameObject& o) {

@@ -108,6 +108,12 @@ void Collider::setTrigger(bool on) {
     shapeChanged();
 }
 
+void Collider::setIgnoresScenery(bool on) {
+    if (ignoresScenery_ == on) return;
+    ignoresScenery_ = on;
+    shapeChanged();
+}
+
 void Collider::setMaterial(std::shared_ptr<PhysicsMaterial> m) {
     material_ = std::move(m);
     if (proxy_ && proxy_->object) {

@@ -54,6 +54,12 @@ public:
 
     bool isTrigger() const { return isTrigger_; }
     void setTrigger(bool on);
+    // A trigger that looks only for things that move (soldiers, vehicles, carried crates) can
+    // leave the scenery out: it then meets no collider without a body, unless that collider's
+    // object listens for trigger callbacks itself. A pickup's volume resting on the ground is
+    // then not tested against the ground's triangles every step. Off by default.
+    bool ignoresScenery() const { return ignoresScenery_; }
+    void setIgnoresScenery(bool on);
     // Null when the collider has none (the default surface: friction 0.6, no bounce).
     const std::shared_ptr<PhysicsMaterial>& material() const { return material_; }
     void setMaterial(std::shared_ptr<PhysicsMaterial> m);
@@ -88,6 +94,7 @@ private:
     friend struct detail::WorldImpl;
     friend struct detail::ColliderProxy;
     bool isTrigger_ = false;
+    bool ignoresScenery_ = false;
     std::shared_ptr<PhysicsMaterial> material_;
     detail::ColliderProxy* proxy_ = nullptr;
 };

@@ -30,12 +30,12 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     if (!a->hasBody && !b->hasBody) return false;
     if (a->ownerBody && a->ownerBody == b->ownerBody) return false;
     if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
-    // A trigger meets scenery only when the scenery listens: the trigger's own listeners look
-    // for soldiers, vehicles and crates, and a crate resting on the ground would otherwise
-    // test its volume against the ground's triangles every step.
-    if (!g_triggersMeetAllStatics && ((a->trigger && b->staticSolid && !b->listensTriggers) ||
-                                      (b->trigger && a->staticSolid && !a->listensTriggers)))
-        return false;
+    // A trigger that ignores scenery meets it only when the scenery listens (Collider::
+    // setIgnoresScenery).
+    auto skips = [](const ObjectTag* trigger, const ObjectTag* other) {
+        return trigger->ignoresScenery && other->staticSolid && !other->listensTriggers;
+    };
+    if (!g_triggersMeetAllStatics && (skips(a, b) || skips(b, a))) return false;
     return w_->layersCollide(a->layers, b->layers);
 }
 

@@ -54,6 +54,7 @@ struct ObjectTag {
     bool mixedLayers = false;
     bool staticSolid = false;     // a solid collider without a body (scenery)
     bool listensTriggers = false; // scenery whose object has a trigger callback
+    bool ignoresScenery = false;  // a trigger that meets scenery only when the scenery listens
 };
 
 struct ColliderProxy {

@@ -93,26 +93,36 @@ INSTANTIATE_TEST_SUITE_P(
         return n;
     });
 
-// A crate's volume resting on the ground: the volume's listeners look for soldiers, so the two
-// meet only once the ground itself listens, and then both hear of it.
-TEST_F(Triggers, SceneryMeetsTriggersOnlyWhenItListens) {
+// A pickup's volume resting on the ground looks only for soldiers: with scenery left out it meets
+// the ground only once the ground itself listens, and then both hear of it. A trigger that
+// keeps the scenery (the default) meets the wall.
+TEST_F(Triggers, ATriggerThatIgnoresSceneryMeetsItOnlyWhenTheSceneryListens) {
     GameObject& crate = make("crate", {0, 0.4f, 0});
-    box(crate, {1, 1, 1}, true);
+    box(crate, {1, 1, 1}, true)->setIgnoresScenery(true);
     body(crate, true, false);
     auto* crateRec = crate.addComponent<TriggerRecorder>();
     GameObject& ground = make("ground", {0, -0.5f, 0});
     box(ground, {20, 1, 20});
     GameObject& wall = make("wall", {0.4f, 0.4f, 0});
     box(wall, {0.2f, 2, 2});
+    GameObject& detector = make("detector", {0.6f, 0.2f, 0});
+    box(detector, {0.5f, 0.5f, 0.5f}, true);
+    body(detector, true, false);
+    auto* detectorRec = detector.addComponent<TriggerRecorder>();
     step(3);
-    EXPECT_TRUE(crateRec->events.empty());
+    for (const auto& e : crateRec->events) EXPECT_EQ(e.other, "detector") << "scenery left out";
+    EXPECT_EQ(detectorRec->count("TriggerEnter"), 3) << "wall, ground and crate";
 
     auto* groundRec = ground.addComponent<TriggerRecorder>();
     step(2);
-    EXPECT_EQ(crateRec->count("TriggerEnter"), 1);
-    EXPECT_EQ(groundRec->count("TriggerEnter"), 1);
-    EXPECT_EQ(groundRec->count("TriggerStay"), 1);
-    for (const auto& e : crateRec->events) EXPECT_EQ(e.other, "ground") << "the wall still does not listen";
+    // The crate's pair begins now; the detector's pair goes on (the ground hears it stay).
+    ASSERT_EQ(groundRec->count("TriggerEnter"), 1);
+    EXPECT_EQ(groundRec->events.front().other, "crate");
+    EXPECT_GE(groundRec->count("TriggerStay"), 2);
+    int crateMetGround = 0;
+    for (const auto& e : crateRec->events) crateMetGround += e.other == "ground" && e.kind == "TriggerEnter";
+    EXPECT_EQ(crateMetGround, 1);
+    for (const auto& e : crateRec->events) EXPECT_NE(e.other, "wall") << "the wall still does not listen";
 }
 
 TEST_F(Triggers, KinematicTriggerParentedToAMovingBodyTravelsWithIt) {
@@ -156,7 +166,6 @@ TEST_F(Triggers, ChildColliderEventsAlsoReachTheBodysObject) {
     bedRec->setEnabled(false); // disabled components hear physics callbacks too
     GameObject& crate = make("crate", {0.3f, 0, 0});
     box(crate, {1, 1, 1});
-    crate.addComponent<TriggerRecorder>(); // scenery meets triggers when it listens
 
     step(2);
     EXPECT_EQ(bedRec->count("TriggerEnter"), 1);
