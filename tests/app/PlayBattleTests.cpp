@@ -81,13 +81,13 @@ TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
     TempFolder a, b;
     ASSERT_FALSE(a.path().empty());
     ASSERT_FALSE(b.path().empty());
-    const Played first = play(a, "60", "1");
-    const Played second = play(b, "60", "1");
+    const Played first = play(a, "60", "4");
+    const Played second = play(b, "60", "4");
     ASSERT_EQ(first.status, 0);
     ASSERT_EQ(second.status, 0);
     ASSERT_FALSE(first.summary.empty());
     EXPECT_EQ(withoutClock(first.summary), withoutClock(second.summary));
-    EXPECT_TRUE(first.trace == second.trace) << "the traces of two runs with seed 1 differ";
+    EXPECT_TRUE(first.trace == second.trace) << "the traces of two runs with seed 4 differ";
 
     // The bot armed itself, fired, hit and killed, and the battle's own counter says so too.
     const int kills = number(field(first.summary, "kills"));
@@ -133,7 +133,7 @@ TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {
 TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
     TempFolder dir;
     // With this seed the enemies kill the soldier within the first minute and a half.
-    const Played p = play(dir, "110", "6");
+    const Played p = play(dir, "110", "10");
     ASSERT_EQ(p.status, 0);
     EXPECT_EQ(field(p.summary, "deaths"), "1") << p.summary;
     EXPECT_EQ(field(p.summary, "battles"), "2") << p.summary;
