@@ -133,7 +133,7 @@ TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {
 TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
     TempFolder dir;
     // With this seed the enemies kill the soldier within the first minute and a half.
-    const Played p = play(dir, "110", "10");
+    const Played p = play(dir, "110", "6");
     ASSERT_EQ(p.status, 0);
     EXPECT_EQ(field(p.summary, "deaths"), "1") << p.summary;
     EXPECT_EQ(field(p.summary, "battles"), "2") << p.summary;
