@@ -329,6 +329,7 @@ TEST(WeaponReadout, AmmunitionTextAndCrosshair) {
         addTaggedText(s, names::tag::AmmoShow, "");
         Weapon& w = addWeapon(s);
         w.crosshairTexture = Texture2D{"cross", 8, 8};
+        w.startingCrosshairSize = 14;
     });
     tw.frame();
     Text* readout = tw.scene().find(names::tag::AmmoShow)->getComponent<Text>();
@@ -339,9 +340,12 @@ TEST(WeaponReadout, AmmunitionTextAndCrosshair) {
 
     auto crosshair = Gui::drawn(GuiDraw::Kind::Texture);
     ASSERT_EQ(crosshair.size(), 4u);
-    // 1920 x 1080: centre (960, 540), length 10, width 4, gap = 10 + (80 - accuracy) x 0.8.
-    const float g = weaponIn(tw.scene())->currentCrosshairSize;
-    EXPECT_GT(g, 10.0f) << "a shot opens the crosshair";
+    // 1920 x 1080: centre (960, 540), length 10, width 4,
+    // gap = starting size + (weapon accuracy - current accuracy) x 0.8.
+    const Weapon* w = weaponIn(tw.scene());
+    const float g = w->currentCrosshairSize;
+    EXPECT_GT(w->accuracy, w->currentAccuracy) << "a shot costs accuracy";
+    EXPECT_FLOAT_EQ(g, 14 + (w->accuracy - w->currentAccuracy) * 0.8f) << "a shot opens the crosshair";
     EXPECT_EQ(crosshair[0].rect, Rect(960 - 10 - g, 538, 10, 4));
     EXPECT_EQ(crosshair[1].rect, Rect(960 + g, 538, 10, 4));
     EXPECT_EQ(crosshair[2].rect, Rect(958, 540 - 10 - g, 4, 10));

@@ -140,6 +140,13 @@ TEST(WeaponSpread, BoundPerRayAndAccuracyDropWithinAShot) {
     EXPECT_GE(firstMax, 0.020f * 0.9f);
     EXPECT_LE(eighthMax, 0.027f * 1.03f) << "the eighth ray uses accuracy 73: +-0.027";
     EXPECT_GE(eighthMax, 0.027f * 0.9f);
+
+    // Without firing, the accuracy eases back towards the weapon's own: a lerp by rate x dt a frame.
+    w->accuracyRecoverRate = 2;
+    tw.frame();
+    EXPECT_FLOAT_EQ(w->currentAccuracy, 72 + (80 - 72) * 2.0f / 64) << "one frame of recovery";
+    tw.frames(64 * 5);
+    EXPECT_NEAR(w->currentAccuracy, 80, 0.01f) << "five seconds later the burst is forgotten";
 }
 
 TEST(WeaponHit, DamageGoesUpwardAndPushesTheBody) {
