@@ -188,10 +188,22 @@ TEST(WeaponCrate, FullReserveWaitsWithTheCrateUntilTheReserveChanges) {
     Weapon* w = weaponIn(tw.scene());
     EXPECT_TRUE(w->AmmoM4) << "the crate waits";
     EXPECT_NE(tw.scene().find("crate"), nullptr);
+
+    // Walking away from the waiting crate forgets it: a reload out there refills nothing.
+    w->transform().setPosition(Vec3(0, 0, 40));
+    tw.frames(2);
+    EXPECT_FALSE(w->AmmoM4) << "left the crate";
+    EXPECT_EQ(w->weaponAmmo.get(), nullptr);
     w->currentAmmo = 2;
     w->Reload();
     EXPECT_EQ(w->AmmunitionStore, 20);
     tw.frames(2);
+    EXPECT_EQ(w->AmmunitionStore, 20) << "no refill away from the crate";
+    EXPECT_NE(tw.scene().find("crate"), nullptr);
+
+    // Back at it, the changed reserve takes the crate.
+    w->transform().setPosition(Vec3::zero());
+    tw.frames(3);
     EXPECT_EQ(w->AmmunitionStore, 30);
     EXPECT_EQ(w->currentAmmo, 12);
     EXPECT_EQ(tw.scene().find("crate"), nullptr);

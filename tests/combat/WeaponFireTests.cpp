@@ -194,34 +194,42 @@ TEST(WeaponHit, EmptyMagazineClicksAndHurtsNothing) {
     EXPECT_EQ(w->burstCounter, 1) << "the click still counts as a shot";
 }
 
+// A hitscan shot and a launch both flash at the muzzle and spit a shell.
 TEST(WeaponHit, MuzzleFlashAndShellSpawnAtTheirPoints) {
-    WeaponWorld tw;
     const Template* flash = markerTemplate("test flash");
     const Template* shell = Templates::add("test shell", [](GameObject& root) {
         root.addComponent<BoxCollider>(Vec3(0.02f, 0.02f, 0.05f));
         root.addComponent<Rigidbody>()->setUseGravity(false);
     });
-    tw.load([&](Scene& s) {
-        Weapon& w = addWeapon(s);
-        w.muzzleEffects = {flash};
-        w.spitShells = true;
-        w.shell = shell;
-        w.shellSpitForce = 2;
-        w.shellForceRandom = 0;
-        GameObject& port = s.createObject("port", &s.find("gun")->transform());
-        port.transform().setLocalPosition(Vec3(0.2f, 0, 0));
-        port.transform().setLocalRotation(Quat::euler(0, 90, 0)); // its x axis points along world -z
-        w.shellSpitPosition = &port.transform();
-    });
-    tw.frame();
-    weaponIn(tw.scene())->Fire();
-    ASSERT_EQ(countNamed(tw.scene(), "test flash"), 1);
-    EXPECT_NEAR(tw.scene().find("test flash")->transform().position().z, 0.5f, 1e-5f);
-    GameObject* spat = tw.scene().find("test shell");
-    ASSERT_NE(spat, nullptr);
-    EXPECT_NEAR(spat->transform().position().x, 0.2f, 1e-5f);
-    tw.frame();
-    EXPECT_LT(spat->getComponent<Rigidbody>()->velocity().z, -1.0f) << "pushed along its own x axis";
+    struct Case {
+        const char* what;
+        void (Weapon::*act)();
+    } cases[] = {{"Fire", &Weapon::Fire}, {"Launch", &Weapon::Launch}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WeaponWorld tw;
+        tw.load([&](Scene& s) {
+            Weapon& w = addWeapon(s);
+            w.muzzleEffects = {flash};
+            w.spitShells = true;
+            w.shell = shell;
+            w.shellSpitForce = 2;
+            w.shellForceRandom = 0;
+            GameObject& port = s.createObject("port", &s.find("gun")->transform());
+            port.transform().setLocalPosition(Vec3(0.2f, 0, 0));
+            port.transform().setLocalRotation(Quat::euler(0, 90, 0)); // its x axis points along world -z
+            w.shellSpitPosition = &port.transform();
+        });
+        tw.frame();
+        (weaponIn(tw.scene())->*c.act)();
+        ASSERT_EQ(countNamed(tw.scene(), "test flash"), 1);
+        EXPECT_NEAR(tw.scene().find("test flash")->transform().position().z, 0.5f, 1e-5f);
+        GameObject* spat = tw.scene().find("test shell");
+        ASSERT_NE(spat, nullptr);
+        EXPECT_NEAR(spat->transform().position().x, 0.2f, 1e-5f);
+        tw.frame();
+        EXPECT_LT(spat->getComponent<Rigidbody>()->velocity().z, -1.0f) << "pushed along its own x axis";
+    }
 }
 
 TEST(WeaponRecoil, KicksOnlyACameraThatExists) {
@@ -232,16 +240,20 @@ TEST(WeaponRecoil, KicksOnlyACameraThatExists) {
         bool kind;
         bool kicked;
         bool logged;
+        void (Weapon::*act)() = &Weapon::Recoil;
     } cases[] = {
         {"carried weapon without a camera: nothing, and no fault", false, true, true, false, false},
         {"camera and a rifle kind", true, true, true, true, false},
         {"camera but no weapon model", true, false, true, false, true},
         {"camera, but not a kind that kicks", true, true, false, false, false},
+        {"a shot asks for the kick", true, true, true, true, false, &Weapon::Fire},
+        {"a launch asks for the kick", true, true, true, true, false, &Weapon::Launch},
     };
     for (const Case& c : cases) {
         WeaponWorld tw;
         tw.load([&](Scene& s) {
             Weapon& w = addWeapon(s);
+            w.recoil = true;
             w.Ammo_M4 = c.kind;
             if (c.camera) w.weaponCamera = &s.createObject("camera");
         });
@@ -249,7 +261,7 @@ TEST(WeaponRecoil, KicksOnlyACameraThatExists) {
         Weapon* w = weaponIn(tw.scene());
         if (!c.model) w->weaponModel = nullptr;
         LogCapture log;
-        w->Recoil();
+        (w->*c.act)();
         if (c.camera) {
             const float pitch = tw.scene().find("camera")->transform().eulerAngles().x;
             const float kick = pitch > 180 ? 360 - pitch : -pitch;
