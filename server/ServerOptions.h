@@ -11,6 +11,7 @@
 namespace kv::server {
 
 struct ServerOptions {
+    ServerOptions() { host.maxPeers = 4000; }
     net::EnetServerHost::Options host;
     ServerConfig core;
 };

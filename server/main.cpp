@@ -30,7 +30,6 @@ constexpr double TickSeconds = 0.02;
 
 int main(int argc, char** argv) {
     kv::server::ServerOptions options;
-    options.host.maxPeers = 4000;
     std::string error;
     switch (kv::server::parseServerOptions(std::vector<std::string>(argv + 1, argv + argc), options, error)) {
     case kv::server::ParseResult::Help: std::fputs(kv::server::serverHelp().c_str(), stdout); return 0;

@@ -1,0 +1,137 @@
+#pragma once
+// Tests against the real korvane-server over UDP on 127.0.0.0/8: the server as a child process
+// (ended by its own pid), room sessions over ENet, and bare ENet peers that misbehave. Every
+// wait is bounded in time.
+
+#include <enet/enet.h>
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/net/EnetTransport.h"
+#include "engine/net/RoomSession.h"
+#include "tests/support/ChildProcess.h"
+
+namespace kv::test {
+
+inline double seconds() {
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Resident memory of a process, in KiB (0 when it is gone).
+inline long residentKiB(pid_t pid) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    std::string key;
+    while (in >> key) {
+        if (key == "VmRSS:") {
+            long kb = 0;
+            in >> kb;
+            return kb;
+        }
+        std::getline(in, key);
+    }
+    return 0;
+}
+
+struct RealServer {
+    std::unique_ptr<ChildProcess> process;
+    int port = 0;
+
+    bool start(std::vector<std::string> args) {
+        // A small quarantine, so a sanitizer build's memory tells what the server itself keeps.
+        setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1:quarantine_size_mb=8", 1);
+        args.insert(args.begin(), {"--port", "0"});
+        process = std::make_unique<ChildProcess>(KORVANE_SERVER_PATH, args);
+        std::string line;
+        if (!process->readLine(line, 10.0)) return false;
+        auto colon = line.rfind(':');
+        if (line.rfind("listening on", 0) != 0 || colon == std::string::npos) return false;
+        port = std::atoi(line.c_str() + colon + 1);
+        return port > 0;
+    }
+    std::string address() const { return "127.0.0.1:" + std::to_string(port); }
+    long residentKiB() const { return process ? test::residentKiB(process->pid()) : 0; }
+};
+
+struct NetClient {
+    net::RoomSession session{std::make_unique<net::EnetTransport>()};
+    std::vector<net::SessionEvent> events;
+    void service() {
+        session.service();
+        session.poll(events);
+    }
+    template <class E>
+    int count() const {
+        int n = 0;
+        for (const auto& e : events) n += std::holds_alternative<E>(e) ? 1 : 0;
+        return n;
+    }
+    template <class E>
+    const E* last() const {
+        for (auto it = events.rbegin(); it != events.rend(); ++it)
+            if (auto* x = std::get_if<E>(&*it)) return x;
+        return nullptr;
+    }
+};
+
+// A bare ENet peer from `fromAddress` (any 127.x.y.z) that says whatever it is told to.
+// incomingBandwidth > 0 asks the server to send it no faster than that (a slow reader).
+struct RawPeer {
+    ENetHost* host = nullptr;
+    ENetPeer* peer = nullptr;
+    bool up = false, down = false;
+
+    RawPeer(int port, const char* fromAddress = "127.0.0.1", enet_uint32 incomingBandwidth = 0) {
+        ENetAddress local{};
+        enet_address_set_host_ip(&local, fromAddress);
+        local.port = 0;
+        host = enet_host_create(&local, 1, 2, incomingBandwidth, 0);
+        if (!host) return;
+        ENetAddress a{};
+        enet_address_set_host_ip(&a, "127.0.0.1");
+        a.port = static_cast<enet_uint16>(port);
+        peer = enet_host_connect(host, &a, 2, 0);
+    }
+    ~RawPeer() {
+        if (peer && up && !down) enet_peer_reset(peer);
+        if (host) enet_host_destroy(host);
+    }
+    void service() {
+        ENetEvent ev;
+        while (host && !down && enet_host_service(host, &ev, 0) > 0) {
+            if (ev.type == ENET_EVENT_TYPE_CONNECT) up = true;
+            if (ev.type == ENET_EVENT_TYPE_DISCONNECT) down = true;
+            if (ev.type == ENET_EVENT_TYPE_RECEIVE) enet_packet_destroy(ev.packet);
+        }
+    }
+    void send(const std::vector<std::uint8_t>& bytes, bool reliable = true) {
+        if (!up || down) return;
+        ENetPacket* p = enet_packet_create(bytes.data(), bytes.size(), reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+        if (enet_peer_send(peer, 0, p) != 0) enet_packet_destroy(p);
+    }
+    void flush() {
+        if (host) enet_host_flush(host);
+    }
+};
+
+// Services everything in `work` every millisecond until `done` or `limit` seconds.
+inline bool until(const std::function<void()>& work, const std::function<bool()>& done, double limit) {
+    double end = seconds() + limit;
+    while (seconds() < end) {
+        work();
+        if (done()) return true;
+        usleep(1000);
+    }
+    return false;
+}
+
+} // namespace kv::test
