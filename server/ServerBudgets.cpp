@@ -63,7 +63,7 @@ void ServerCore::checkPeer(Peer& p) {
     }
     if (p.overBudgetSince < 0) p.overBudgetSince = now_;
     if (q > 2 * config_.peerQueueBytes || now_ - p.overBudgetSince > config_.slowPeerSeconds)
-        drop(p, "too slow: " + std::to_string(q / 1024) + " KiB waiting to be sent");
+        drop(p, "too slow: " + std::to_string(q / 1024) + " KiB waiting to be sent", true);
 }
 
 void ServerCore::pumpReplay(Peer& p) {

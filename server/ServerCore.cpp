@@ -120,7 +120,7 @@ void ServerCore::fail(Peer& p, std::uint8_t request, ErrorCode code, const std::
     send(p.id, s2c::RequestFailed{request, code, message});
 }
 
-void ServerCore::drop(Peer& p, const std::string& cause) {
+void ServerCore::drop(Peer& p, const std::string& cause, bool now) {
     if (p.closing) return;
     if (p.hold == Peer::Hold::Away) return endAway(p, cause);
     send(p.id, s2c::Disconnect{cause});
@@ -128,7 +128,8 @@ void ServerCore::drop(Peer& p, const std::string& cause) {
     leaveLobby(p);
     p.closing = true;
     logLine("disconnecting " + who(p) + ": " + cause);
-    sink_.close(p.id);
+    if (now) sink_.abort(p.id);
+    else sink_.close(p.id);
 }
 
 // ---- transport events -----------------------------------------------------------------------

@@ -121,7 +121,8 @@ private:
     template <class M> void fail(Peer& p, net::ErrorCode code, const std::string& message) {
         fail(p, net::messageType<M>(), code, message);
     }
-    void drop(Peer& p, const std::string& cause);
+    // Tells `p` why and closes it; `now`: its backlog is dropped rather than sent first.
+    void drop(Peer& p, const std::string& cause, bool now = false);
     // Lines go out at the configured rate at most; the count of those left out follows.
     void logLine(const std::string& line);
     // Budgets and holds, checked at every tick.

@@ -183,6 +183,15 @@ void EnetServerHost::send(std::span<const PeerId> peers, std::span<const std::ui
     if (p->referenceCount == 0) enet_packet_destroy(p);
 }
 
+void EnetServerHost::abort(PeerId peer) {
+    Impl& m = *impl_;
+    auto it = m.peers.find(peer);
+    if (it == m.peers.end()) return;
+    // Drops the peer's queues and sends the goodbye on its own.
+    enet_peer_disconnect(it->second, 0);
+    if (!m.closing.count(peer)) m.closing[peer] = m.now;
+}
+
 std::size_t EnetServerHost::queuedBytes(PeerId peer) const {
     auto it = impl_->peers.find(peer);
     if (it == impl_->peers.end()) return 0;

@@ -42,6 +42,7 @@ public:
 
     void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) override;
     void close(PeerId peer) override;
+    void abort(PeerId peer) override;
     std::size_t queuedBytes(PeerId peer) const override;
     std::string addressOf(PeerId peer) const override;
     // Connections refused for their address since the host opened.

@@ -89,6 +89,8 @@ struct RawPeer {
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
     bool up = false, down = false;
+    bool paused = false;  // reads only every 300 ms: a reader too slow for what it is sent
+    double nextRead = 0;
 
     RawPeer(int port, const char* fromAddress = "127.0.0.1", enet_uint32 incomingBandwidth = 0) {
         ENetAddress local{};
@@ -106,6 +108,10 @@ struct RawPeer {
         if (host) enet_host_destroy(host);
     }
     void service() {
+        if (paused) {
+            if (seconds() < nextRead) return;
+            nextRead = seconds() + 0.3;
+        }
         ENetEvent ev;
         while (host && !down && enet_host_service(host, &ev, 0) > 0) {
             if (ev.type == ENET_EVENT_TYPE_CONNECT) up = true;

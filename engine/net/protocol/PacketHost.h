@@ -23,6 +23,8 @@ public:
     virtual void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) = 0;
     // Closes the connection after the packets already sent to it have gone out.
     virtual void close(PeerId peer) = 0;
+    // Closes the connection at once: what is still queued for it is dropped.
+    virtual void abort(PeerId peer) { close(peer); }
     // Bytes sent to `peer` that have not been delivered yet (queued or unacknowledged).
     virtual std::size_t queuedBytes(PeerId /*peer*/) const { return 0; }
     // The address the peer connects from, without its port: what per-address limits count.
