@@ -109,7 +109,6 @@ void ServerCore::goAway(Peer& p) {
     p.hold = Peer::Hold::Away;
     ++holding_;
     p.awayUntil = now_ + config_.reconnectGrace;
-    awayByToken_[p.resumeToken] = p.id;
     for (RoomMember& m : r.members)
         if (m.actor == p.actor) m.away = true;
     leaveLobby(p);
@@ -119,7 +118,7 @@ void ServerCore::goAway(Peer& p) {
 }
 
 void ServerCore::endAway(Peer& p, const std::string& why) {
-    awayByToken_.erase(p.resumeToken);
+    byToken_.erase(p.resumeToken);
     p.closing = true;  // nothing is sent to it any more
     if (p.room) leaveRoom(p, why.c_str());
     if (p.hold != Peer::Hold::None) --holding_;
@@ -129,19 +128,28 @@ void ServerCore::endAway(Peer& p, const std::string& why) {
 }
 
 bool ServerCore::resume(Peer& p, const std::string& token) {
-    auto found = awayByToken_.find(token);
-    if (found == awayByToken_.end() || p.room) return false;
+    auto found = byToken_.find(token);
+    if (found == byToken_.end() || p.room) return false;
     auto it = peers_.find(found->second);
-    if (it == peers_.end() || it->second.hold != Peer::Hold::Away || !it->second.room) return false;
+    if (it == peers_.end() || !it->second.room || it->second.closing) return false;
+    if (it->second.hold != Peer::Hold::Away) {
+        // The client saw its link die before we did: the token proves it is the same player,
+        // so the old link is given up now.
+        Peer& old = it->second;
+        if (old.hold == Peer::Hold::Replay) return false;  // not settled in yet: join afresh
+        sink_.abort(old.id);
+        goAway(old);
+    }
     Peer& away = it->second;
     Room& r = *away.room;
-    awayByToken_.erase(found);
+    byToken_.erase(found);
 
     // The new connection takes the kept place; what the player missed follows in order.
     p.room = &r;
     p.actor = away.actor;
     p.props = std::move(away.props);
     p.resumeToken = newToken();
+    byToken_[p.resumeToken] = p.id;
     p.held = std::move(away.held);
     p.heldBytes = away.heldBytes;
     p.hold = Peer::Hold::Away;  // counted in holding_ already, as the away peer was

@@ -184,7 +184,7 @@ private:
     std::vector<std::uint8_t> scratch_, scratchNow_;
     std::vector<net::PeerId> scratchPeers_, scratchOut_;
     std::unordered_map<std::string, Address> addresses_;
-    std::unordered_map<std::string, net::PeerId> awayByToken_;
+    std::unordered_map<std::string, net::PeerId> byToken_;  // every room member's resume token
     std::size_t holding_ = 0;  // peers in a hold: only then does out() look at each recipient
     TokenBucket logBudget_;
     std::size_t logsLeftOut_ = 0;

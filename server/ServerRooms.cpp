@@ -77,6 +77,7 @@ void ServerCore::enterRoom(Peer& p, Room& r, bool created) {
     j.masterActor = r.master;
     j.scene = r.scene;
     p.resumeToken = issueToken();
+    byToken_[p.resumeToken] = p.id;
     j.resumeToken = p.resumeToken;
     send(p.id, j);
     // What the room kept follows, paced within the joiner's budget; room traffic that comes
@@ -101,7 +102,7 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
     std::erase_if(r.members, [&](const RoomMember& m) { return m.actor == actor; });
     p.room = nullptr;
     p.actor = 0;
-    awayByToken_.erase(p.resumeToken);
+    byToken_.erase(p.resumeToken);
     p.resumeToken.clear();
     if (p.hold == Peer::Hold::Replay) {
         // What was held behind the replay belongs to the room just left.
