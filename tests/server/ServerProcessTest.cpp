@@ -49,7 +49,7 @@ public:
             dup2(logFd, STDERR_FILENO);
             close(out[0]);
             execl(KORVANE_SERVER_PATH, KORVANE_SERVER_PATH, "--port", "0", "--bind", "127.0.0.1", "--session-timeout",
-                  "5", static_cast<char*>(nullptr));
+                  "5", "--reconnect-grace", "2", static_cast<char*>(nullptr));
             _exit(127);
         }
         close(out[1]);
@@ -294,7 +294,7 @@ TEST_F(ServerProcessTest, BadPacketsLeaveTheServerAndOtherRoomsUnharmed) {
     EXPECT_NE(log.find("connected"), std::string::npos);
 }
 
-TEST_F(ServerProcessTest, AKilledClientLeavesItsRoomWithinTheSessionTimeout) {
+TEST_F(ServerProcessTest, AKilledClientLeavesItsRoomOnceItsPlaceIsNoLongerKept) {
     // A client that vanishes without a goodbye (its host simply stops answering).
     Client stays;
     clients = {&stays};
@@ -313,7 +313,7 @@ TEST_F(ServerProcessTest, AKilledClientLeavesItsRoomWithinTheSessionTimeout) {
 
     double t0 = seconds();
     ASSERT_TRUE(until([&] { return stays.count<ev::PlayerLeft>() == 1; }, 12.0));
-    EXPECT_LT(seconds() - t0, 8.0);  // --session-timeout 5, plus slack
+    EXPECT_LT(seconds() - t0, 8.0);  // the 3 s link timeout and --reconnect-grace 2, plus slack
     EXPECT_TRUE(stays.session.isMaster());
     // The vanished session would still say goodbye when destroyed; that is fine now.
 }
