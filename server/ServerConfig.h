@@ -23,8 +23,8 @@ struct ServerConfig {
 
     // What one peer may send: messages and bytes a second, with bursts of twice that. Packets
     // over the rate are dropped (one log line per peer per minute).
-    double peerMessagesPerSecond = 300;
-    double peerBytesPerSecond = 256 * 1024;
+    double peerMessagesPerSecond = 2000;
+    double peerBytesPerSecond = 1024 * 1024;
 
     // Room joins and creations one peer may try a second (bursts of 4x), and one address
     // (bursts of 4x); wrong passwords one address may give a minute (bursts of half, at least 5).
