@@ -78,7 +78,7 @@ TEST_F(LinkTest, OverALossyLinkEveryMessageArrivesOnceInOrderAndStreamsKeepTheLa
     EXPECT_EQ(a.count<ev::PlayerLeft>(), 0);
 }
 
-TEST_F(LinkTest, ALinkDeadForFiveSecondsComesBackAsTheSameActorWithItsObjects) {
+TEST_F(LinkTest, ALinkDeadForSecondsComesBackAsTheSameActorWithItsObjects) {
     UdpProxy proxy(static_cast<std::uint16_t>(server.port), {});
     ASSERT_NE(proxy.port(), 0);
     NetClient a, b;
@@ -88,10 +88,13 @@ TEST_F(LinkTest, ALinkDeadForFiveSecondsComesBackAsTheSameActorWithItsObjects) {
     ASSERT_TRUE(run([&] { return a.last<ev::Instantiated>() != nullptr; }, 5));
     const std::int32_t actor = b.session.localActor();
 
-    // Longer than the link timeout (3 s), shorter than the grace (20 s).
-    proxy.blackout(6.0);
+    // Longer than the link timeout (3 s), shorter than the grace (20 s). The messages go out
+    // once both ends have surely given the old link up (3 s each, plus slack for a busy machine).
+    const double start = seconds();
+    proxy.blackout(8.0);
     ASSERT_TRUE(run([&] { return b.session.reconnecting(); }, 8)) << "the client noticed the dead link";
-    run([] { return false; }, 1.0);  // the server notices within the same timeout
+    run([&] { return seconds() > start + 5.5; }, 6);
+    ASSERT_TRUE(b.session.reconnecting());
     a.session.sendMessage(1, "Post", Target::Others, {Arg(1)});
     b.session.sendMessage(1, "Post", Target::Others, {Arg(2)});  // waits for the place to be back
     ASSERT_TRUE(run([&] { return b.count<ev::Resumed>() == 1; }, 15)) << "back within the grace";
