@@ -66,11 +66,15 @@ TEST_F(LinkTest, OverALossyLinkEveryMessageArrivesOnceInOrderAndStreamsKeepTheLa
         run([] { return false; }, 0.005);
     }
     // The last stream value is repeated, as a game's owner would at its send rate.
+    double nextStream = 0;
     ASSERT_TRUE(run([&] {
-        a.session.writeStream(crate[0], {149});
+        if (seconds() >= nextStream) {
+            nextStream = seconds() + 0.05;
+            a.session.writeStream(crate[0], {149});
+        }
         return numbers(b).size() >= expected.size() && numbers(a).size() >= expected.size() && b.last<ev::StreamData>() &&
                b.last<ev::StreamData>()->data == Bytes{149};
-    }, 20));
+    }, 40));
     run([] { return false; }, 0.5);  // late duplicates would show up now
     EXPECT_EQ(numbers(b), expected) << "reliable messages through the bad link: once each, in order";
     EXPECT_EQ(numbers(a), expected) << "and the other way";
