@@ -214,6 +214,8 @@ inline constexpr const char* OnHelalSet = "OnHelalSet";
 inline constexpr const char* offHelalSet = "offHelalSet";
 inline constexpr const char* AmmoShowOn = "AmmoShowOn";
 inline constexpr const char* AmmoShowOff = "AmmoShowOff";
+// Sent down a dying vehicle before it is removed: its seats stand their soldiers up.
+inline constexpr const char* LetSeatedGo = "LetSeatedGo";
 // Sent upward by the weapon components; nothing in the game receives them.
 inline constexpr const char* OnWeaponsFire = "OnWeaponsFire";
 inline constexpr const char* OnWeaponsLaunch = "OnWeaponsLaunch";
@@ -244,6 +246,9 @@ inline constexpr const char* ImInGame = "ImInGame";
 inline constexpr const char* Ready = "Ready";
 inline constexpr const char* enterer = "enterer";
 inline constexpr const char* exittt = "exittt";
+// A seat's view: the soldier (view id) sat down in it, or stood up.
+inline constexpr const char* seatTaken = "seatTaken";
+inline constexpr const char* seatLeft = "seatLeft";
 inline constexpr const char* back1 = "back1";
 inline constexpr const char* back2 = "back2";
 inline constexpr const char* front1 = "front1";

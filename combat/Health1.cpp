@@ -7,6 +7,7 @@
 #include "combat/HealthChange.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Messages.h"
 #include "engine/net/client/NetworkView.h"
 
 namespace kv {
@@ -45,6 +46,9 @@ void Health1::smokem() {
 
 void Health1::Die() {
     if (!combat::beginDeath(dead, deathRan_)) return;
+    // Seated soldiers stand up first: removing the vehicle removes what hangs under it, and
+    // each soldier belongs to its own player, who keeps or removes it.
+    broadcastMessage(gameObject(), names::msg::LetSeatedGo);
     combat::leaveRemains(gameObject(), {replaceWhenDead, deadReplacement, makeExplosion, explosion}, true, Offline);
     // The death camera belongs to the player who sat in the vehicle, on that player's client
     // only: a copy on every client would end every player's battle.

@@ -6,6 +6,7 @@
 #include "content/BattleContent.h"
 #include "content/LobbyContent.h"
 #include "content/PickupContent.h"
+#include "content/VehicleContent.h"
 
 #include "battle/GameManager.h"
 #include "battle/Offline_Online.h"
@@ -142,6 +143,8 @@ void buildBattleMap(Scene& s, int layout) {
 
     // Weapons and crates lying on the map, and a store on every vehicle.
     pickups::placePickups(s, at);
+    // The water, the terrain and the vehicles' interface pieces.
+    vehicles::placeVehicleScenery(s, at);
 }
 
 } // namespace kv::content

@@ -12,6 +12,7 @@ void registerAll() {
     // Templates first: scenes instantiate them by name.
     registerCombatContent();
     registerPickupContent();
+    registerVehicleContent();
     registerSoldierContent();
     registerLobbyContent();
     registerBattleContent();

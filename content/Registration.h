@@ -9,5 +9,6 @@ void registerCombatContent();  // weapons, projectiles, effects, wrecks
 void registerPickupContent();  // weapons lying on the map, crates, the ammunition store
 void registerLobbyContent();   // the lobby's list entries and the room chat object
 void registerGarageContent();  // the garage scenes and their preview models
+void registerVehicleContent(); // the battle vehicles
 
 } // namespace kv::content

@@ -4,6 +4,7 @@
 
 #include "battle/names.h"
 #include "combat/DecalDestroyer.h"
+#include "combat/Rnder_weapon.h"
 #include "combat/Weapon.h"
 #include "content/Effects.h"
 #include "content/Impacts.h"
@@ -171,6 +172,8 @@ void buildWeapon(GameObject& root, const WeaponDef& def) {
         GameObject& volume = root.createChild("Crate Volume");
         volume.setLayer(Layers::IgnoreRaycast);
         volume.addComponent<BoxCollider>(Vec3(0.3f, 0.3f, def.length), Vec3(0, 0, def.length * 0.4f))->setTrigger(true);
+        // Hidden on every screen while its soldier sits in a seat.
+        root.addComponent<Rnder_weapon>();
     }
 }
 

@@ -337,10 +337,13 @@ void CarController::ResetCarButton() {
              touches(resetCarTriggerRight),
          {0, 3, 0}},
     };
+    // The moves are in the car's own axes as it will stand (upright with its heading), so a car
+    // that does not face +Z is pushed toward its own free side.
+    const Quat heading = Quat::euler(0, headingOf(transform()), 0);
     for (const auto& o : options) {
         if (!(resetTime > 1.0f)) return;
         if (!o.applies) continue;
-        resetUpright(o.move);
+        resetUpright(heading * o.move);
         resetTime = 0;
     }
 }

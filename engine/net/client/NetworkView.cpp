@@ -20,11 +20,14 @@ void NetworkView::onDestroy() {
 }
 
 int NetworkView::ownerActor() const {
-    if (ownerFollowsCarrier)
-        for (const Transform* t = transform().parent(); t; t = t->parent())
+    // A short chain at most (a gun that follows its gunner); a loop ends at the hop limit.
+    const NetworkView* v = this;
+    for (int hop = 0; hop < 4 && v->ownerFollows; ++hop) v = v->ownerFollows.get();
+    if (v->ownerFollowsCarrier)
+        for (const Transform* t = v->transform().parent(); t; t = t->parent())
             for (NetworkView* carrier : t->gameObject().getComponents<NetworkView>())
-                if (carrier != this) return carrier->ownerActor();
-    if (creatorActor != 0) return creatorActor;
+                if (carrier != v) return carrier->ownerActor();
+    if (v->creatorActor != 0) return v->creatorActor;
     return RoomClient::of(world()).masterActor();
 }
 

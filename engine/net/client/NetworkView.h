@@ -43,6 +43,9 @@ public:
     // What the creator passed with a networked creation, on the object's own (first) view of
     // every copy; it comes from a peer, so readers check what they take from it.
     std::vector<Value> instantiationData;
+    // A seat's or a gun's view acts for whoever sits in it: while set, its owner is that view's
+    // owner (on every client that was told who sits there). Checked before the carrier.
+    Ref<NetworkView> ownerFollows;
     // Observed components, in order; filled with every StreamObserver of the object at awake
     // when left empty.
     std::vector<Ref<Component>> observed;

@@ -122,7 +122,8 @@ TEST(CarReset, TheResetButtonLiftsTowardTheFirstFreeSide) {
         t.setRotation(Quat::euler(10, 45, 20));
         const Vec3 before = t.position();
         r.car.controller->ResetCarButton();
-        EXPECT_LT(Vec3::distance(t.position(), before + k.move), 1e-4f) << k.what;
+        // The moves are along the car's own axes: at heading 45 its forward is (0.71, 0, 0.71).
+        EXPECT_LT(Vec3::distance(t.position(), before + Quat::euler(0, 45, 0) * k.move), 1e-4f) << k.what;
         EXPECT_LT(Quat::angle(t.rotation(), Quat::euler(0, 45, 0)), 0.01f) << k.what << ": upright, heading kept";
         EXPECT_EQ(r.car.controller->resetTime, 0.0f) << k.what;
         // A second press at once does nothing.

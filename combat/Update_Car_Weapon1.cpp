@@ -1,0 +1,11 @@
+#include "combat/Update_Car_Weapon1.h"
+
+#include "combat/car_weapon1.h"
+
+namespace kv {
+
+void Update_Car_Weapon1::update() {
+    if (car_weapon1* seat = _car_weapon1.get()) seat->Enter();
+}
+
+} // namespace kv

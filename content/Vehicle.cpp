@@ -1,0 +1,8 @@
+#include "content/Registration.h"
+#include "content/VehicleContent.h"
+
+namespace kv::content {
+
+void registerVehicleContent() { vehicles::registerVehicleTemplates(); }
+
+} // namespace kv::content
