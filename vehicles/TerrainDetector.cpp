@@ -34,8 +34,10 @@ int TerrainDetector::GetActiveTerrainTextureIdx(const Vec3& position) const {
     // position beyond the map reads layer 0.
     auto cell = [](float v, int n) {
         if (v == static_cast<float>(n)) return n - 1;
+        // Before the near edge is off the map too (truncation alone would fold it into cell 0).
+        if (!(v >= 0)) return -1;
         const float t = std::trunc(v);
-        return t >= 0 && t < static_cast<float>(n) ? static_cast<int>(t) : -1;
+        return t < static_cast<float>(n) ? static_cast<int>(t) : -1;
     };
     const int column = cell(c.x, splatmapData.width());
     const int row = cell(c.z, splatmapData.height());

@@ -1,0 +1,171 @@
+// Two clients in one room with a real truck: the driver need not be the master; the other
+// client sees the driver ride and the truck move; the other's soldier at the door neither takes
+// the seat nor strands the driver; forged seat and render messages are dropped.
+#include "combat/Rnder_weapon.h"
+#include "engine/core/BuildList.h"
+#include "engine/core/Log.h"
+#include "engine/net/client/RoomClient.h"
+#include "engine/render/Renderer.h"
+#include "tests/support/LoopbackRoom.h"
+#include "tests/vehicles/VehicleFixture.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+constexpr int kScene = 92;
+constexpr int kFirstTruckView = 100;
+constexpr Vec3 kTruckAt{0, 0, 20};
+
+void buildRoomScene(Scene& s) {
+    buildVehicleField(s);
+    VehicleSettings::setControllerType(CarControllerType::Mobile);
+    int id = kFirstTruckView;
+    s.instantiateWith(*Templates::find(kTruck), kTruckAt, Quat::identity(), nullptr, [&](GameObject& root) {
+        for (NetworkView* v : root.getComponentsInChildren<NetworkView>(true)) v->viewId = id++;
+    });
+}
+
+class SeatRoom : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::openInMemory();
+        Settings::deleteAll();
+        Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
+        content::registerAll();
+        BuildList::set(kScene, "seat room", buildRoomScene);
+        for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
+        ASSERT_TRUE(room.joinAll("seats"));
+        for (int i = 0; i < room.size(); ++i) {
+            inputs.push_back(std::make_unique<ScriptedInput>(room.world(i)));
+            room.with(i, [&] {
+                room.client(i).instantiate(names::skin::fallback, {-10.0f - 5.0f * static_cast<float>(i), 0, 0},
+                                           Quat::identity());
+            });
+        }
+        ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1) && soldierOf(1, 0); }));
+        for (int i = 0; i < room.size(); ++i)
+            room.with(i, [&] { soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
+        room.steps(60);
+    }
+    void TearDown() override { Settings::deleteAll(); }
+
+    GameObject* soldierOf(int world, int owner) {
+        const int actor = room.client(owner).localActor();
+        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
+            if (o->getComponent<NetworkView>()->ownerActor() == actor && !o->isDestroyed()) return o;
+        return nullptr;
+    }
+    GameObject& truck(int world) { return room.client(world).findView(kFirstTruckView)->gameObject(); }
+    player_car& driverSeat(int world) { return *truck(world).getComponentInChildren<player_car>(true); }
+    // Client `world` puts its own soldier at the driver's door.
+    void toDoor(int world) {
+        room.with(world, [&] {
+            GameObject* s = soldierOf(world, world);
+            const Vec3 door = driverSeat(world).transform().position() - truck(world).transform().right() * 0.7f;
+            s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+            s->transform().setPosition({door.x, 0.05f, door.z});
+        });
+        room.steps(4);
+    }
+    void tap(int world, const char* button) {
+        inputs[static_cast<std::size_t>(world)]->tap(button);
+        room.steps(3);
+    }
+    bool ridesIn(int world, int owner) {
+        GameObject* s = soldierOf(world, owner);
+        return s && s->transform().parent() == driverSeat(world).Car.get();
+    }
+
+    LoopbackRoom room{2};
+    std::vector<std::unique_ptr<ScriptedInput>> inputs;
+};
+
+} // namespace
+
+TEST_F(SeatRoom, APlayerWhoIsNotTheMasterDrivesAndTheOtherSeesIt) {
+    ASSERT_TRUE(room.client(0).isMasterClient());
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(driverSeat(1).InTheCar);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1); })) << "client 0 sees client 1's soldier at the wheel";
+    const int driver = room.client(1).localActor();
+    for (int w : {0, 1}) EXPECT_EQ(truck(w).getComponent<NetworkView>()->ownerActor(), driver) << "client " << w;
+    EXPECT_FALSE(truck(0).getComponent<CarController>()->enabled()) << "only the driver's copy drives";
+
+    const Vec3 start = truck(0).transform().position();
+    inputs[1]->axis(names::input::Vertical, 1);
+    room.steps(150);
+    inputs[1]->axis(names::input::Vertical, 0);
+    const float movedThere = Vec3::distance(truck(1).transform().position(), start);
+    EXPECT_GT(movedThere, 5.0f) << "the driver's truck drives";
+    ASSERT_TRUE(room.stepUntil(
+        [&] { return Vec3::distance(truck(0).transform().position(), truck(1).transform().position()) < 1.5f; }, 120))
+        << "client 0's copy follows the driver's";
+    EXPECT_TRUE(ridesIn(0, 1));
+    EXPECT_TRUE(soldierOf(0, 1)->activeInHierarchy()) << "the seated soldier stays visible";
+
+    tap(1, names::input::Drive);
+    ASSERT_FALSE(driverSeat(1).InTheCar);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
+    for (int w : {0, 1})
+        EXPECT_EQ(truck(w).getComponent<NetworkView>()->ownerActor(), room.client(0).localActor())
+            << "back to the scene's owner on client " << w;
+}
+
+TEST_F(SeatRoom, TheOtherSoldierAtTheDoorNeitherTakesTheSeatNorStrandsTheDriver) {
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1); }));
+    // Client 0's soldier walks up to the same door and presses the button.
+    toDoor(0);
+    tap(0, names::input::Drive);
+    room.steps(10);
+    EXPECT_FALSE(driverSeat(0).InTheCar);
+    EXPECT_EQ(soldierOf(0, 0)->transform().parent(), nullptr);
+    EXPECT_TRUE(ridesIn(0, 1));
+    EXPECT_TRUE(ridesIn(1, 1));
+    EXPECT_TRUE(driverSeat(1).InTheCar);
+    // And walks away: the driver still stands up with the button on its own client.
+    room.with(0, [&] { soldierOf(0, 0)->transform().setPosition({-30, 0.05f, 0}); });
+    room.steps(5);
+    tap(1, names::input::Drive);
+    EXPECT_FALSE(driverSeat(1).InTheCar);
+}
+
+TEST_F(SeatRoom, ForgedSeatAndRenderMessagesAreDropped) {
+    LogCapture log;
+    // Client 0 claims client 1's soldier sat down, then stood up.
+    const int soldier1 = soldierOf(0, 1)->getComponent<NetworkView>()->viewId;
+    room.with(0, [&] {
+        driverSeat(0).getComponent<NetworkView>()->rpc(names::net::seatTaken, RpcTarget::Others, {Value(soldier1)});
+    });
+    room.steps(5);
+    EXPECT_FALSE(ridesIn(1, 1));
+    EXPECT_FALSE(ridesIn(0, 1));
+    EXPECT_EQ(truck(1).getComponent<NetworkView>()->ownerActor(), room.client(0).localActor());
+    EXPECT_TRUE(log.contains("names a soldier its sender does not control"));
+
+    // A weapon client 1 made: client 0 cannot hide it, its owner can.
+    GameObject* gun = nullptr;
+    room.with(1, [&] { gun = room.client(1).instantiate("Pickup M4", {30, 0.2f, 0}, Quat::identity()); });
+    ASSERT_NE(gun, nullptr);
+    const int gunView = gun->getComponent<NetworkView>()->viewId;
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(0).findView(gunView) != nullptr; }));
+    auto shown = [&](int w) {
+        GameObject& g = room.client(w).findView(gunView)->gameObject();
+        for (Renderer* r : g.getComponentsInChildren<Renderer>(true))
+            if (!r->enabled()) return false;
+        return true;
+    };
+    room.with(0, [&] { room.client(0).findView(gunView)->rpc(names::net::renderOff, RpcTarget::All); });
+    room.steps(5);
+    EXPECT_TRUE(shown(0));
+    EXPECT_TRUE(shown(1));
+    EXPECT_TRUE(log.contains("from a player who does not carry it"));
+    room.with(1, [&] { room.client(1).findView(gunView)->rpc(names::net::renderOff, RpcTarget::All); });
+    room.steps(5);
+    EXPECT_FALSE(shown(0));
+    EXPECT_FALSE(shown(1));
+}
