@@ -94,7 +94,9 @@ TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
     const int shots = number(field(first.summary, "shots"));
     const int hits = number(field(first.summary, "hits"));
     EXPECT_GE(kills, 1) << first.summary;
-    EXPECT_GE(hits, kills) << first.summary;
+    // An enemy vehicle may also die of its own rocket (one that bursts against its own body as
+    // it leaves the pod): the counter counts it, the bot's hits do not.
+    EXPECT_GE(hits, 1) << first.summary;
     EXPECT_GE(shots, hits) << first.summary;
     // The battle's own counter also counts enemies their own rockets destroyed.
     EXPECT_GE(number(field(first.summary, "counter")), kills) << first.summary;
