@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/BotObserver.h"
+#include "app/BotDriver.h"
 #include "app/BotSoldier.h"
 #include "app/GarageAgent.h"
 #include "app/Play.h"
@@ -92,7 +93,13 @@ public:
         }
         if (GameManagerOffline* single = GameManagerOffline::Instance.get().get())
             if (!single->enemy) ended_ = true;
-        if (inBattle_) soldier_.beforeFrame(w);
+        if (inBattle_) {
+            // Armed, the bot takes the truck: it drives toward the enemy and mans the gun, then
+            // fights on foot again.
+            const auto a = soldier_.activity();
+            const bool armed = a != BotSoldier::Activity::Waiting && a != BotSoldier::Activity::Arming;
+            if (!driver_.beforeFrame(w, armed)) soldier_.beforeFrame(w);
+        }
     }
 
     void afterFrame(World& w, std::uint64_t frame) override {
@@ -109,6 +116,7 @@ public:
         f.emplace_back("health", health());
         f.emplace_back("shots", std::to_string(observer_->shots()));
         f.emplace_back("bot", BotSoldier::name(soldier_.activity()));
+        f.emplace_back("vehicle", BotDriver::name(driver_.stage()));
     }
 
     void summaryFields(World&, std::vector<std::pair<std::string, std::string>>& f) override {
@@ -122,6 +130,8 @@ public:
         f.emplace_back("damage taken", number(observer_->damageTaken(), 0));
         f.emplace_back("deaths", std::to_string(observer_->deaths()));
         f.emplace_back("battles", std::to_string(battles_));
+        f.emplace_back("driven", number(driver_.driven(), 1) + " m");
+        f.emplace_back("mounted rounds", std::to_string(driver_.mountedRounds()));
         f.emplace_back("battle ended", ended_ ? "yes" : "no");
         f.emplace_back("countdown released", released_ ? "yes" : "no");
     }
@@ -145,6 +155,7 @@ private:
     std::ofstream traceFile_;
     std::unique_ptr<BotObserver> observer_;
     BotSoldier soldier_;
+    BotDriver driver_;
     int lastScene_ = -1;
     float sceneTime_ = 0;
     Ref<StartGameManager> match_;

@@ -9,16 +9,24 @@
 
 namespace kv {
 
+namespace {
+// A sensitivity the player has not set yet (a fresh store reads it as 0, which would freeze the
+// turret) keeps the part's own.
+void readSlider(names::FloatKey key, float& into) {
+    if (Settings::hasKey(key.name)) into = Settings::getFloat(key.name);
+}
+} // namespace
+
 void TurretPart::start() {
     const Quat q = transform().localRotation();
     camRotation = {q.x, q.y, q.z, q.w};
-    if (readsSliderAtStart()) cameraSmoothingFactor = Settings::getFloat(names::key::slider22.name);
+    if (readsSliderAtStart()) readSlider(names::key::slider22, cameraSmoothingFactor);
     registerInstance();
 }
 
 void TurretPart::readSensitivity() {
-    if (camera && !weapon) cameraSmoothingFactor = Settings::getFloat(names::key::slider22.name);
-    else if (weapon && !camera) cameraSmoothingFactor = Settings::getFloat(names::key::slider3.name);
+    if (camera && !weapon) readSlider(names::key::slider22, cameraSmoothingFactor);
+    else if (weapon && !camera) readSlider(names::key::slider3, cameraSmoothingFactor);
 }
 
 void TurretPart::update() {

@@ -4,7 +4,7 @@
 // Euler degrees (an unrotated part starts at (0, 0, 0)), turns with the look pad each frame
 // while enabled (while manned), clamped between lookUpMin and lookUpMax in whichever order they
 // are set, and with the sensitivity of the stored settings: "slider22" for a camera part,
-// "slider3" for a weapon part. The gunner's client streams the angles through the part's view,
+// "slider3" for a weapon part (until the player sets one, the part keeps its own). The gunner's client streams the angles through the part's view,
 // so every client turns its copy of the turret the same way and casts the gun's rays from the
 // same barrel.
 
