@@ -129,8 +129,11 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
     const double now = w.time().unscaledTime;
     if (stage_ == Stage::Done) return false;
     if (!findParts(s)) {
-        if (stage_ != Stage::Waiting) pad.releaseAll();
-        stage_ = Stage::Done;
+        // Nothing to drive yet (the soldier not placed), or the truck is gone: on foot.
+        if (stage_ != Stage::Waiting) {
+            pad.releaseAll();
+            stage_ = Stage::Done;
+        }
         return false;
     }
     auto* control = soldier_->getComponent<ThirdPersonUserControl>();
@@ -176,10 +179,12 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
         drive(pad, enemy, now);
         return true;
     case Stage::Parking: {
-        pad.setAxis(kVertical, 0);
-        pad.setAxis(kSteer, 0);
         CarController* cc = truck_->getComponent<CarController>();
-        if (wheel_->InTheCar && (!cc || cc->speed() < 2.0f)) tap(pad, names::input::Drive, now);
+        const float speed = cc ? cc->speed() : 0;
+        // The brake (the stick pulled back) until it has nearly stopped, then out.
+        pad.setAxis(kVertical, speed > 4.0f ? -1.0f : 0.0f);
+        pad.setAxis(kSteer, 0);
+        if (wheel_->InTheCar && speed <= 4.0f) tap(pad, names::input::Drive, now);
         if (!wheel_->InTheCar) next(Stage::ToTheGun);
         return true;
     }
@@ -231,7 +236,7 @@ void BotDriver::gun(InputChannel& pad, Scene& s, double now) {
         enemy && Vec3::distance(flat(enemy->transform().position()), flat(g->transform().position())) < gunRange;
     const bool empty = g && g->currentAmmo <= 0 && g->AmmunitionStore <= 0;
     if (inReach && !empty) lastTarget_ = now;
-    if (empty || now - lastTarget_ > idleOnGunFor) {
+    if (empty || now - lastTarget_ > idleOnGunFor || now - stageSince_ > gunFor) {
         pad.setAxis(kLookX, 0);
         if (fireHeld_) pad.release(kFire);
         fireHeld_ = false;

@@ -32,6 +32,8 @@ public:
     // Seconds: the longest drive, and how long the gun waits for an enemy before the bot leaves.
     double driveFor = 25;
     double idleOnGunFor = 12;
+    // Seconds on the gun at most before the soldier fights on foot again.
+    double gunFor = 15;
 
     enum class Stage { Waiting, ToTheWheel, Driving, Parking, ToTheGun, Gunning, Done };
 

@@ -1,5 +1,7 @@
 #include "app/BotObserver.h"
 
+#include "combat/GunnerSeat.h"
+
 #include <algorithm>
 
 #include "app/Json.h"
@@ -86,6 +88,7 @@ void BotObserver::sceneChanged(World& w) {
     hadAmmoCrate_ = false;
     carriedItems_.clear();
     weapons_.clear();
+    mounted_ = Carried{};
     enemies_.clear();
     knownEnemies_.clear();
     if (!trace_) return;
@@ -157,6 +160,30 @@ void BotObserver::watchSoldier(Scene& s) {
         if (h > 0 || health_ >= 0) health_ = h;
     }
     watchWeapons(*soldier);
+    watchMountedGun(*soldier);
+}
+
+// A soldier at a mounted gun hangs under its gunner seat's anchor; the gun is the seat's.
+void BotObserver::watchMountedGun(GameObject& soldier) {
+    Weapon* gun = nullptr;
+    if (Transform* anchor = soldier.transform().parent())
+        if (Transform* volume = anchor->parent())
+            if (auto* seat = volume->gameObject().getComponent<GunnerSeat>(); seat && seat->OnTheCarWeapon)
+                for (const Ref<Component>& c : seat->CarWeaponBehaviour)
+                    if (auto* w = dynamic_cast<Weapon*>(c.get())) gun = w;
+    if (gun != mounted_.weapon.get()) {
+        mounted_ = gun ? Carried{gun, gun->currentAmmo, gun->AmmunitionStore} : Carried{};
+        return;
+    }
+    if (!gun) return;
+    const int before = mounted_.magazine + mounted_.reserve;
+    const int now = gun->currentAmmo + gun->AmmunitionStore;
+    if (now < before) {
+        shots_ += before - now;
+        firedThisFrame_ = true;
+    }
+    mounted_.magazine = gun->currentAmmo;
+    mounted_.reserve = gun->AmmunitionStore;
 }
 
 void BotObserver::watchWeapons(GameObject& soldier) {

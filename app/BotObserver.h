@@ -72,6 +72,7 @@ private:
     void scanNewObjects(Scene& s);
     void watchSoldier(Scene& s);
     void watchWeapons(GameObject& soldier);
+    void watchMountedGun(GameObject& soldier);
     void watchEnemies(Scene& s);
     void emit(JsonLine& line);
     JsonLine event(const char* kind);
@@ -96,6 +97,8 @@ private:
     bool hadAmmoCrate_ = false;
     std::vector<Ref<GameObject>> carriedItems_;
     std::vector<Carried> weapons_;
+    // The mounted gun the soldier mans now (rounds it fires count as the soldier's shots).
+    Carried mounted_{};
 
     std::vector<Enemy> enemies_;
     std::unordered_set<std::uint64_t> knownEnemies_; // serials of enemies_
