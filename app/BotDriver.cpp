@@ -15,6 +15,7 @@
 #include "engine/input/InputChannel.h"
 #include "engine/input/InputSystem.h"
 #include "engine/vehicle/CarController.h"
+#include "pickup/HaveWeapon.h"
 #include "soldier/ThirdPersonUserControl.h"
 #include "vehicles/player_car.h"
 
@@ -65,6 +66,7 @@ const char* BotDriver::name(Stage s) {
     case Stage::Parking: return "parking";
     case Stage::ToTheGun: return "to the gun";
     case Stage::Gunning: return "gunning";
+    case Stage::Drawing: return "drawing";
     case Stage::Done: return "done";
     }
     return "?";
@@ -204,6 +206,16 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
     case Stage::Gunning:
         gun(pad, s, now);
         return true;
+    case Stage::Drawing: {
+        // The seat holstered the weapon: the weapon button draws it again.
+        auto* have = soldier_->getComponent<HaveWeapon>();
+        if (!have || have->I_Have_Weapon || !(have->I_Have_back1 || have->I_Have_back2) || now - stageSince_ > 5) {
+            stage_ = Stage::Done;
+            return false;
+        }
+        tap(pad, have->I_Have_back1 ? names::input::Weapon1 : names::input::Weapon2, now);
+        return true;
+    }
     case Stage::Done: return false;
     }
     return false;
@@ -242,7 +254,8 @@ void BotDriver::gun(InputChannel& pad, Scene& s, double now) {
         fireHeld_ = false;
         tap(pad, names::input::CarWeapon, now);
         if (!gunSeat_->OnTheCarWeapon) {
-            stage_ = Stage::Done;
+            stage_ = Stage::Drawing;
+            stageSince_ = now;
             walker_.stop(pad);
         }
         return;

@@ -4,7 +4,8 @@
 // the enemy with the on-screen stick ("Vertical", "Horizantal"), stops at a firing distance and
 // gets out, walks to the gunner's seat and mans the mounted gun ("CarWeapon"), traverses it
 // with the look pad ("Mouse x") and fires it ("Fire1") from the truck's store while an enemy is
-// within reach; then it leaves the gun and the soldier fights on foot again. Like the plan on
+// within reach; then it leaves the gun, draws its own weapon again ("Weapon 1") and the soldier
+// fights on foot. Like the plan on
 // foot it reads the scene as a player reads the screen and answers only through the inputs and
 // buttons a player has; it keeps no clock of its own and draws no random numbers.
 
@@ -35,7 +36,7 @@ public:
     // Seconds on the gun at most before the soldier fights on foot again.
     double gunFor = 15;
 
-    enum class Stage { Waiting, ToTheWheel, Driving, Parking, ToTheGun, Gunning, Done };
+    enum class Stage { Waiting, ToTheWheel, Driving, Parking, ToTheGun, Gunning, Drawing, Done };
 
     // Steers this frame when the vehicle plan is running; false leaves the frame to the plan on
     // foot. `armed`: the soldier holds its weapon.

@@ -100,9 +100,8 @@ TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
     EXPECT_GE(shots, hits) << first.summary;
     // The battle's own counter also counts enemies their own rockets destroyed.
     EXPECT_GE(number(field(first.summary, "counter")), kills) << first.summary;
-    // The bot took the truck, drove it toward the enemy and fired its mounted gun. (Its return
-    // fire mostly meets the truck and the gun's arc: the soldier's wounds are the business of
-    // the longer battle below.)
+    EXPECT_GT(number(field(first.summary, "damage taken")), 0) << "the enemies fire back: " << first.summary;
+    // The bot took the truck, drove it toward the enemy and fired its mounted gun.
     EXPECT_GT(std::atof(field(first.summary, "driven").c_str()), 5.0) << first.summary;
     EXPECT_GT(number(field(first.summary, "rounds")), 0) << "mounted rounds: " << first.summary;
     EXPECT_EQ(field(first.summary, "battles"), "1") << first.summary;
