@@ -2,6 +2,12 @@
 // client sees the driver ride and the truck move; the other's soldier at the door neither takes
 // the seat nor strands the driver; forged seat and render messages are dropped.
 #include "combat/Rnder_weapon.h"
+#include "combat/Weapon.h"
+#include "combat/car_weapon1.h"
+#include "combat/roat_Left_Right.h"
+#include <cmath>
+#include <stdexcept>
+
 #include "engine/core/BuildList.h"
 #include "engine/core/Log.h"
 #include "engine/net/client/RoomClient.h"
@@ -168,4 +174,55 @@ TEST_F(SeatRoom, ForgedSeatAndRenderMessagesAreDropped) {
     room.steps(5);
     EXPECT_FALSE(shown(0));
     EXPECT_FALSE(shown(1));
+}
+
+TEST_F(SeatRoom, APlayerWhoIsNotTheMasterMansTheGunAndTheOtherSeesItTurnAndFire) {
+    auto seatOf = [&](int w) -> car_weapon1& { return *truck(w).getComponentInChildren<car_weapon1>(true); };
+    auto gunOf = [&](int w) -> Weapon& {
+        for (Weapon* g : truck(w).getComponentsInChildren<Weapon>(true))
+            if (g->OnTheCar) return *g;
+        throw std::runtime_error("no mounted gun");
+    };
+    auto ringOf = [&](int w) -> roat_Left_Right& { return *truck(w).getComponentInChildren<roat_Left_Right>(true); };
+    room.with(1, [&] {
+        GameObject* s = soldierOf(1, 1);
+        const Vec3 seat = seatOf(1).transform().position();
+        const Vec3 door = seat - truck(1).transform().forward() * 0.7f;
+        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+        s->transform().setPosition({door.x, 0.05f, door.z});
+    });
+    room.steps(4);
+    tap(1, names::input::CarWeapon);
+    ASSERT_TRUE(seatOf(1).OnTheCarWeapon);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == seatOf(0).Car.get(); }));
+    const int gunner = room.client(1).localActor();
+    for (int w : {0, 1}) {
+        EXPECT_EQ(gunOf(w).getComponent<NetworkView>()->ownerActor(), gunner) << "client " << w;
+        EXPECT_EQ(ringOf(w).getComponent<NetworkView>()->ownerActor(), gunner) << "client " << w;
+    }
+    EXPECT_FALSE(gunOf(0).enabled()) << "only the gunner's copy reads the trigger";
+
+    // The gunner traverses: the other client's turret follows the streamed angle.
+    inputs[1]->axis(names::input::MouseXLower, 1);
+    room.steps(30);
+    inputs[1]->axis(names::input::MouseXLower, 0);
+    const float turned = ringOf(1).camRotation.y;
+    EXPECT_GT(turned, 10.0f);
+    ASSERT_TRUE(room.stepUntil([&] { return std::fabs(ringOf(0).camRotation.y - turned) < 0.01f; }, 120));
+    EXPECT_LT(Quat::angle(ringOf(0).transform().localRotation(), ringOf(1).transform().localRotation()), 0.1f);
+
+    // And fires: the other client's copy of the gun fires the same rounds.
+    const int loaded0 = gunOf(0).currentAmmo;
+    const int loaded1 = gunOf(1).currentAmmo;
+    inputs[1]->press(names::input::Fire1);
+    room.steps(40);
+    inputs[1]->release(names::input::Fire1);
+    room.steps(10);
+    EXPECT_LT(gunOf(1).currentAmmo, loaded1);
+    EXPECT_EQ(loaded0 - gunOf(0).currentAmmo, loaded1 - gunOf(1).currentAmmo) << "every shot seen on both";
+
+    // Standing up gives the gun back on both.
+    tap(1, names::input::CarWeapon);
+    EXPECT_FALSE(seatOf(1).OnTheCarWeapon);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
 }
