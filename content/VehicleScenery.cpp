@@ -62,6 +62,9 @@ void placeVehicleScenery(Scene& s, const std::function<Vec3(Vec3)>& at) {
     // A pond 20 m across and 4 m deep, its surface at ground level.
     water.addComponent<BoxCollider>(Vec3{20, 4, 20}, Vec3{0, -1.0f, 0})->setTrigger(true);
     auto* pond = water.addComponent<cars_mass_down>();
+    // The fog is for a camera under the surface (ground level here), not for the whole map.
+    pond->fogOnAtOrBelow = place(kWaterAt).y - 0.5f;
+    pond->fogOffAtOrAbove = place(kWaterAt).y - 0.49f;
     pond->EnemySpawnPoints = markers(s, "Water Exit", {place(kWaterAt + Vec3{-15, 0, 0}), place(kWaterAt + Vec3{15, 0, 0})});
 
     GameObject& ground = s.createObject("Terrain");

@@ -30,7 +30,6 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
-#include "engine/render/MeshRenderer.h"
 #include "engine/settings/Settings.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/ResetCarTrigger.h"
@@ -129,8 +128,6 @@ void wheels(GameObject& root, const TruckDef& def, Built& b, CarController1& ali
         vw->handbrake = !s.front;
         // The tyre: what shows, what a bullet meets, and its health.
         GameObject& tyre = child(w, "Tyre");
-        tyre.transform().setLocalScale({0.3f, kWheelRadius * 2, kWheelRadius * 2});
-        tyre.addComponent<MeshRenderer>()->mesh = "Tyre";
         tyre.setLayer(Layers::Default);
         tyre.addComponent<SphereCollider>(0.5f)->setTrigger(true);
         auto* hp = tyre.addComponent<healthofwheel>();
@@ -262,7 +259,8 @@ void buildTruck(GameObject& root, const TruckDef& def) {
     p.cab = cab.addComponent<BoxCollider>(Vec3{1.8f, 0.9f, 1.6f}, Vec3{0, 1.85f, 0.5f});
 
     // 0, 1
-    child(root, "Body", {0, 1.2f, 0}).addComponent<MeshRenderer>()->mesh = def.name;
+    // The body shows as its boxes (the content's dressing draws what has no model).
+    child(root, "Body", {0, 1.2f, 0});
     wheels(root, def, b, *p.align);
     b.controller = root.addComponent<CarController>();
     b.controller->maxEngineTorque = def.torque;

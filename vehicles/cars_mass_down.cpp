@@ -64,8 +64,8 @@ void cars_mass_down::update() {
     player = cam ? &cam->transform() : nullptr;
     if (Transform* p = player.get()) {
         const float h = p->position().y;
-        if (h <= kFogOnAtOrBelow) RenderSettings::setFog(true);
-        else if (h >= kFogOffAtOrAbove) RenderSettings::setFog(false);
+        if (h <= fogOnAtOrBelow) RenderSettings::setFog(true);
+        else if (h >= fogOffAtOrAbove) RenderSettings::setFog(false);
     }
     // Removed heads (a soldier gone) drop out of the set.
     std::erase_if(heads_, [](const Held<GameObject>& h) { return !h.what; });

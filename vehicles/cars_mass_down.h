@@ -18,9 +18,6 @@ class ThirdPersonUserControl;
 
 class cars_mass_down : public Component {
 public:
-    // The heights at which the fog comes on and goes off.
-    static constexpr float kFogOnAtOrBelow = 15.0f;
-    static constexpr float kFogOffAtOrAbove = 15.01f;
 
     Ref<Rigidbody> car_rigidbody; // the last vehicle body that came in
     float Force = 0;              // not read
@@ -31,6 +28,10 @@ public:
     Ref<GameObject> EnemyPrefab;
     Ref<Rigidbody> enemyRigidBody;
     std::vector<Ref<Transform>> EnemySpawnPoints;
+    // The camera heights at which the fog comes on and goes off (under the water's surface);
+    // between the two the fog keeps its state. A scene whose water lies elsewhere sets them.
+    float fogOnAtOrBelow = 15.0f;
+    float fogOffAtOrAbove = 15.01f;
 
     void start() override;
     void update() override;
