@@ -204,9 +204,9 @@ void gunMount(GameObject& root, const TruckDef& def, const Built& b, const Parts
     elevation->setEnabled(false);
     GameObject& gun = child(cradle, "Gun");
     Weapon* weapon = nullptr;
-    if (const Template* t = chosenGun()) {
-        gun.setName(t->name);
-        t->build(gun);
+    const Template* chosen = chosenGun();
+    if (chosen) {
+        chosen->build(gun);
         weapon = gun.getComponent<Weapon>();
     }
     GameObject& gunCamera = child(cradle, "Gun Camera", {0, 0.6f, -2.4f});
@@ -232,7 +232,7 @@ void gunMount(GameObject& root, const TruckDef& def, const Built& b, const Parts
     seat.CanSetHandsOnHeavyWeapons = true;
     seat.rightHandTarget = &child(cradle, "Grip R", {0.2f, 0, -0.6f}).transform();
     seat.leftHandTarget = &child(cradle, "Grip L", {-0.2f, 0, -0.6f}).transform();
-    seat._106Animationplayer = gun.name() == "106";
+    seat._106Animationplayer = chosen && chosen->name == "106";
 }
 
 void buildTruck(GameObject& root, const TruckDef& def) {
