@@ -140,7 +140,7 @@ TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
     TempFolder dir;
     // With this seed the enemies kill the soldier within the 150 seconds (the bot spends a while
     // at the truck's gun first, where the truck takes most of the return fire).
-    const Played p = play(dir, "150", "3");
+    const Played p = play(dir, "150", "4");
     ASSERT_EQ(p.status, 0);
     EXPECT_EQ(field(p.summary, "deaths"), "1") << p.summary;
     EXPECT_EQ(field(p.summary, "battles"), "2") << p.summary;
