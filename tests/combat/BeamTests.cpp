@@ -48,7 +48,14 @@ void mirrors(Scene& s) {
 
 TEST(Beam, MissIsOneSegmentToTheRange) {
     WeaponWorld tw;
-    tw.load([](Scene& s) { beamGun(s).range = 50; });
+    tw.load([](Scene& s) {
+        Weapon& w = beamGun(s);
+        w.range = 50;
+        w.startBeamWidth = 0.25f;
+        w.endBeamWidth = 0.75f;
+        w.beamMaterial = Material::create("beam");
+        w.beamColor = Color::cyan();
+    });
     tw.frame();
     Weapon* w = weaponIn(tw.scene());
     w->Beam();
@@ -56,6 +63,12 @@ TEST(Beam, MissIsOneSegmentToTheRange) {
     EXPECT_EQ(w->beamGO->name(), "laser_beam");
     EXPECT_EQ(w->beamGO->transform().parent(), &w->transform());
     expectPoints(beamPoints(*w), {Vec3(0, 0, 0.5f), Vec3(0, 0, 50.5f)});
+    // The line takes the weapon's widths and its tint.
+    LineRenderer* line = w->beamGO->getComponent<LineRenderer>();
+    EXPECT_FLOAT_EQ(line->startWidth, 0.25f);
+    EXPECT_FLOAT_EQ(line->endWidth, 0.75f);
+    ASSERT_NE(line->sharedMaterial(), nullptr);
+    EXPECT_EQ(line->sharedMaterial()->getColor("_TintColor"), Color::cyan());
 }
 
 TEST(Beam, ReflectionsBetweenFacingMirrors) {
