@@ -8,9 +8,10 @@ function(kv_library name)
   target_link_libraries(${name} PUBLIC ${KV_DEPS} PRIVATE ${KV_PRIVATE_DEPS})
 endfunction()
 
-# kv_test(name SOURCES ... DEPS ... [LABELS ...]): one GoogleTest binary, registered with ctest.
+# kv_test(name SOURCES ... DEPS ... [LABELS ...] [SERIAL]): one GoogleTest binary, registered with ctest;
+# SERIAL runs its tests alone (timing over real sockets that a loaded machine would starve).
 function(kv_test name)
-  cmake_parse_arguments(KV "" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(KV "SERIAL" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${KV_DEPS} kv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
@@ -18,6 +19,13 @@ function(kv_test name)
     set(KV_TIMEOUT 300)
   endif()
   # Every test runs with fatal contract checks, whatever the build type.
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES TIMEOUT ${KV_TIMEOUT} LABELS "${KV_LABELS}" ENVIRONMENT "KORVANE_FATAL_CHECKS=1")
+  # An empty LABELS value would vanish from the list and shift the next property into its place.
+  set(props TIMEOUT ${KV_TIMEOUT} ENVIRONMENT "KORVANE_FATAL_CHECKS=1")
+  if(KV_LABELS)
+    list(APPEND props LABELS "${KV_LABELS}")
+  endif()
+  if(KV_SERIAL)
+    list(APPEND props RUN_SERIAL TRUE)
+  endif()
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
 endfunction()
