@@ -26,6 +26,7 @@
 #include "pickup/weaponPick.h"
 #include "soldier/ThirdPersonUserControl.h"
 #include "vehicles/CarController1.h"
+#include "vehicles/SeatCarried.h"
 #include "vehicles/SeatParts.h"
 #include "vehicles/Update_Player_car.h"
 
@@ -64,19 +65,7 @@ void player_car::soldierEntered(GameObject& soldier) {
         rig = s.have->rig;
     }
     if (!InTheCar && !OnTheCarWeapon) toInterface(names::msg::onDriveButton);
-    Cam = s.camera();
-    Playerb = &soldier.transform();
-    Playerp = &soldier;
-    player = s.firstGrandchild();
-    HaveWeaponScript = s.have;
-    haveAmmo = s.have && s.have->I_Have_Ammo;
-    if (!haveAmmo && s.have) haveweapon = s.have->I_Have_Weapon;
-    if (haveweapon && s.have && s.have->Weapon) PickUp = s.have->Weapon->getComponentInChildren<weaponPick>(true);
-    if (haveAmmo && s.have && s.have->Ammo) Ammo = s.have->Ammo->getComponentInChildren<AmmoPickUp>(true);
-    Weapon_1 = s.renderOf(1);
-    Weapon_2 = s.renderOf(2);
-    weapon1Found = Weapon_1.get() != nullptr;
-    weapon2Found = Weapon_2.get() != nullptr;
+    seat::takeCarried(*this, s);
     if (Update_Player_car* u = _Update_Player_car.get()) u->setEnabled(true);
 }
 

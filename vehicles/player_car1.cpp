@@ -16,6 +16,7 @@
 #include "pickup/PickupCommon.h"
 #include "pickup/weaponPick.h"
 #include "soldier/ThirdPersonUserControl.h"
+#include "vehicles/SeatCarried.h"
 #include "vehicles/SeatParts.h"
 #include "vehicles/Update_Player_car1.h"
 
@@ -38,19 +39,7 @@ void player_car1::soldierEntered(GameObject& soldier) {
         prv = soldier.getComponent<RigidbodySync>();
     }
     if (!InTheCar && !OnTheCarWeapon) toInterface(names::msg::EnterCar);
-    Cam = s.camera();
-    Playerb = &soldier.transform();
-    Playerp = &soldier;
-    player = s.firstGrandchild();
-    HaveWeaponScript = s.have;
-    haveAmmo = s.have && s.have->I_Have_Ammo;
-    if (!haveAmmo && s.have) haveweapon = s.have->I_Have_Weapon;
-    if (haveweapon && s.have && s.have->Weapon) PickUp = s.have->Weapon->getComponentInChildren<weaponPick>(true);
-    if (haveAmmo && s.have && s.have->Ammo) Ammo = s.have->Ammo->getComponentInChildren<AmmoPickUp>(true);
-    Weapon_1 = s.renderOf(1);
-    Weapon_2 = s.renderOf(2);
-    weapon1Found = Weapon_1.get() != nullptr;
-    weapon2Found = Weapon_2.get() != nullptr;
+    seat::takeCarried(*this, s);
     if (Update_Player_car1* u = _Update_Player_car1.get()) u->setEnabled(true);
 }
 
