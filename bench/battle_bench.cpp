@@ -9,6 +9,9 @@
 //   BM_BotBattle           one enemy vehicle at a time
 //   BM_BotBattleOldPairs   the same with the old pair rule (triggers tested against scenery)
 //   BM_BotBattleTenEnemies ten enemy vehicles at a time
+//   BM_BotBattleTruck      BM_BotBattle with the bot taking the truck: the frames measured are
+//                          those with the soldier at the wheel (driving toward the enemy) and
+//                          on the mounted gun (traversing and firing from the truck's store)
 //   BM_LongBattleMemory    30 simulated minutes of BM_BotBattle, with the peak resident size
 //                          at 5 and at 30 minutes
 //   BM_NavMeshBake         baking the navmesh of battle map 2 (a fresh world each time, so no
@@ -28,6 +31,7 @@
 #include <vector>
 
 #include "bench/BenchResults.h"
+#include "app/BotDriver.h"
 #include "app/BotObserver.h"
 #include "app/BotSoldier.h"
 #include "battle/names.h"
@@ -58,6 +62,10 @@ constexpr float kFrame = 1.0f / kFps;
 constexpr float kWarmUpSeconds = 40;
 // Frames measured per benchmark run: about a minute of battle, walks and fights included.
 constexpr int kMeasuredFrames = 3600;
+// The truck run: at most this long to reach the wheel after Ready, and to drive, park, man the
+// gun and fire it (the bot's own stage limits end each stage well within).
+constexpr float kToTheWheelSeconds = 120;
+constexpr float kInTheTruckSeconds = 120;
 
 // The physics step's share of a fixed step: a clock started just before it and read just after
 // (the physics world's hooks run at order -100).
@@ -128,7 +136,9 @@ int countVehicles(Scene& s) {
 
 class Battle {
 public:
-    Battle(int enemies, bool fight) : fight_(fight) {
+    enum class Plan { Idle, OnFoot, Truck };
+
+    Battle(int enemies, Plan plan) : fight_(plan != Plan::Idle), truck_(plan == Plan::Truck) {
         Settings::openInMemory();
         Settings::deleteAll();
         Settings::setString(names::key::Offline.name, names::truth::True);
@@ -150,33 +160,69 @@ public:
         if (fight_)
             if (GameObject* ready = s.find("Ready Button"))
                 if (auto* b = ready->getComponent<Button>()) b->click();
-        const int warmUp = static_cast<int>(kWarmUpSeconds * kFps);
-        for (int i = 0; i < warmUp; ++i) frame();
+        if (truck_) {
+            // Up to the moment the soldier sits at the wheel.
+            const int limit = static_cast<int>(kToTheWheelSeconds * kFps);
+            for (int i = 0; i < limit && driver_.stage() != app::BotDriver::Stage::Driving; ++i) frame();
+        } else {
+            const int warmUp = static_cast<int>(kWarmUpSeconds * kFps);
+            for (int i = 0; i < warmUp; ++i) frame();
+        }
     }
 
     // One frame as `korvane play` runs it: the bot's inputs, the frame, the bot's eyes.
     void frame() {
-        if (fight_) bot_.beforeFrame(world_);
+        botInputs();
         world_.frame(kFrame);
         eyes_.afterFrame(world_, ++frames_);
+    }
+
+    // The bot's inputs as the battle agent gives them: once armed, the vehicle plan first.
+    void botInputs() {
+        if (!fight_) return;
+        if (truck_) {
+            const auto a = bot_.activity();
+            const bool armed = a != app::BotSoldier::Activity::Waiting && a != app::BotSoldier::Activity::Arming;
+            if (driver_.beforeFrame(world_, armed)) return;
+        }
+        bot_.beforeFrame(world_);
     }
 
     // Runs `n` timed frames, keeping each frame's engine time and physics time; the bot and its
     // observer (which a player does not run) are timed on their own.
     void measure(int n) {
-        for (int i = 0; i < n; ++i) {
-            const Clock::duration physicsBefore = clock_->total;
-            const Clock::time_point t0 = Clock::now();
-            if (fight_) bot_.beforeFrame(world_);
-            const Clock::time_point t1 = Clock::now();
-            world_.frame(kFrame);
-            const Clock::time_point t2 = Clock::now();
-            eyes_.afterFrame(world_, ++frames_);
-            const Clock::time_point t3 = Clock::now();
-            frameUs_.push_back(std::chrono::duration<double, std::micro>(t2 - t1).count());
-            botUs_.push_back(std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count());
-            physicsUs_.push_back(std::chrono::duration<double, std::micro>(clock_->total - physicsBefore).count());
+        for (int i = 0; i < n; ++i) measureOne();
+    }
+
+    // The truck run: frames while the soldier drives, parks, walks round to the gun and fires it,
+    // until it has left the gun (or the time is up). Driving and gunning frames are also kept apart.
+    void measureInTheTruck() {
+        using Stage = app::BotDriver::Stage;
+        const int limit = static_cast<int>(kInTheTruckSeconds * kFps);
+        for (int i = 0; i < limit; ++i) {
+            const Stage st = driver_.stage();
+            if (st != Stage::Driving && st != Stage::Parking && st != Stage::ToTheGun && st != Stage::Gunning) break;
+            const double us = measureOne();
+            if (st == Stage::Driving) drivingUs_.push_back(us);
+            if (st == Stage::Gunning) gunningUs_.push_back(us);
         }
+    }
+
+    // One timed frame; returns its engine time in microseconds.
+    double measureOne() {
+        const Clock::duration physicsBefore = clock_->total;
+        const Clock::time_point t0 = Clock::now();
+        botInputs();
+        const Clock::time_point t1 = Clock::now();
+        world_.frame(kFrame);
+        const Clock::time_point t2 = Clock::now();
+        eyes_.afterFrame(world_, ++frames_);
+        const Clock::time_point t3 = Clock::now();
+        const double us = std::chrono::duration<double, std::micro>(t2 - t1).count();
+        frameUs_.push_back(us);
+        botUs_.push_back(std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count());
+        physicsUs_.push_back(std::chrono::duration<double, std::micro>(clock_->total - physicsBefore).count());
+        return us;
     }
 
     void report(benchmark::State& state) {
@@ -198,6 +244,16 @@ public:
         state.counters["realtime_x"] = total > 0 ? static_cast<double>(frameUs_.size()) / kFps / (total * 1e-6) : 0;
         state.counters["kills"] = eyes_.kills();
         state.counters["vehicles"] = countVehicles(world_.scene());
+        if (truck_) {
+            state.counters["driving_us"] = median(drivingUs_);
+            state.counters["gunning_us"] = median(gunningUs_);
+            state.counters["driven_m"] = driver_.driven();
+            state.counters["mounted_rounds"] = driver_.mountedRounds();
+            state.counters["frames"] = static_cast<double>(frameUs_.size());
+            if (drivingUs_.empty() || driver_.driven() <= 0) state.SkipWithError("the bot never drove the truck");
+            else if (driver_.mountedRounds() == 0) state.SkipWithError("the bot never fired the mounted gun");
+            return;
+        }
         if (fight_ && eyes_.shots() == 0) state.SkipWithError("the bot never fired");
     }
 
@@ -208,23 +264,28 @@ private:
     World world_;
     WorldScope scope_{world_};
     bool fight_;
+    bool truck_;
     app::BotSoldier bot_;
+    app::BotDriver driver_;
     app::BotObserver eyes_{nullptr, kFps};
     std::uint64_t frames_ = 0;
     PhysicsClockStop* clock_ = nullptr;
-    std::vector<double> frameUs_, physicsUs_, botUs_;
+    std::vector<double> frameUs_, physicsUs_, botUs_, drivingUs_, gunningUs_;
 };
 
-void runBattle(benchmark::State& state, int enemies, bool fight) {
-    Battle battle(enemies, fight);
-    for (auto _ : state) battle.measure(kMeasuredFrames);
+void runBattle(benchmark::State& state, int enemies, Battle::Plan plan) {
+    Battle battle(enemies, plan);
+    for (auto _ : state) {
+        if (plan == Battle::Plan::Truck) battle.measureInTheTruck();
+        else battle.measure(kMeasuredFrames);
+    }
     battle.report(state);
 }
 
-void BM_IdleBattle(benchmark::State& state) { runBattle(state, 1, false); }
+void BM_IdleBattle(benchmark::State& state) { runBattle(state, 1, Battle::Plan::Idle); }
 BENCHMARK(BM_IdleBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_BotBattle(benchmark::State& state) { runBattle(state, 1, true); }
+void BM_BotBattle(benchmark::State& state) { runBattle(state, 1, Battle::Plan::OnFoot); }
 BENCHMARK(BM_BotBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // BM_BotBattle with the old pair rule, under which every trigger on a body (the crates' and
@@ -232,17 +293,20 @@ BENCHMARK(BM_BotBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
 // of the pair ratio.
 void BM_BotBattleOldPairs(benchmark::State& state) {
     detail::setTriggersMeetAllStatics(true);
-    runBattle(state, 1, true);
+    runBattle(state, 1, Battle::Plan::OnFoot);
     detail::setTriggersMeetAllStatics(false);
 }
 BENCHMARK(BM_BotBattleOldPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-void BM_BotBattleTenEnemies(benchmark::State& state) { runBattle(state, 10, true); }
+void BM_BotBattleTenEnemies(benchmark::State& state) { runBattle(state, 10, Battle::Plan::OnFoot); }
 BENCHMARK(BM_BotBattleTenEnemies)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void BM_BotBattleTruck(benchmark::State& state) { runBattle(state, 1, Battle::Plan::Truck); }
+BENCHMARK(BM_BotBattleTruck)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 void BM_LongBattleMemory(benchmark::State& state) {
     const bool reset = resetPeak();
-    Battle battle(1, true);
+    Battle battle(1, Battle::Plan::OnFoot);
     Memory at5{}, at30{};
     for (auto _ : state) {
         const int fiveMinutes = 5 * 60 * kFps - static_cast<int>(kWarmUpSeconds * kFps);
@@ -310,6 +374,18 @@ int main(int argc, char** argv) {
         if (one > 0)
             std::printf("the bot and its observer, outside the frames above (median): %.3f ms a frame\n",
                         get("BM_BotBattle", "bot_us") / 1000);
+        const double truck = get("BM_BotBattleTruck", "frame_us");
+        if (truck > 0)
+            std::printf("battle frame with the bot in the truck, median: %.3f ms (target <= 0.300 ms): driving %.3f ms, "
+                        "on the mounted gun %.3f ms (%.0f m driven, %.0f mounted rounds)\n",
+                        truck / 1000, get("BM_BotBattleTruck", "driving_us") / 1000,
+                        get("BM_BotBattleTruck", "gunning_us") / 1000, get("BM_BotBattleTruck", "driven_m"),
+                        get("BM_BotBattleTruck", "mounted_rounds"));
+        if (truck > 0 && one > 0)
+            std::printf("ratio frame in the truck / frame on foot (medians): %.2f; driving %.2f, on the gun %.2f\n",
+                        truck / one, get("BM_BotBattleTruck", "driving_us") / one,
+                        get("BM_BotBattleTruck", "gunning_us") / one);
+        if (truck > 0 && idle > 0) std::printf("ratio frame in the truck / idle battle frame (medians): %.2f\n", truck / idle);
         if (one > 0 && ten > 0)
             std::printf("ratio frame with 10 enemy vehicles / frame with 1 (medians): %.2f (target <= 4); "
                         "physics %.2f, the rest %.2f\n",
