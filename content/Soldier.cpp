@@ -8,6 +8,7 @@
 #include <string>
 
 #include "battle/names.h"
+#include "combat/Rotationzpu.h"
 #include "hud/Health_B.h"
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioListener.h"
@@ -35,7 +36,6 @@
 #include "pickup/weaponpickplayer.h"
 #include "soldier/PlayerViewController.h"
 #include "soldier/ProtectCameraFromWallClip1.h"
-#include "soldier/RotationPlayerCameras.h"
 #include "soldier/StopPlayerPassingAnimation.h"
 #include "soldier/ThirdPersonCharacter.h"
 #include "soldier/ThirdPersonUserControl.h"
@@ -131,13 +131,14 @@ void buildSoldier(GameObject& root, int skin) {
     // A little longer than the gap the physics leaves under a resting capsule.
     body->m_GroundCheckDistance = 0.2f;
     auto* control = root.addComponent<ThirdPersonUserControl>();
-    auto* turn = root.addComponent<RotationPlayerCameras>();
+    // The soldier's look: the root turns, the aiming camera and the third-person pivot pitch.
+    auto* turn = root.addComponent<Rotationzpu>();
     turn->axes = RotationAxis::Mouse_x;
 
     // ---- 0: the aiming camera and its shoot spot
     GameObject& aim = root.createChild("Aiming Camera", {0.35f, 1.6f, 0.3f});
     camera(aim).fieldOfView = 60;
-    auto* scope = aim.addComponent<RotationPlayerCameras>();
+    auto* scope = aim.addComponent<Rotationzpu>();
     scope->axes = RotationAxis::Mouse_y;
     scope->cameraSen = true;
     scope->FeldOfView = 30;
@@ -160,15 +161,11 @@ void buildSoldier(GameObject& root, int skin) {
     clip->X = 0.6f;
     clip->Y = 0.1f;
     clip->Z = 2.4f;
-    auto* pitch = holder.addComponent<RotationPlayerCameras>();
-    pitch->axes = RotationAxis::Mouse_y;
     GameObject& pivot = holder.createChild("Pivot", {0, 1.6f, 0});
+    auto* pitch = pivot.addComponent<Rotationzpu>();
+    pitch->axes = RotationAxis::Mouse_y;
     GameObject& playerCam = pivot.createChild("Player Camera", {0, 0.2f, -3.5f});
     camera(playerCam).fieldOfView = 60;
-    pitch->WeaponCamera = &aim.transform();
-    pitch->PlayerCamera = &pivot.transform();
-    scope->WeaponCamera = &aim.transform();
-    scope->PlayerCamera = &pivot.transform();
 
     // ---- 3: this soldier's HUD
     GameObject& hud = root.createChild("Soldier HUD");

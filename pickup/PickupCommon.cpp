@@ -1,6 +1,7 @@
 #include "pickup/PickupCommon.h"
 
 #include "battle/names.h"
+#include "combat/Rotationzpu.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -10,7 +11,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Collider.h"
 #include "engine/ui/RectTransform.h"
-#include "soldier/RotationPlayerCameras.h"
 
 namespace kv::pickup {
 
@@ -110,16 +110,16 @@ void setActive(GameObject* obj, bool on) {
     if (obj) obj->setActive(on);
 }
 
-// The soldier's look components pitch the camera they sit on or one below it.
+// The soldier's look (`Rotationzpu`) pitches the camera it sits on or one below it.
 float lookAngle(GameObject* camera) {
     if (!camera) return 0;
-    auto* look = camera->getComponentInChildren<RotationPlayerCameras>(true);
+    auto* look = camera->getComponentInChildren<Rotationzpu>(true);
     return look ? look->_rotationX : 0;
 }
 
 void setLookAngle(GameObject* camera, float degrees) {
     if (!camera) return;
-    if (auto* look = camera->getComponentInChildren<RotationPlayerCameras>(true)) look->_rotationX = degrees;
+    if (auto* look = camera->getComponentInChildren<Rotationzpu>(true)) look->_rotationX = degrees;
 }
 
 } // namespace kv::pickup

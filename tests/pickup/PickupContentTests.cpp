@@ -2,7 +2,11 @@
 // a battle map gets, and the interface slots.
 #include <set>
 
+#include "combat/Rotationzpu.h"
 #include "content/SoldierContent.h"
+#include "engine/core/Mathf.h"
+#include "engine/input/InputChannel.h"
+#include "engine/input/InputSystem.h"
 #include "engine/net/client/NetworkView.h"
 #include "pickup/MAKZEN_DAKERA1.h"
 #include "pickup/PickUpWeapon.h"
@@ -126,7 +130,18 @@ TEST(PickupContent, RealSoldierPicksUpUnlessInjured) {
         GameObject* soldier = tw.scene().instantiate(*Templates::find("player 1"), {0, 0, -20});
         content::pickups::addWeaponMounts(*soldier);
         tw.frames(5);
-        soldier->getComponent<ThirdPersonUserControl>()->inju = injured;
+        // The third-person view is pitched 12 degrees with the look pad before the soldier
+        // reaches the weapon; the aiming camera the weapon brings up starts at that pitch.
+        auto* control = soldier->getComponent<ThirdPersonUserControl>();
+        control->CanPlay(true);
+        InputChannel& pad = tw.world().system<InputSystem>().onScreen();
+        pad.setAxis(Name(names::input::MouseYLower), -3);
+        tw.frames(4);
+        pad.setAxis(Name(names::input::MouseYLower), 0);
+        auto* thirdPersonLook = soldier->transform().getChild(2)->gameObject().getComponentInChildren<Rotationzpu>(true);
+        ASSERT_NE(thirdPersonLook, nullptr);
+        EXPECT_FLOAT_EQ(thirdPersonLook->_rotationX, 12);
+        control->inju = injured;
         soldier->transform().setPosition({10, 0, 0});
         tw.frames(5);
         auto& pick = pickOf(weapon);
@@ -135,11 +150,15 @@ TEST(PickupContent, RealSoldierPicksUpUnlessInjured) {
                   !injured)
             << injured;
         if (injured) continue;
+        HaveWeapon& hw = *soldier->getComponent<HaveWeapon>();
         pickButton(weapon).click();
         tw.frame();
-        HaveWeapon& hw = *soldier->getComponent<HaveWeapon>();
         EXPECT_EQ(placeOf(weapon, hw), "hand");
         EXPECT_TRUE(hw.CAM1->activeSelf());
+        auto* aimLook = hw.CAM1->getComponent<Rotationzpu>();
+        ASSERT_NE(aimLook, nullptr);
+        EXPECT_FLOAT_EQ(aimLook->_rotationX, 12);
+        EXPECT_NEAR(Mathf::deltaAngle(0, hw.CAM1->transform().localEulerAngles().x), 12, 1e-3f);
         EXPECT_FLOAT_EQ(soldier->getComponent<Animator>()->getLayerWeight(names::anim::WeaponLayer), 1);
         // Hurt to 20 or less, the soldier's control lets go of it.
         sendMessage(*soldier, names::msg::ChangeHealth, -85.0f);

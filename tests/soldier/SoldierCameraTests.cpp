@@ -185,7 +185,7 @@ TEST(SoldierCamera, LookPitchesTheCamerasWithinLimits) {
     f.tw.frames(10);
     auto pitchOf = [](Transform& t) { return Mathf::deltaAngle(0, t.localEulerAngles().x); };
     EXPECT_NEAR(pitchOf(f.at(layout::kCameraPivot)), -20, 0.01f);
-    EXPECT_NEAR(pitchOf(f.at(layout::kAimCamera)), -20, 0.01f);
+    // The aiming camera (off until a weapon brings it up) takes that pitch then (pickup tests).
     f.tw.frames(60);
     EXPECT_NEAR(pitchOf(f.at(layout::kCameraPivot)), -45, 0.01f);
 }

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "combat/Rotationzpu.h"
 #include "hud/Health_B.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/net/client/RigidbodySync.h"
@@ -13,7 +14,6 @@
 #include "engine/ui/Text.h"
 #include "soldier/PlayerViewController.h"
 #include "soldier/ProtectCameraFromWallClip1.h"
-#include "soldier/RotationPlayerCameras.h"
 #include "soldier/StopPlayerPassingAnimation.h"
 #include "tests/soldier/SoldierFixture.h"
 
@@ -92,7 +92,8 @@ TEST(SoldierTemplate, ControlIsWiredToItsParts) {
     // The rig's turning behaviour is the control's.
     EXPECT_EQ(f.at(layout::kCameraRig).gameObject().getComponent<PlayerViewController>()->RotationZpuScript.get(),
               u.RotatZ.get());
-    EXPECT_NE(dynamic_cast<RotationPlayerCameras*>(u.Aiming.get()), nullptr);
+    EXPECT_NE(dynamic_cast<Rotationzpu*>(u.Aiming.get()), nullptr);
+    EXPECT_NE(dynamic_cast<Rotationzpu*>(u.RotatZ.get()), nullptr);
     EXPECT_NE(f.at(layout::kCameraHolder).gameObject().getComponent<ProtectCameraFromWallClip1>()->ScopCameraMove.get(),
               nullptr);
 }
