@@ -129,6 +129,7 @@ public:
         f.emplace_back("moved", number(observer_->moved(), 1) + " m");
         f.emplace_back("damage taken", number(observer_->damageTaken(), 0));
         f.emplace_back("deaths", std::to_string(observer_->deaths()));
+        f.emplace_back("healed", number(soldier_.healed(), 0));
         f.emplace_back("battles", std::to_string(battles_));
         f.emplace_back("driven", number(driver_.driven(), 1) + " m");
         f.emplace_back("mounted rounds", std::to_string(driver_.mountedRounds()));

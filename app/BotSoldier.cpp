@@ -99,6 +99,7 @@ const char* BotSoldier::name(Activity a) {
     case Activity::Resupplying: return "resupplying";
     case Activity::Idle: return "idle";
     case Activity::TakingCover: return "taking cover";
+    case Activity::Healing: return "healing";
     }
     return "?";
 }
@@ -127,6 +128,11 @@ void BotSoldier::reset() {
     covering_ = false;
     coverSince_ = -1;
     coverAgainAt_ = 0;
+    healing_ = false;
+    healPoint_ = nullptr;
+    healSince_ = -1;
+    healAgainAt_ = 0;
+    lastHealth_ = -1;
 }
 
 bool BotSoldier::findSoldier(Scene& s) {
@@ -153,6 +159,12 @@ void BotSoldier::beforeFrame(World& w) {
         if (activity_ != Activity::Waiting) pad.releaseAll();
         activity_ = Activity::Waiting;
         fireHeld_ = false;
+        return;
+    }
+    // Wounded, it heals first, armed or not.
+    countHealing(control->currentHealth);
+    if (heal(s, pad, control->currentHealth, now)) {
+        holdFire(pad, false);
         return;
     }
     Weapon* gun = heldWeapon();

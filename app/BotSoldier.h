@@ -53,12 +53,22 @@ public:
     float coverBelowHealth = 40;
     float coverFor = 8;
     float coverAgainAfter = 20;
+    // Below this health the bot walks to the nearest healing point within `healWithin` metres
+    // and stays in it until its health reaches `healedAt` (or `healFor` seconds pass); it looks
+    // for one again `healAgainAfter` seconds after it left.
+    float healBelowHealth = 50;
+    float healedAt = 95;
+    float healWithin = 80;
+    float healFor = 20;
+    float healAgainAfter = 15;
 
-    enum class Activity { Waiting, Arming, Hunting, Fighting, Reloading, Resupplying, Idle, TakingCover };
+    enum class Activity { Waiting, Arming, Hunting, Fighting, Reloading, Resupplying, Idle, TakingCover, Healing };
 
     void beforeFrame(World& w);
     Activity activity() const { return activity_; }
     static const char* name(Activity a);
+    // Hit points the healing points gave the soldier.
+    float healed() const { return healed_; }
 
 private:
     void reset();
@@ -72,6 +82,10 @@ private:
     // Taking cover (BotSoldierCover.cpp): true while it holds the soldier's inputs.
     bool takeCover(Scene& s, InputChannel& pad, float health, double now);
     bool coverPoint(Scene& s, const Vec3& from, const Vec3& threat, Vec3& point) const;
+    // Healing (BotSoldierHeal.cpp): true while it holds the soldier's inputs.
+    bool heal(Scene& s, InputChannel& pad, float health, double now);
+    GameObject* nearestHealingPoint(Scene& s, const Vec3& from) const;
+    void countHealing(float health);
     GameObject* nearestEnemy(Scene& s, const Vec3& from) const;
     // Walks toward `goal`, around static obstacles; true once within `arrive` metres.
     bool walk(InputChannel& pad, const Vec3& goal, const GameObject* goalObject, float arrive, double now);
@@ -130,6 +144,14 @@ private:
     Vec3 coverAt_{};
     double coverSince_ = -1;
     double coverAgainAt_ = 0;
+
+    // Healing.
+    bool healing_ = false;
+    Ref<GameObject> healPoint_;
+    double healSince_ = -1;
+    double healAgainAt_ = 0;
+    float lastHealth_ = -1;
+    float healed_ = 0;
 };
 
 } // namespace kv::app

@@ -5,6 +5,7 @@
 // countdown, and the two managers.
 #include "content/BattleContent.h"
 #include "content/LobbyContent.h"
+#include "content/MedicalContent.h"
 #include "content/PickupContent.h"
 #include "content/VehicleContent.h"
 
@@ -145,6 +146,8 @@ void buildBattleMap(Scene& s, int layout) {
     pickups::placePickups(s, at);
     // The water, the terrain and the vehicles' interface pieces.
     vehicles::placeVehicleScenery(s, at);
+    // Where the wounded recover.
+    medical::placeMedicalPoints(s, at);
 }
 
 } // namespace kv::content

@@ -1,8 +1,12 @@
 #include "content/Registration.h"
 #include "content/VehicleContent.h"
+#include "content/MedicalContent.h"
 
 namespace kv::content {
 
-void registerVehicleContent() { vehicles::registerVehicleTemplates(); }
+void registerVehicleContent() {
+    vehicles::registerVehicleTemplates();
+    medical::registerMedicalTemplates();
+}
 
 } // namespace kv::content

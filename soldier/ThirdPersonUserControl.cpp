@@ -194,7 +194,9 @@ void ThirdPersonUserControl::ChangeHealth(float amount) {
     showHealth(currentHealth);
 
     if (currentHealth <= 0 && canDie) startDeath();
-    if (currentHealth <= 10 && !dead && canDie) {
+    // Only a hurting change downs the soldier: healing a soldier at 10 or less never starts the
+    // bleed-out again (nor its refill to 100).
+    if (amount < 0 && currentHealth <= 10 && !dead && canDie) {
         if (online()) send(names::net::Esaf);
         else Esaf();
         return;
