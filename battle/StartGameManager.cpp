@@ -1,8 +1,5 @@
 #include "battle/StartGameManager.h"
 
-#include <array>
-#include <utility>
-
 #include "battle/GameManager.h"
 #include "battle/GameManagerOffline.h"
 #include "battle/Gunner.h"
@@ -13,23 +10,10 @@
 #include "engine/net/client/RoomClient.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Text.h"
+#include "localisation/Texts.h"
 
 namespace kv {
 
-namespace {
-// Texts are the game's own, trailing spaces included.
-constexpr std::array<std::pair<const char*, const char*>, 9> kStartWords{{
-    {"English", "Start"},
-    {"Arabic", "\xEF\xBA\x80\xEF\xBA\xAA\xEF\xBA\x91"},
-    {"Russian", "Начинать"},
-    {"Chinese", "开始"},
-    {"German", "Start"},
-    {"French", "Début"},
-    {"Japanese", "始める "},
-    {"Turkish", "Başlangıç "},
-    {"Spanish", "Comienzo "},
-}};
-} // namespace
 
 void StartGameManager::describe(Operations<StartGameManager>& ops) {
     ops.both(names::net::Ready, &StartGameManager::Ready);
@@ -37,10 +21,9 @@ void StartGameManager::describe(Operations<StartGameManager>& ops) {
     ops.message("countStart", &StartGameManager::countStart);
 }
 
-const char* StartGameManager::startWord(const std::string& language) {
-    for (const auto& [lang, word] : kStartWords)
-        if (language == lang) return word;
-    return kStartWords[0].second;
+std::string StartGameManager::startWord(const std::string& language) {
+    const texts::Language shown = texts::languageNamed(language).value_or(texts::Language::English);
+    return std::string(texts::battleTexts().text("start", shown));
 }
 
 void StartGameManager::awake() {

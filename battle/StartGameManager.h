@@ -41,7 +41,7 @@ public:
     Coroutine countStart();
 
     // The start word for a stored "Langauge" value; English for an absent or unknown one.
-    static const char* startWord(const std::string& language);
+    static std::string startWord(const std::string& language);
 
     // A player who leaves cannot hold the countdown back.
     void onPlayerLeftRoom(const NetPlayer& player) override;

@@ -10,39 +10,25 @@
 #include "engine/settings/Settings.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/Text.h"
+#include "localisation/Texts.h"
 
 namespace kv {
 
 namespace {
-// Arabic is stored already shaped, in visual order.
-constexpr const char* kCaptionArabic = "ﺓﺮﻴﺧﺫ";
-constexpr const char* kCaptionNoLanguage = "Ammo";
-struct Caption {
-    const char* language;
-    const char* text;
-};
-constexpr Caption kCaptions[] = {
-    {"Russian", "патроны"},
-    {"Chinese", "彈藥"},
-    {"German", "Munition"},
-    {"French", "Munitions"},
-    {"Japanese", "弾薬"},
-    {"Turkish", "Cephane"},
-    {"Spanish", "Munición"},
-};
-
 Text* textOf(GameObject* o) { return o ? o->getComponent<Text>() : nullptr; }
 } // namespace
 
 void Weapon::applyCaption() {
     Text* caption = textOf(AmmoShowText.get());
     if (!caption) return;
-    const std::string language = Settings::getString(names::key::Langauge.name);
-    // Each test stands alone; "English" and unknown values keep the scene's caption.
-    if (language == "Arabic") caption->text = kCaptionArabic;
-    if (!Settings::hasKey(names::key::Langauge.name)) caption->text = kCaptionNoLanguage;
-    for (const Caption& c : kCaptions)
-        if (language == c.language) caption->text = c.text;
+    const texts::TextTable& table = texts::battleTexts();
+    // No language ever chosen shows the English caption; "English" and unknown values keep the
+    // scene's caption.
+    if (!Settings::hasKey(names::key::Langauge.name))
+        caption->text = std::string(table.text("ammo", texts::Language::English));
+    const std::optional<texts::Language> language =
+        texts::languageNamed(Settings::getString(names::key::Langauge.name));
+    if (language && *language != texts::Language::English) caption->text = std::string(table.text("ammo", *language));
 }
 
 void Weapon::onGUI() {

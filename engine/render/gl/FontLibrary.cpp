@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/Log.h"
+#include "engine/ui/Fonts.h"
 
 namespace kv::gl {
 
@@ -122,8 +123,13 @@ bool FontLibrary::takeDirty() {
 
 std::vector<FontLibrary::Face*> FontLibrary::chainFor(const std::string& font) {
     std::vector<Face*> chain;
-    if (!font.empty())
-        if (auto it = named_.find(font); it != named_.end()) chain.push_back(it->second);
+    if (!font.empty()) {
+        auto it = named_.find(font);
+        // A registered font asset opens on first use; a file that fails is not tried again.
+        if (it == named_.end() && tried_.insert(font).second)
+            if (std::string file = Fonts::file(font); !file.empty() && addFont(font, file)) it = named_.find(font);
+        if (it != named_.end()) chain.push_back(it->second);
+    }
     chain.insert(chain.end(), defaults_.begin(), defaults_.end());
     return chain;
 }

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -68,6 +69,7 @@ private:
     std::vector<std::unique_ptr<Face>> faces_;
     std::vector<Face*> defaults_;
     std::map<std::string, Face*, std::less<>> named_;
+    std::set<std::string, std::less<>> tried_;
     std::map<std::tuple<const Face*, unsigned, int>, Glyph> glyphs_;
     std::vector<std::uint8_t> atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;

@@ -1,0 +1,46 @@
+#pragma once
+// The interface's texts, one table per screen, built from the table files in
+// localisation/texts/ (Arabic already in its stored form: presentation forms, visual order).
+
+#include <span>
+#include <string_view>
+
+#include "localisation/Language.h"
+
+namespace kv::texts {
+
+class TextTable {
+public:
+    constexpr TextTable(std::string_view screen, std::span<const std::string_view> keys,
+                        std::span<const std::string_view> cells)
+        : screen_(screen), keys_(keys), cells_(cells) {}
+
+    std::string_view screen() const { return screen_; }
+    std::size_t rows() const { return keys_.size(); }
+    std::string_view key(std::size_t row) const { return keys_[row]; }
+    // The row with this key; rows() when there is none.
+    std::size_t find(std::string_view key) const;
+    std::string_view text(std::size_t row, Language language) const {
+        return cells_[row * kLanguageNames.size() + static_cast<std::size_t>(language)];
+    }
+    // The text of the row with this key; empty when the table has no such row.
+    std::string_view text(std::string_view key, Language language) const;
+
+private:
+    std::string_view screen_;
+    std::span<const std::string_view> keys_;
+    std::span<const std::string_view> cells_;
+};
+
+// The main menu and its lobby screens: the language manager's slots, keyed by slot number.
+const TextTable& mainMenuTexts();
+// The battle's settings panel: "text0".."text4", "driving0".."driving4", "quality0".."quality2".
+const TextTable& settingsPanelTexts();
+// The battle screen: "start" (the countdown's last word), "ammo" (the ammunition caption),
+// "camp" (the camp marker's label on the map).
+const TextTable& battleTexts();
+
+// Every table, for checks that walk them all.
+std::span<const TextTable* const> allTables();
+
+} // namespace kv::texts
