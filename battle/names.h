@@ -210,6 +210,7 @@ inline constexpr const char* GlassOff = "GlassOff";
 inline constexpr const char* onCarweapon = "onCarweapon";
 inline constexpr const char* offCarweapon = "offCarweapon";
 inline constexpr const char* uiKornetOn = "uiKornetOn";
+inline constexpr const char* uiKornetOff = "uiKornetOff";
 inline constexpr const char* OnHelalSet = "OnHelalSet";
 inline constexpr const char* offHelalSet = "offHelalSet";
 inline constexpr const char* AmmoShowOn = "AmmoShowOn";

@@ -21,6 +21,14 @@ namespace {
 const Name kFire1(names::input::Fire1);
 const Name kCancel(names::input::Cancel);
 const Name kReload(names::input::Reload);
+
+// The first object with `tag`, active or not (creation order); null when none.
+GameObject* taggedEvenIfHidden(Scene& scene, std::string_view tag) {
+    if (GameObject* active = scene.findWithTag(tag)) return active;
+    for (GameObject* o : scene.objects())
+        if (!o->isDestroyed() && o->compareTag(tag)) return o;
+    return nullptr;
+}
 } // namespace
 
 void Weapon::describe(Operations<Weapon>& ops) {
@@ -57,8 +65,10 @@ Ref<GameObject>* Weapon::emptyBullet(int k) {
 void Weapon::awake() { names::readOffline(Offline); }
 
 void Weapon::start() {
-    AmmoShow = findWithTag(names::tag::AmmoShow);
-    AmmoShowText = findWithTag(names::tag::AmmoShowText);
+    // The battle screen hides the read-out until a weapon is taken up, so it is looked for
+    // among hidden objects too.
+    AmmoShow = taggedEvenIfHidden(scene(), names::tag::AmmoShow);
+    AmmoShowText = taggedEvenIfHidden(scene(), names::tag::AmmoShowText);
 
     currentCrosshairSize = startingCrosshairSize;
     fireTimer = 0;

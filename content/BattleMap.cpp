@@ -4,6 +4,7 @@
 // with the kill counter, the enemy button, both map pictures, the Ready button and the
 // countdown, and the two managers.
 #include "content/BattleContent.h"
+#include "content/HudContent.h"
 #include "content/LobbyContent.h"
 #include "content/MedicalContent.h"
 #include "content/PickupContent.h"
@@ -81,6 +82,7 @@ void buildBattleMap(Scene& s, int layout) {
     // The battle interface's controller object: the pickup slots and the inventory live under it.
     GameObject& uiControll = s.createObject("UiControll", &ui.transform());
     uiControll.setTag(names::tag::UiControll);
+    hud::addControlSets(uiControll);
     pickups::addPickupHud(uiControll);
     addRoomChat(ui);
     Text& kills = label(ui, "Kill Counter", "0", {1180, 680});

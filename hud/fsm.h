@@ -1,0 +1,10 @@
+#pragma once
+// A scene marker; it carries no behaviour.
+
+#include "engine/core/Component.h"
+
+namespace kv {
+
+class fsm : public Component {};
+
+} // namespace kv

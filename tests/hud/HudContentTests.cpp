@@ -1,0 +1,151 @@
+// The battle screen's control sets as the content lays them out, switched by the real seats,
+// guns and pickups.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "battle/names.h"
+#include "combat/car_weapon1.h"
+#include "content/BattleContent.h"
+#include "content/Content.h"
+#include "content/HudContent.h"
+#include "content/PickupContent.h"
+#include "content/VehicleContent.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
+#include "engine/core/Transform.h"
+#include "engine/physics/Rigidbody.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleSettings.h"
+#include "hud/UiControll.h"
+#include "pickup/HaveWeapon.h"
+#include "pickup/PickupCommon.h"
+#include "pickup/weaponPick.h"
+#include "soldier/ThirdPersonUserControl.h"
+#include "tests/support/ScriptedInput.h"
+#include "tests/support/TestWorld.h"
+#include "vehicles/player_car.h"
+
+namespace kv::test {
+namespace {
+
+constexpr float kFrame = 1.0f / 50.0f;
+
+class HudField {
+public:
+    HudField() : tw(kFrame), input(tw.world()) {
+        Settings::openInMemory();
+        Settings::deleteAll();
+        content::registerAll();
+        tw.load([this](Scene& s) {
+            content::solidBox(s, "Ground", {0, -0.5f, 0}, {400, 1, 400}).setTag(names::tag::Ground);
+            GameObject& canvas = content::canvas(s, "Battle Canvas");
+            GameObject& ui = s.createObject("UiControll", &canvas.transform());
+            ui.setTag(names::tag::UiControll);
+            content::hud::addControlSets(ui);
+            content::pickups::addPickupHud(ui);
+            content::vehicles::addVehicleHud(ui);
+            VehicleSettings::setControllerType(CarControllerType::Mobile);
+            truck = s.instantiate(*Templates::find(names::car::Toyota_2013), {0, 0, 20});
+            content::pickups::addAmmoStore(*truck, {"Ammo12.5"}, "Ammo12.5");
+            rifle = s.instantiate(*Templates::find("Pickup M4"), {-10, 0, 0});
+        });
+        soldier = tw.scene().instantiate(*Templates::find(names::skin::fallback), {-20, 0, 0});
+        soldier->getComponent<ThirdPersonUserControl>()->CanPlay(true);
+        tw.seconds(1.5f);
+    }
+
+    UiControll& hud() { return *tw.scene().findWithTag(names::tag::UiControll)->getComponent<UiControll>(); }
+    // Which of the three sets and the context buttons show: "P", "C", "W", then d g a.
+    std::string shown() {
+        UiControll& h = hud();
+        std::string out;
+        out += h.PlayerUi->activeSelf() ? "P" : "-";
+        out += h.carUi->activeSelf() ? "C" : "-";
+        out += h.weaponUi->activeSelf() ? "W" : "-";
+        out += h.DriveButton->activeSelf() ? "d" : "-";
+        out += h.CarWeapon->activeSelf() ? "g" : "-";
+        out += h.AmmoShow->activeSelf() && h.AmmoShowText->activeSelf() ? "a" : "-";
+        return out;
+    }
+    void moveTo(const Vec3& at) {
+        soldier->getComponent<Rigidbody>()->setVelocity(Vec3{});
+        soldier->transform().setPosition(at);
+        tw.frames(3);
+    }
+    // Where the soldier stands to reach a seat volume: beside it, clear of the body.
+    Vec3 doorOf(Component& seat) {
+        const Vec3 volume = seat.transform().position();
+        Vec3 out = volume - truck->transform().position();
+        out.y = 0;
+        out = out.normalized() * 0.7f;
+        return Vec3{volume.x + out.x, 0.05f, volume.z + out.z};
+    }
+    void tap(const char* button) {
+        input.tap(button);
+        tw.frames(2);
+    }
+
+    TestWorld tw;
+    ScriptedInput input;
+    GameObject* truck = nullptr;
+    GameObject* rifle = nullptr;
+    GameObject* soldier = nullptr;
+};
+
+TEST(BattleHud, TheFixedPathsHoldTheirPieces) {
+    HudField w;
+    Transform& ui = w.hud().transform();
+    UiControll& h = w.hud();
+    EXPECT_EQ(ui.childAtPath("0"), &h.PlayerUi->transform());
+    EXPECT_EQ(ui.childAtPath("2"), &h.weaponUi->transform());
+    EXPECT_EQ(ui.childAtPath("3"), &h.carUi->transform());
+    EXPECT_EQ(ui.childAtPath("3/10"), &h.GlassButtons->transform());
+    for (std::string_view path : {"1/13", "1/14", "1/15", "10/0/0/0/0", "10/1/0/0/0", "10/2/0/0/0", "10/3"})
+        EXPECT_NE(ui.childAtPath(path), nullptr) << path;
+    EXPECT_EQ(ui.childAtPath("1/13")->gameObject().name(), "ONE");
+    EXPECT_EQ(ui.childAtPath("1/15")->gameObject().name(), "Scope Button");
+    EXPECT_EQ(ui.childAtPath("10/0/0/0/0")->gameObject().name(), "Ammo Slot");
+    EXPECT_EQ(w.shown(), "P-----") << "the battle opens on foot";
+}
+
+TEST(BattleHud, PickingAWeaponDrivingAndManningTheGunShowTheThreeSetsInTurn) {
+    HudField w;
+    // A weapon taken up shows the read-out, which the weapon fills in.
+    w.moveTo(w.rifle->transform().position());
+    w.rifle->getComponentInChildren<weaponPick>(true)->PickButtonPrefab->getComponent<Button>()->click();
+    w.tw.frames(2);
+    ASSERT_EQ(w.soldier->getComponent<HaveWeapon>()->Weapon, w.rifle);
+    EXPECT_EQ(w.shown(), "P----a");
+    EXPECT_EQ(w.hud().AmmoShow->getComponent<Text>()->text.rfind(" : ", 0), 0u)
+        << "the read-out says " << w.hud().AmmoShow->getComponent<Text>()->text;
+
+    // At the driver's door the drive button shows; in the seat the driving set.
+    player_car& driver = *w.truck->getComponentInChildren<player_car>(true);
+    w.moveTo(w.doorOf(driver));
+    EXPECT_EQ(w.shown(), "P--d-a");
+    w.tap(names::input::Drive);
+    ASSERT_TRUE(driver.InTheCar);
+    EXPECT_EQ(w.shown().substr(0, 3), "-C-");
+    w.tap(names::input::Drive);
+    ASSERT_FALSE(driver.InTheCar);
+    EXPECT_EQ(w.shown().substr(0, 3), "P--");
+
+    // At the gun the gun button; manning it the gun's set and its read-out.
+    car_weapon1& gun = *w.truck->getComponentInChildren<car_weapon1>(true);
+    w.moveTo(w.doorOf(gun));
+    EXPECT_EQ(w.shown().substr(0, 5), "P---g");
+    w.tap(names::input::CarWeapon);
+    ASSERT_TRUE(gun.OnTheCarWeapon);
+    EXPECT_EQ(w.shown().substr(0, 3), "--W");
+    EXPECT_EQ(w.shown().back(), 'a');
+    w.tap(names::input::CarWeapon);
+    ASSERT_FALSE(gun.OnTheCarWeapon);
+    EXPECT_EQ(w.shown().substr(0, 3), "P--");
+}
+
+} // namespace
+} // namespace kv::test
