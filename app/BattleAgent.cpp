@@ -17,6 +17,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Toggle.h"
 #include "engine/ui/Text.h"
 
 namespace kv::app {
@@ -69,6 +70,9 @@ public:
             // Back at the menu after a battle, the bot starts the next one. Online the way to
             // the battle goes through the lobby (the online agent).
             if (!online_ && !menuPressed_ && sceneTime_ >= kPause && !garageVisitPending()) {
+                // The bot fights among the buildings (its cover): it ticks the menu's toggle.
+                if (GameObject* o = w.scene().find("Buildings"))
+                    if (Toggle* buildings = o->getComponent<Toggle>(); buildings && !buildings->isOn()) buildings->click();
                 Button* offline = findButton(w, "Offline");
                 Button* start = findButton(w, "Start");
                 if (offline && start && offline->click() && start->click()) menuPressed_ = true;

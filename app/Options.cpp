@@ -1,5 +1,7 @@
 #include "app/Options.h"
 
+#include "localisation/Language.h"
+
 #include <charconv>
 #include <cmath>
 
@@ -143,6 +145,14 @@ std::optional<PlayOptions> parsePlayOptions(const std::vector<std::string>& args
                 error = "--players takes a whole number from 1 to 8, not '" + v + "'";
                 return std::nullopt;
             }
+        } else if (a == "--language") {
+            if (!value(v)) return std::nullopt;
+            if (!texts::languageNamed(v)) {
+                error = "--language takes English, Arabic, Russian, Chinese, German, French, Japanese, Turkish or "
+                        "Spanish, not '" + v + "'";
+                return std::nullopt;
+            }
+            o.language = v;
         } else {
             error = "unknown option '" + a + "' (see korvane help)";
             return std::nullopt;

@@ -39,6 +39,9 @@ struct PlayOptions {
     std::string room = "korvane";
     std::string password;
     int players = 2;
+    // The interface language the menu is switched to before the first battle (one of the nine
+    // names the stored "Langauge" takes); empty: the menu as stored.
+    std::string language;
 };
 
 // Parses the arguments after "play". On a bad argument returns nothing and sets `error` to

@@ -9,6 +9,7 @@
 #include "app/GarageAgent.h"
 #include "app/Bot.h"
 #include "app/DesktopControls.h"
+#include "app/LanguageAgent.h"
 #include "app/OnlineAgent.h"
 #include "app/Options.h"
 #include "app/Play.h"
@@ -33,6 +34,8 @@ const char* kUsage =
     "         --bot         the built-in bot plays in the window too\n"
     "         --size WxH    window size in pixels (default 1280x720)\n"
     "         --screenshot FILE@SECONDS  write the frame at that simulated time as PNG\n"
+    "         --language NAME  press that language's button on the main menu first (English,\n"
+    "                       Arabic, Russian, Chinese, German, French, Japanese, Turkish, Spanish)\n"
     "                       (repeatable; without --seconds the run ends after the last one)\n"
     "%CONTROLS%"
     "         --server HOST:PORT  play online: through the lobby into a room's battle,\n"
@@ -73,6 +76,8 @@ int main(int argc, char** argv) {
             return 2;
         }
         if (options->quiet) kv::Log::setEchoToStderr(false);
+        // The language is chosen on the menu before any other agent presses a button there.
+        kv::app::registerLanguageAgent();
         kv::app::registerGarageAgent();
         kv::app::registerBattleAgent();
         kv::app::registerOnlineAgent();

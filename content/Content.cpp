@@ -2,6 +2,7 @@
 
 #include "content/Looks.h"
 #include "content/Registration.h"
+#include "localisation/Fonts.h"
 
 namespace kv::content {
 
@@ -9,6 +10,7 @@ void registerAll() {
     static bool done = false;
     if (done) return;
     done = true;
+    texts::registerInterfaceFonts();
     // Templates first: scenes instantiate them by name.
     registerCombatContent();
     registerPickupContent();

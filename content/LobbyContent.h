@@ -23,6 +23,10 @@ void registerLobbyContent();
 // this player's chat object when the scene is played in a room.
 void addRoomChat(GameObject& canvas);
 
+// The main menu's language manager on the menu under `canvas`: its text slots, the language
+// buttons, the notice, the buildings toggle and the mirrored layout for Arabic.
+void addMainMenuLanguages(GameObject& canvas);
+
 // A text field under `parent` at a pixel position.
 InputField& textField(GameObject& parent, const std::string& name, Vec2 at, int characterLimit = 0);
 

@@ -31,7 +31,8 @@ bool unquote(std::string_view cell, std::string& out) {
         if (c == '\\') {
             if (i + 2 >= cell.size()) return false;
             c = cell[++i];
-            if (c != '"' && c != '\\') return false;
+            if (c == 'n') c = '\n';
+            else if (c != '"' && c != '\\') return false;
         }
         out.push_back(c);
     }

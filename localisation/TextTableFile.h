@@ -7,7 +7,7 @@
 //
 // Columns are separated by one tab. The first line names the columns, the languages in the
 // game's order. A key is a slot number or an entry name; every text is in double quotes so
-// spaces at its ends survive an editor (\" and \\ inside). Arabic is written in logical order,
+// spaces at its ends survive an editor (\", \\ and \n, a line break, inside). Arabic is written in logical order,
 // as it is read; the build turns it into the stored form.
 
 #include <array>

@@ -40,6 +40,9 @@ const TextTable& settingsPanelTexts();
 // "camp" (the camp marker's label on the map).
 const TextTable& battleTexts();
 
+// The main menu's language panel: "button" (each language's own name), "notice".
+const TextTable& languagePanelTexts();
+
 // Every table, for checks that walk them all.
 std::span<const TextTable* const> allTables();
 

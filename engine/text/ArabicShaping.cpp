@@ -27,9 +27,7 @@ char32_t isolatedForm(char32_t c) {
     return kIsolated[c - 0x0621];
 }
 
-} // namespace
-
-std::string shapeArabic(std::string_view logicalUtf8) {
+std::string shapeLine(std::string_view logicalUtf8) {
     const std::u32string logical = decodeUtf8(logicalUtf8);
     const auto len = static_cast<FriBidiStrIndex>(logical.size());
     if (len == 0) return {};
@@ -59,6 +57,19 @@ std::string shapeArabic(std::string_view logicalUtf8) {
         visual.push_back(iso ? iso : c);
     }
     return encodeUtf8(visual);
+}
+} // namespace
+
+std::string shapeArabic(std::string_view logicalUtf8) {
+    // Each line is its own paragraph: a line break never moves text between lines.
+    std::string out;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = logicalUtf8.find('\n', start);
+        out += shapeLine(logicalUtf8.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        if (end == std::string_view::npos) return out;
+        out += '\n';
+        start = end + 1;
+    }
 }
 
 bool hasUnshapedArabic(std::string_view utf8) {

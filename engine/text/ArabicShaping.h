@@ -10,7 +10,8 @@
 
 namespace kv::text {
 
-// The stored form of one line of logical Arabic (UTF-8; the paragraph reads right to left).
+// The stored form of logical Arabic (UTF-8, read right to left), line by line: a text in
+// several lines is broken where the translator broke it.
 // Text without Arabic comes back reordered only as a right-to-left line would be.
 std::string shapeArabic(std::string_view logicalUtf8);
 

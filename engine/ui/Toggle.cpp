@@ -1,11 +1,23 @@
 #include "engine/ui/Toggle.h"
 
+#include "engine/core/GameObject.h"
+
 namespace kv {
 
 void Toggle::setIsOn(bool on) {
     if (on == isOn_) return;
     isOn_ = on;
+    showState();
     onValueChanged.invoke(on);
+}
+
+void Toggle::setIsOnWithoutNotify(bool on) {
+    isOn_ = on;
+    showState();
+}
+
+void Toggle::showState() {
+    if (GameObject* mark = graphic.get()) mark->setActive(isOn_);
 }
 
 bool Toggle::click() {

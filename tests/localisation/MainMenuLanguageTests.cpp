@@ -1,0 +1,117 @@
+// The main menu as the game builds it: every slot, layout place and notice is there, each
+// language button applies its language and mirrors the menu for Arabic, and the buildings
+// toggle reaches the battle.
+#include <gtest/gtest.h>
+
+#include "content/Content.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/World.h"
+#include "engine/settings/Settings.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/Toggle.h"
+#include "localisation/Fonts.h"
+#include "localisation/LanguageManager.h"
+#include "localisation/Texts.h"
+#include "tests/support/TestWorld.h"
+
+using namespace kv;
+using namespace kv::test;
+using kv::texts::Language;
+
+namespace {
+
+class MainMenuLanguages : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Settings::openInMemory();
+        Settings::deleteAll();
+        content::registerAll();
+    }
+    LanguageManager& openMenu() {
+        EXPECT_TRUE(tw.world().loadSceneNow(0));
+        tw.world().runSeconds(1.1f); // past the loading panel
+        LanguageManager* lm = tw.scene().findObjectOfType<LanguageManager>();
+        EXPECT_NE(lm, nullptr);
+        return *lm;
+    }
+    bool press(const std::string& name) {
+        GameObject* o = tw.scene().find(name);
+        Button* b = o ? o->getComponent<Button>() : nullptr;
+        return b && b->click();
+    }
+    TestWorld tw;
+};
+
+TEST_F(MainMenuLanguages, EveryLanguageButtonAppliesItsLanguageToTheWholeMenu) {
+    for (Language l : texts::kLanguages) {
+        SCOPED_TRACE(std::string(texts::languageName(l)));
+        Settings::deleteAll();
+        LanguageManager& lm = openMenu();
+        ASSERT_EQ(lm.GameLanguage.size(), 89u);
+        for (const Ref<Text>& slot : lm.GameLanguage) ASSERT_TRUE(slot);
+        ASSERT_EQ(lm.menuOrignal.size(), 31u);
+        std::vector<Vec3> before;
+        for (std::size_t i = 0; i < 31; ++i) {
+            ASSERT_TRUE(lm.menuOrignal[i] && lm.menuArabic[i] && lm.menuEnglish[i]) << i;
+            before.push_back(lm.menuOrignal[i]->transform().position());
+        }
+        EXPECT_TRUE(lm.NoticeView->activeSelf()) << "a first visit opens the notice";
+
+        LogCapture log;
+        ASSERT_TRUE(press("Language " + std::string(texts::languageName(l))));
+        EXPECT_TRUE(log.lines().empty()) << log.lines().front().text;
+        EXPECT_EQ(Settings::getString("Langauge"), texts::languageName(l));
+        EXPECT_EQ(lm.GameLanguage[2]->text, texts::mainMenuTexts().text("2", l));
+        EXPECT_EQ(tw.scene().find("Online")->getComponentInChildren<Text>(true)->text, texts::mainMenuTexts().text("2", l));
+        EXPECT_EQ(lm.GameLanguage[0]->font,
+                  l == Language::Arabic    ? texts::kArabicFont.name
+                  : l == Language::English ? texts::kLatinFont.name
+                                           : texts::kWorldFont.name);
+        // Arabic mirrors every element across the screen's middle; the others keep the layout.
+        const float middle = lm.GameLanguage[0]->gameObject().scene().find("Main Menu Canvas")
+                                 ->getComponent<RectTransform>()->worldRect().center().x;
+        for (std::size_t i = 0; i < 31; ++i) {
+            const Vec3 now = lm.menuOrignal[i]->transform().position();
+            const float x = l == Language::Arabic ? 2 * middle - before[i].x : before[i].x;
+            EXPECT_NEAR(now.x, x, 0.01f) << lm.menuOrignal[i]->gameObject().name();
+            EXPECT_NEAR(now.y, before[i].y, 0.01f);
+        }
+        GameObject* notice = tw.scene().find("Notice " + std::string(texts::languageName(l)));
+        ASSERT_NE(notice, nullptr);
+        EXPECT_EQ(notice->getComponent<Text>()->text, texts::languagePanelTexts().text("notice", l));
+    }
+}
+
+TEST_F(MainMenuLanguages, TheChosenLanguageComesBackOnTheNextVisitAndTheNoticeCanBeDismissed) {
+    openMenu();
+    ASSERT_TRUE(press("Language Turkish"));
+    ASSERT_TRUE(tw.scene().find("Notice Toggle")->getComponent<Toggle>()->click());
+    ASSERT_TRUE(press("Notice Ok"));
+    EXPECT_EQ(Settings::getString("Notice"), "true");
+    LanguageManager& lm = openMenu();
+    EXPECT_EQ(lm.GameLanguage[86]->text, "Tek oyuncu");
+    EXPECT_FALSE(lm.NoticeView->activeSelf());
+}
+
+TEST_F(MainMenuLanguages, TheBuildingsToggleReachesTheBattle) {
+    for (bool on : {true, false}) {
+        SCOPED_TRACE(on ? "ticked" : "cleared");
+        Settings::deleteAll();
+        openMenu();
+        Toggle& toggle = *tw.scene().find("Buildings")->getComponent<Toggle>();
+        EXPECT_FALSE(toggle.isOn()) << "buildings are off on a first run";
+        if (on) ASSERT_TRUE(toggle.click());
+        EXPECT_EQ(Settings::getString("Bulidings"), on ? "true" : "False");
+        ASSERT_TRUE(press("Offline"));
+        ASSERT_TRUE(press("Start"));
+        tw.frames(3);
+        ASSERT_EQ(tw.scene().buildIndex(), 2);
+        EXPECT_EQ(tw.scene().find("Buildings") != nullptr, on);
+    }
+}
+
+} // namespace
