@@ -6,8 +6,9 @@ using namespace kv::app;
 
 TEST(PlayOptions, ParsesAndRejectsWithOneLine) {
     std::string error;
-    auto o = parsePlayOptions({"--seconds", "12.5", "--fps", "30", "--seed", "7", "--quiet"}, error);
+    auto o = parsePlayOptions({"--seconds", "12.5", "--fps", "30", "--seed", "7", "--quiet", "--language", "Arabic"}, error);
     ASSERT_TRUE(o);
+    EXPECT_EQ(o->language, "Arabic");
     EXPECT_DOUBLE_EQ(o->seconds, 12.5);
     EXPECT_EQ(o->fps, 30);
     EXPECT_EQ(o->seed, 7u);
@@ -32,6 +33,8 @@ TEST(PlayOptions, ParsesAndRejectsWithOneLine) {
                                            {{"--screenshot", "@3"}, "--screenshot"},
                                            {{"--screenshot", "a.png@-1"}, "--screenshot"},
                                            {{"--headless", "--window"}, "exclude"},
+                                           {{"--language", "arabic"}, "--language takes English, Arabic"},
+                                           {{"--language"}, "needs a value"},
                                            {{"--headless", "--screenshot", "a.png@1"}, "needs a window"}}) {
         error.clear();
         EXPECT_FALSE(parsePlayOptions(c.args, error)) << c.fragment;

@@ -157,3 +157,26 @@ TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
     EXPECT_NE(t.find(R"("event":"scene","index":2)", menu), std::string::npos);
     EXPECT_EQ(count(t, R"("event":"spawn","kind":"soldier")"), 2);
 }
+
+TEST(PlayBattle, TheLanguageOptionPressesItsButtonAndTheBattleShowsItsWords) {
+    struct Case {
+        const char* language;
+        const char* startWord;
+        const char* caption;
+    } cases[] = {
+        {"Turkish", "\"Başlangıç \"", "\"Cephane\""},
+        {"Arabic", "\"ﺀﺪﺑ\"", "\"ﺓﺮﻴﺧﺫ\""},
+    };
+    for (const Case& c : cases) {
+        TempFolder dir;
+        ChildProcess child(KORVANE_BIN, {"play", "--headless", "--seconds", "10", "--language", c.language,
+                                         "--data-dir", (dir.path() / "data").string(), "--quiet"});
+        std::string line, summary;
+        while (child.readLine(line, 240.0))
+            if (line.rfind("summary:", 0) == 0) summary = line;
+        ASSERT_EQ(child.stop(), 0);
+        EXPECT_NE(summary.find(std::string(" language ") + c.language + " "), std::string::npos) << summary;
+        EXPECT_NE(summary.find(std::string(" start word ") + c.startWord), std::string::npos) << summary;
+        EXPECT_NE(summary.find(std::string(" ammo caption ") + c.caption), std::string::npos) << summary;
+    }
+}
