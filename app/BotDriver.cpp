@@ -5,7 +5,7 @@
 
 #include "battle/names.h"
 #include "combat/Weapon.h"
-#include "combat/car_weapon1.h"
+#include "vehicles/car_weapon1.h"
 #include "combat/roat_Left_Right.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Mathf.h"

@@ -1,6 +1,6 @@
 #include "app/BotObserver.h"
 
-#include "combat/GunnerSeat.h"
+#include "vehicles/GunnerSeat.h"
 
 #include <algorithm>
 

@@ -1,15 +1,23 @@
 #include "combat/setactive_scopButton.h"
 
+#include "battle/names.h"
 #include "combat/Weapon.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/World.h"
 #include "engine/core/Transform.h"
-#include "pickup/PickupCommon.h"
 
 namespace kv {
 
+namespace {
+void setActive(GameObject* obj, bool on) {
+    if (obj) obj->setActive(on);
+}
+} // namespace
+
 void setactive_scopButton::start() {
     Weapon = getComponent<kv::Weapon>();
-    if (Transform* t = pickup::uiSlot(kScopeButtonPath)) scopButton = &t->gameObject();
+    if (GameObject* ui = findWithTag(names::tag::UiControll))
+        if (Transform* t = ui->transform().childAtPath(kScopeButtonPath)) scopButton = &t->gameObject();
 }
 
 void setactive_scopButton::update() {
@@ -17,10 +25,10 @@ void setactive_scopButton::update() {
     const kv::Weapon* w = Weapon.get();
     weaponOn = w && w->enabled();
     if (weaponOn) {
-        pickup::setActive(scopButton.get(), true);
+        setActive(scopButton.get(), true);
     } else if (was) {
-        pickup::setActive(scopButton.get(), false);
-        pickup::setActive(scopImage.get(), false);
+        setActive(scopButton.get(), false);
+        setActive(scopImage.get(), false);
     }
 }
 

@@ -7,9 +7,9 @@
 
 #include "battle/names.h"
 #include "combat/Health1.h"
-#include "combat/Update_Car_Weapon1.h"
+#include "vehicles/Update_Car_Weapon1.h"
 #include "combat/Weapon.h"
-#include "combat/car_weapon1.h"
+#include "vehicles/car_weapon1.h"
 #include "combat/roat_Left_Right.h"
 #include "combat/roat_UP_Down.h"
 #include "combat/setactive_scopButton.h"

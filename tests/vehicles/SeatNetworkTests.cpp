@@ -3,7 +3,7 @@
 // the seat nor strands the driver; forged seat and render messages are dropped.
 #include "combat/Rnder_weapon.h"
 #include "combat/Weapon.h"
-#include "combat/car_weapon1.h"
+#include "vehicles/car_weapon1.h"
 #include "combat/roat_Left_Right.h"
 #include <cmath>
 #include <stdexcept>

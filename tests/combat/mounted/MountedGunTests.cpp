@@ -3,10 +3,10 @@
 // present, and the turret's sensitivity and limits.
 #include "combat/Aiming_position.h"
 #include "combat/Rotationzpu.h"
-#include "combat/Update_Car_Weapon2.h"
+#include "vehicles/Update_Car_Weapon2.h"
 #include "combat/Weapon.h"
-#include "combat/car_weapon1.h"
-#include "combat/car_weapon2.h"
+#include "vehicles/car_weapon1.h"
+#include "vehicles/car_weapon2.h"
 #include "combat/roat_Left_Right.h"
 #include "combat/roat_UP_Down.h"
 #include "combat/setactive_scopButton.h"

@@ -3,7 +3,7 @@
 // _106Animationplayer the soldier stands at the gun (the recoilless rifle's animation set);
 // hands and legs go onto the gun's grips and foot rests when the scene asks for them.
 
-#include "combat/GunnerSeat.h"
+#include "vehicles/GunnerSeat.h"
 
 namespace kv {
 

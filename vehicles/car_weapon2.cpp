@@ -1,8 +1,8 @@
-#include "combat/car_weapon2.h"
+#include "vehicles/car_weapon2.h"
 
 #include "battle/names.h"
 #include "combat/Aiming_position.h"
-#include "combat/Update_Car_Weapon2.h"
+#include "vehicles/Update_Car_Weapon2.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Transform.h"

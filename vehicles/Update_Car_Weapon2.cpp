@@ -1,6 +1,6 @@
-#include "combat/Update_Car_Weapon2.h"
+#include "vehicles/Update_Car_Weapon2.h"
 
-#include "combat/car_weapon2.h"
+#include "vehicles/car_weapon2.h"
 
 namespace kv {
 

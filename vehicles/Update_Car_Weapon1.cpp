@@ -1,6 +1,6 @@
-#include "combat/Update_Car_Weapon1.h"
+#include "vehicles/Update_Car_Weapon1.h"
 
-#include "combat/car_weapon1.h"
+#include "vehicles/car_weapon1.h"
 
 namespace kv {
 

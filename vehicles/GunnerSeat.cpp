@@ -1,4 +1,4 @@
-#include "combat/GunnerSeat.h"
+#include "vehicles/GunnerSeat.h"
 
 #include "battle/names.h"
 #include "combat/Aiming_position.h"

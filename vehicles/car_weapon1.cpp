@@ -1,7 +1,7 @@
-#include "combat/car_weapon1.h"
+#include "vehicles/car_weapon1.h"
 
 #include "battle/names.h"
-#include "combat/Update_Car_Weapon1.h"
+#include "vehicles/Update_Car_Weapon1.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Rig.h"
 #include "engine/anim/TwoBoneIKConstraint.h"

@@ -2,7 +2,7 @@
 // The gunner seat of the guns fired sitting (the soldier's capsule keeps its height). It also
 // switches the soldier's own aim off while manned, and always puts the hands on the grips.
 
-#include "combat/GunnerSeat.h"
+#include "vehicles/GunnerSeat.h"
 
 namespace kv {
 
