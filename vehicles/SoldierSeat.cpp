@@ -171,6 +171,7 @@ void SoldierSeat::seatLeft(int soldierView) {
     GameObject* soldier = soldierOfView(soldierView, kSeatLeft);
     if (!soldier || soldier != seated_.get() || controlledHere(*soldier)) return;
     detachCopy(*soldier);
+    copyLeft();
 }
 
 void SoldierSeat::attachCopy(GameObject& soldier) {

@@ -68,6 +68,8 @@ protected:
     virtual void forceLeave() = 0;
     // The views that act for whoever sits here (the vehicle, the gun and its turret parts).
     virtual std::vector<NetworkView*> followerViews() = 0;
+    // Another client's soldier stood up from this seat (after its copy was detached here).
+    virtual void copyLeft() {}
     // Where the soldier sits (its `Car` anchor) and the body it is joined to.
     virtual Transform* seatAnchor() const = 0;
     virtual Rigidbody* seatBody() const = 0;

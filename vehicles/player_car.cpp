@@ -223,4 +223,13 @@ void player_car::forceLeave() {
     setHands(0);
 }
 
+// The driver stood up on another client: the truck stops where it is on this one too (this
+// copy may be the one that owns the truck from now on, still moving as the driver's stream had it).
+void player_car::copyLeft() {
+    if (Rigidbody* rb = RB.get()) {
+        rb->setVelocity(Vec3{});
+        rb->setAngularVelocity(Vec3{});
+    }
+}
+
 } // namespace kv

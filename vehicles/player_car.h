@@ -97,6 +97,7 @@ protected:
     void soldierEntered(GameObject& soldier) override;
     void soldierLeft(GameObject& soldier) override;
     void forceLeave() override;
+    void copyLeft() override;
     std::vector<NetworkView*> followerViews() override;
     Transform* seatAnchor() const override { return Car.get(); }
     Rigidbody* seatBody() const override { return RB.get(); }

@@ -35,6 +35,10 @@ void RigidbodySync::onSerialize(NetStream& s, bool writing) {
 }
 
 void RigidbodySync::fixedUpdate() {
+    // While this copy is the owner's, what an earlier owner streamed is history: a copy that
+    // follows again (a seat handed the body back) waits for the new owner's stream instead of
+    // jumping back to where the body was before.
+    if (view_ && view_->isMine()) hasTarget_ = false;
     if (!hasTarget_ || !view_ || view_->isMine()) return;
     Rigidbody* rb = body();
     const float dt = Time::fixedDeltaTime();

@@ -1,0 +1,294 @@
+// Two game clients in one room of the real korvane-server (a child process on a free port of
+// 127.0.0.1, ended by its pid): the player who is not the master drives a truck, mans its gun
+// and shoots a tyre of the other truck; the master's client sees the seat taken, the truck
+// move, the same rounds and the same damage, and the tyre goes flat on both.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <memory>
+#include <stdexcept>
+#include <vector>
+
+#include "combat/Weapon.h"
+#include "combat/roat_Left_Right.h"
+#include "combat/roat_UP_Down.h"
+#include "engine/core/BuildList.h"
+#include "engine/core/Mathf.h"
+#include "engine/net/client/RoomClient.h"
+#include "engine/physics/WheelCollider.h"
+#include "tests/server/RealServer.h"
+#include "tests/vehicles/VehicleFixture.h"
+#include "vehicles/car_weapon1.h"
+#include "vehicles/healthofwheel.h"
+
+using namespace kv;
+using namespace kv::test;
+
+namespace {
+
+constexpr int kScene = 93;
+constexpr int kDrivenTruckView = 100;
+constexpr int kTargetTruckView = 200;
+constexpr float kFrame = 1.0f / 60.0f;
+// Every wait is bounded twice: in frames and in seconds of the wall clock (a loaded machine
+// delivers the server's packets later, in frames, never never).
+constexpr int kMaxFrames = 1500;
+constexpr double kMaxSeconds = 60;
+
+void buildRoomScene(Scene& s) {
+    buildVehicleField(s);
+    VehicleSettings::setControllerType(CarControllerType::Mobile);
+    auto place = [&s](int firstView, const Vec3& at, const Quat& rot) {
+        int id = firstView;
+        s.instantiateWith(*Templates::find(kTruck), at, rot, nullptr, [&](GameObject& root) {
+            for (NetworkView* v : root.getComponentsInChildren<NetworkView>(true)) v->viewId = id++;
+        });
+    };
+    place(kDrivenTruckView, {0, 0, 20}, Quat::identity());
+    // The target stands across the road ahead, its right side (and two tyres) toward the first.
+    place(kTargetTruckView, {0, 0, 62}, Quat::euler(0, 90, 0));
+}
+
+// Game clients, each a World of its own, in one room of the real server.
+class ServerRoom {
+public:
+    explicit ServerRoom(int clients) {
+        for (int i = 0; i < clients; ++i) {
+            worlds_.push_back(std::make_unique<World>());
+            WorldScope s(*worlds_.back());
+            RoomClient::of(*worlds_.back()).setNickName("driver" + std::to_string(i + 1));
+        }
+    }
+    ~ServerRoom() { worlds_.clear(); }
+
+    World& world(int i) { return *worlds_.at(static_cast<std::size_t>(i)); }
+    RoomClient& client(int i) { return RoomClient::of(world(i)); }
+    int size() const { return static_cast<int>(worlds_.size()); }
+    void with(int i, const std::function<void()>& fn) {
+        WorldScope s(world(i));
+        fn();
+    }
+
+    // One frame on every client; a moment for the packets on their way.
+    void step() {
+        for (auto& w : worlds_) w->frame(kFrame);
+        ::usleep(500);
+    }
+    void steps(int n) {
+        for (int i = 0; i < n; ++i) step();
+    }
+    bool stepUntil(const std::function<bool()>& done, int maxFrames = kMaxFrames) {
+        const double until = seconds() + kMaxSeconds;
+        for (int i = 0; i < maxFrames && seconds() < until; ++i) {
+            if (done()) return true;
+            step();
+        }
+        return done();
+    }
+
+    bool joinAll(const std::string& address, const std::string& room) {
+        for (int i = 0; i < size(); ++i)
+            if (!client(i).connect(address)) return false;
+        if (!stepUntil([&] {
+                for (int i = 0; i < size(); ++i)
+                    if (!client(i).isConnected()) return false;
+                return true;
+            }))
+            return false;
+        client(0).createRoom(room, CreateRoomOptions{});
+        if (!stepUntil([&] { return client(0).inRoom(); })) return false;
+        for (int i = 1; i < size(); ++i) {
+            client(i).joinRoom(room);
+            if (!stepUntil([&] { return client(i).inRoom(); })) return false;
+        }
+        return stepUntil([&] {
+            for (int i = 0; i < size(); ++i)
+                if (client(i).roomPlayerCount() != size()) return false;
+            return true;
+        });
+    }
+
+private:
+    std::vector<std::unique_ptr<World>> worlds_;
+};
+
+Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
+
+} // namespace
+
+TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
+    Settings::openInMemory();
+    Settings::deleteAll();
+    Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
+    content::registerAll();
+    BuildList::set(kScene, "server seat room", buildRoomScene);
+
+    RealServer server;
+    ASSERT_TRUE(server.start({}));
+    ServerRoom room(2);
+    for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
+    ASSERT_TRUE(room.joinAll(server.address(), "trucks"));
+    ASSERT_TRUE(room.client(0).isMasterClient());
+    std::vector<std::unique_ptr<ScriptedInput>> inputs;
+    for (int i = 0; i < room.size(); ++i) {
+        inputs.push_back(std::make_unique<ScriptedInput>(room.world(i)));
+        room.with(i, [&] {
+            room.client(i).instantiate(names::skin::fallback, {-10.0f - 5.0f * static_cast<float>(i), 0, 0},
+                                       Quat::identity());
+        });
+    }
+    auto soldierOf = [&](int world, int owner) -> GameObject* {
+        const int actor = room.client(owner).localActor();
+        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
+            if (auto* v = o->getComponent<NetworkView>(); v && v->ownerActor() == actor && !o->isDestroyed()) return o;
+        return nullptr;
+    };
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1) && soldierOf(1, 0); }));
+    for (int i = 0; i < room.size(); ++i)
+        room.with(i, [&] { soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
+    room.steps(30);
+
+    auto truck = [&](int w) -> GameObject& { return room.client(w).findView(kDrivenTruckView)->gameObject(); };
+    auto target = [&](int w) -> GameObject& { return room.client(w).findView(kTargetTruckView)->gameObject(); };
+    auto wheelSeat = [&](int w) -> player_car& { return *truck(w).getComponentInChildren<player_car>(true); };
+    auto gunSeat = [&](int w) -> car_weapon1& { return *truck(w).getComponentInChildren<car_weapon1>(true); };
+    auto gunOf = [&](int w) -> Weapon& {
+        for (Weapon* g : truck(w).getComponentsInChildren<Weapon>(true))
+            if (g->OnTheCar) return *g;
+        throw std::runtime_error("no mounted gun");
+    };
+    // Client 1 (not the master) puts its soldier beside a seat and presses the seat's button.
+    auto toSeat = [&](Component& seat, const Vec3& outward, const char* button) {
+        room.with(1, [&] {
+            GameObject* s = soldierOf(1, 1);
+            const Vec3 door = seat.transform().position() + outward * 0.7f;
+            s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+            s->transform().setPosition({door.x, 0.05f, door.z});
+        });
+        room.steps(4);
+        inputs[1]->tap(button);
+        room.steps(3);
+    };
+    const int player1 = room.client(1).localActor();
+
+    // ---- the wheel: client 0 sees client 1's soldier ride and the truck follow the driver's
+    toSeat(wheelSeat(1), -truck(1).transform().right(), names::input::Drive);
+    ASSERT_TRUE(wheelSeat(1).InTheCar);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == wheelSeat(0).Car.get(); }))
+        << "client 0 sees the seat taken";
+    EXPECT_FALSE(wheelSeat(0).InTheCar) << "the seat is not client 0's own";
+    for (int w : {0, 1}) EXPECT_EQ(truck(w).getComponent<NetworkView>()->ownerActor(), player1) << "client " << w;
+    const Vec3 start = truck(0).transform().position();
+    inputs[1]->axis(names::input::Vertical, 0.6f);
+    EXPECT_TRUE(room.stepUntil([&] { return Vec3::distance(flat(truck(1).transform().position()), flat(start)) > 5; }))
+        << "the driver's truck drives";
+    ASSERT_TRUE(room.stepUntil([&] {
+        return Vec3::distance(flat(truck(0).transform().position()), flat(truck(1).transform().position())) < 0.5f;
+    })) << "client 0's copy follows the driver's";
+    inputs[1]->axis(names::input::Vertical, 0);
+    room.steps(30);
+    inputs[1]->tap(names::input::Drive);
+    room.steps(3);
+    ASSERT_FALSE(wheelSeat(1).InTheCar);
+    const Vec3 left = truck(1).transform().position();
+    EXPECT_GT(Vec3::distance(flat(left), flat(start)), 5.0f) << "the driver's truck moved";
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
+    room.steps(60);
+    // The truck stops dead where the driver left it, on both screens: the copy that owns it
+    // again neither rolls on nor jumps back to where it stood before the drive.
+    for (int w : {0, 1})
+        EXPECT_LT(Vec3::distance(flat(truck(w).transform().position()), flat(left)), 1.0f) << "client " << w;
+
+    // ---- the gun: client 1 mans it and lays it on the target's nearest tyre
+    toSeat(gunSeat(1), -truck(1).transform().forward(), names::input::CarWeapon);
+    ASSERT_TRUE(gunSeat(1).OnTheCarWeapon);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == gunSeat(0).Car.get(); }));
+    for (int w : {0, 1}) EXPECT_EQ(gunOf(w).getComponent<NetworkView>()->ownerActor(), player1) << "client " << w;
+
+    auto tyreOf = [&](int w, int index) -> healthofwheel& {
+        return *target(w).getComponentsInChildren<healthofwheel>(true).at(static_cast<std::size_t>(index));
+    };
+    int aimed = 0;
+    {
+        float best = 1e9f;
+        const auto tyres = target(1).getComponentsInChildren<healthofwheel>(true);
+        for (std::size_t i = 0; i < tyres.size(); ++i) {
+            const float d = Vec3::distance(tyres[i]->transform().position(), gunOf(1).transform().position());
+            if (d < best) best = d, aimed = static_cast<int>(i);
+        }
+    }
+    const Vec3 aimAt = tyreOf(1, aimed).transform().position();
+    auto barrel = [&](int w) -> Transform& {
+        Weapon& g = gunOf(w);
+        return g.raycastStartSpot ? *g.raycastStartSpot : g.transform();
+    };
+    // Degrees the barrel must still turn right and lower to point at the tyre.
+    auto error = [&](int w) {
+        Transform& b = barrel(w);
+        const Vec3 to = aimAt - b.position();
+        const Vec3 f = b.forward();
+        const float right = std::atan2(f.z * to.x - f.x * to.z, f.x * to.x + f.z * to.z) * Mathf::Rad2Deg;
+        const float down = (std::asin(Mathf::clamp(f.y, -1.0f, 1.0f)) -
+                            std::asin(Mathf::clamp(to.y / to.magnitude(), -1.0f, 1.0f))) *
+                           Mathf::Rad2Deg;
+        return Vec2{right, down};
+    };
+    const float traverse = truck(1).getComponentInChildren<roat_Left_Right>(true)->cameraSmoothingFactor;
+    const float elevate = truck(1).getComponentInChildren<roat_UP_Down>(true)->cameraSmoothingFactor;
+    ASSERT_TRUE(room.stepUntil([&] {
+        const Vec2 e = error(1);
+        if (std::fabs(e.x) < 0.3f && std::fabs(e.y) < 0.3f) return true;
+        // The look pad: "Mouse x" turns right, "Mouse y" raises (its minus lowers).
+        inputs[1]->axis(names::input::MouseXLower, Mathf::clamp(e.x, -3.0f, 3.0f) / traverse);
+        inputs[1]->axis(names::input::MouseYLower, -Mathf::clamp(e.y, -3.0f, 3.0f) / elevate);
+        return false;
+    })) << "the gun lays on the tyre";
+    inputs[1]->axis(names::input::MouseXLower, 0);
+    inputs[1]->axis(names::input::MouseYLower, 0);
+    // The master's copy of the turret follows the gunner's streamed angles.
+    ASSERT_TRUE(room.stepUntil([&] {
+        return Quat::angle(barrel(0).rotation(), barrel(1).rotation()) < 0.05f &&
+               Vec3::distance(barrel(0).position(), barrel(1).position()) < 0.05f;
+    })) << "client 0's barrel points where client 1's does";
+
+    // ---- fire: the same rounds and the same damage on both, until the tyre is flat
+    const int loaded0 = gunOf(0).currentAmmo + gunOf(0).AmmunitionStore;
+    const int loaded1 = gunOf(1).currentAmmo + gunOf(1).AmmunitionStore;
+    const float flatRadius = tyreOf(1, aimed).WheelRaduis;
+    // The trucks' health is one value for all of them: rounds that miss the tyre must not end
+    // the target (and the truck the gunner sits on) before the tyre goes.
+    for (int w : {0, 1})
+        room.with(w, [&] {
+            for (GameObject* t : {&truck(w), &target(w)}) t->getComponent<Health1>()->maxHealth = 1000000;
+            Health1::currentHealth = 1000000;
+        });
+    Ref<WheelCollider> wheels[2] = {tyreOf(0, aimed).WheelCo, tyreOf(1, aimed).WheelCo};
+    ASSERT_TRUE(wheels[0] && wheels[1]);
+    EXPECT_GT(wheels[0]->radius(), flatRadius + 0.05f) << "a full tyre to begin with";
+    inputs[1]->press(names::input::Fire1);
+    const bool flat = room.stepUntil([&] { return tyreOf(1, aimed).dead; }, 600);
+    inputs[1]->release(names::input::Fire1);
+    ASSERT_TRUE(flat) << "the gunner's rounds kill the tyre";
+    room.steps(20);
+    const int fired1 = loaded1 - (gunOf(1).currentAmmo + gunOf(1).AmmunitionStore);
+    EXPECT_GT(fired1, 0);
+    ASSERT_TRUE(room.stepUntil([&] { return loaded0 - (gunOf(0).currentAmmo + gunOf(0).AmmunitionStore) == fired1; }))
+        << "client 0 saw every round";
+    // The rounds hurt the tyre on both screens: its wheel is flat on both, and the tyre itself
+    // is removed room-wide by its owner (the master, whose truck it is).
+    for (int w : {0, 1}) {
+        ASSERT_TRUE(wheels[w]) << "client " << w;
+        EXPECT_NEAR(wheels[w]->radius(), flatRadius, 1e-4f) << "client " << w;
+    }
+    ASSERT_TRUE(room.stepUntil([&] {
+        return target(0).getComponentsInChildren<healthofwheel>(true).size() == 3 &&
+               target(1).getComponentsInChildren<healthofwheel>(true).size() == 3;
+    })) << "the dead tyre is gone on both";
+
+    inputs[1]->tap(names::input::CarWeapon);
+    room.steps(3);
+    EXPECT_FALSE(gunSeat(1).OnTheCarWeapon);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
+}
