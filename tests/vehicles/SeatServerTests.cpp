@@ -33,7 +33,7 @@ constexpr int kDrivenTruckView = 100;
 constexpr int kTargetTruckView = 200;
 constexpr float kFrame = 1.0f / 60.0f;
 // Every wait is bounded twice: in frames and in seconds of the wall clock (a loaded machine
-// delivers the server's packets later, in frames, never never).
+// delivers the server's packets some frames later).
 constexpr int kMaxFrames = 1500;
 constexpr double kMaxSeconds = 60;
 
