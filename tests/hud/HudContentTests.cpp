@@ -5,7 +5,7 @@
 #include <string>
 
 #include "battle/names.h"
-#include "combat/car_weapon1.h"
+#include "vehicles/car_weapon1.h"
 #include "content/BattleContent.h"
 #include "content/Content.h"
 #include "content/HudContent.h"
