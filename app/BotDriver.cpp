@@ -90,10 +90,14 @@ bool BotDriver::findParts(Scene& s) {
                 wheel_ = o->getComponentInChildren<player_car>(true);
                 gunSeat_ = o->getComponentInChildren<car_weapon1>(true);
                 gun_ = nullptr;
-                for (Weapon* w : o->getComponentsInChildren<Weapon>(true))
-                    if (w->OnTheCar) gun_ = w;
                 break;
             }
+    }
+    // The truck's fitting keeps one of its guns (the shown one) and removes the others.
+    if (truck_ && (!gun_ || !gun_->gameObject().activeSelf())) {
+        gun_ = nullptr;
+        for (Weapon* w : truck_->getComponentsInChildren<Weapon>(true))
+            if (w->OnTheCar && w->gameObject().activeSelf() && !w->gameObject().isDestroyed()) gun_ = w;
     }
     return soldier_ && truck_ && wheel_ && gunSeat_;
 }

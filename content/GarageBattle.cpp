@@ -15,14 +15,19 @@
 
 namespace kv::content {
 
-void fitGarageGuns(GameObject& truck, std::string_view carModel, const std::function<GameObject*(const char*)>& mount) {
+RandomGunsToyota_2013& fitGarageGuns(GameObject& truck, std::string_view carModel,
+                                     const std::function<GameObject*(const char*)>& mount) {
     unsigned fits = 0b11111111;
     for (const garage::PickableCar& car : garage::kPickableCars)
         if (carModel == car.carModel) fits = car.weapons;
     auto* keep = truck.addComponent<RandomGunsToyota_2013>();
     for (int i = 0; i < 8; ++i)
         if (fits >> i & 1u)
-            if (GameObject* gun = mount(garage::kHeavyWeapons[i].name)) keep->WeaponsCar.emplace_back(gun);
+            if (GameObject* gun = mount(garage::kHeavyWeapons[i].name)) {
+                gun->setActive(keep->WeaponsCar.empty());
+                keep->WeaponsCar.emplace_back(gun);
+            }
+    return *keep;
 }
 
 PaintApplier& addGaragePaint(GameObject& truck, std::vector<Ref<Renderer>> body) {

@@ -52,6 +52,7 @@ void buildGarageFinal(Scene& s);
 
 namespace kv {
 class PaintApplier;
+class RandomGunsToyota_2013;
 class Renderer;
 } // namespace kv
 
@@ -59,8 +60,9 @@ namespace kv::content {
 
 // The battle truck named `carModel` carries every heavy weapon its garage row offers: `mount`
 // builds the gun of that "HeavyGun" name on the truck and returns its object (null to skip it).
-// The truck keeps the one the garage stored (its owner's online) and removes the others.
-void fitGarageGuns(GameObject& truck, std::string_view carModel, const std::function<GameObject*(const char*)>& mount);
+// The truck keeps the one the garage stored (its owner's online) and removes the others; the
+// first gun mounted is the one shown until then (and kept when no weapon is stored).
+RandomGunsToyota_2013& fitGarageGuns(GameObject& truck, std::string_view carModel, const std::function<GameObject*(const char*)>& mount);
 // The battle vehicles registered without guns of their own get the named guns and a painted
 // body (call after they are registered).
 void fitGarageChoicesOnBattleVehicles();

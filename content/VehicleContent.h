@@ -5,7 +5,7 @@
 // interface pieces the seats and guns address).
 //
 // A truck's children, in order:
-//   0 "Body"            the visible body
+//   0 "Body"            the painted body, and its "Pennant" in the truck's own colour
 //   1 "Wheels"          FL, FR, RL, RR: wheel collider and alignment; each has a "Tyre" (mesh,
 //                       hit volume and its health, a view that follows the truck's owner)
 //   2 "Driver Seat"     volume with the driver's seat, its anchor "Driver Spot" (0) inside and
@@ -15,8 +15,9 @@
 //   5 "Inside Camera"   the cab camera with the listener (off)
 //   6 "Lights"          the head lights
 //   7 "Reset Volumes"   front, back, left, right
-//   8 "Gun Mount"       "Turret Ring" (traverse) / "Cradle" (elevation) / "Gun" (the mounted gun
-//                       chosen by "HeavyGun") with its grips and "Gun Camera"; the gunner's
+//   8 "Gun Mount"       "Turret Ring" (traverse) / "Cradle" (elevation) with "Gun Camera", the
+//                       guns the garage offers on this truck, each named by its "HeavyGun"
+//                       value (the fitting keeps the chosen one), and the grips; the gunner's
 //                       volume "Gun Seat" with "Gunner Spot" and "Gun Exit"
 //   9 "Water Hull"      the volume the water meets, tagged with the truck's water tag
 //   10 "Smoke"          shown when the truck is badly hit
@@ -39,8 +40,6 @@ namespace kv::content::vehicles {
 inline constexpr int kDriverSeatChild = 2;
 inline constexpr int kPassengerSeatChild = 3;
 inline constexpr int kGunMountChild = 8;
-// The mounted gun when "HeavyGun" names none.
-inline constexpr const char* kDefaultGun = "12.5";
 // The water volume's place on the first map (a pond beside the vehicles).
 inline constexpr Vec3 kWaterAt{120, 0, -60};
 

@@ -4,6 +4,7 @@
 #include "content/VehicleContent.h"
 
 #include <string>
+#include <vector>
 
 #include "battle/names.h"
 #include "combat/Health1.h"
@@ -15,6 +16,7 @@
 #include "combat/setactive_scopButton.h"
 #include "content/BattleContent.h"
 #include "content/Effects.h"
+#include "content/GarageContent.h"
 #include "content/Registration.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
@@ -30,12 +32,17 @@
 #include "engine/physics/WheelCollider.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
+#include "engine/render/Material.h"
+#include "engine/render/MeshRenderer.h"
 #include "engine/settings/Settings.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/ResetCarTrigger.h"
 #include "engine/vehicle/VehicleCamera.h"
 #include "engine/vehicle/VehicleDashboard.h"
 #include "engine/vehicle/VehicleWheel.h"
+#include "garage/ChangeColor.h"
+#include "garage/PaintApplier.h"
+#include "garage/RandomGuns.h"
 #include "vehicles/CarController1.h"
 #include "vehicles/Input_Car.h"
 #include "vehicles/Update_Player_car.h"
@@ -85,15 +92,6 @@ BoxCollider& volume(GameObject& o, const Vec3& size) {
     auto* box = o.addComponent<BoxCollider>(size);
     box->setTrigger(true);
     return *box;
-}
-
-// The gun "HeavyGun" names, else the default one.
-const Template* chosenGun() {
-    const std::string stored = Settings::getString(names::key::HeavyGun.name);
-    for (const char* g : names::heavyGun::all)
-        if (stored == g)
-            if (const Template* t = Templates::find(g)) return t;
-    return Templates::find(kDefaultGun);
 }
 
 struct Built {
@@ -147,6 +145,7 @@ struct Parts {
     std::vector<Ref<Transform>> lights;
     BoxCollider* cab = nullptr;
     CarController1* align = nullptr;
+    PaintApplier* paint = nullptr;
 };
 
 template <class Seat, class Tick>
@@ -181,8 +180,10 @@ void wireDriver(player_car& seat, const Parts& p) {
     seat.InsidCamera = p.insideCamera;
     seat.lights_Y_180_Facing = p.lights;
     seat.carcontroller = p.align;
-    // The paint and the window and horn controls belong to the garage and glass parts.
-    seat.haveCarSkin = false;
+    // Taking the wheel puts on the garage's paint.
+    seat.CarSkin = p.paint;
+    seat.haveCarSkin = p.paint != nullptr;
+    // The window and horn controls belong to the glass parts.
     seat.glassesMove = false;
 }
 
@@ -202,23 +203,28 @@ void gunMount(GameObject& root, const TruckDef& def, const Built& b, const Parts
     elevation->lookUpMin = -20;
     elevation->lookUpMax = 45;
     elevation->setEnabled(false);
-    GameObject& gun = child(cradle, "Gun");
-    Weapon* weapon = nullptr;
-    const Template* chosen = chosenGun();
-    if (chosen) {
-        chosen->build(gun);
-        weapon = gun.getComponent<Weapon>();
-    }
     GameObject& gunCamera = child(cradle, "Gun Camera", {0, 0.6f, -2.4f});
     gunCamera.addComponent<Camera>()->fieldOfView = 60;
     gunCamera.setActive(false);
-    if (weapon) {
-        weapon->OnTheCar = true;
-        weapon->WheelUpDown = 0.02f;
-        for (std::size_t i = 0; i < b.tyres.size() && i < weapon->wheels.size(); ++i) weapon->wheels[i] = b.tyres[i];
-        weapon->weaponCamera = &gunCamera;
-        gun.addComponent<setactive_scopButton>();
-    }
+    // Every gun the garage offers on this truck sits in the cradle; the fitting keeps the one
+    // its owner chose (online every copy keeps the owner's) and removes the rest.
+    std::vector<Weapon*> guns;
+    RandomGunsToyota_2013& fitting = fitGarageGuns(root, def.name, [&](const char* name) -> GameObject* {
+        const Template* t = Templates::find(name);
+        if (!t) return nullptr;
+        GameObject& gun = child(cradle, name);
+        t->build(gun);
+        if (auto* weapon = gun.getComponent<Weapon>()) {
+            weapon->OnTheCar = true;
+            weapon->WheelUpDown = 0.02f;
+            for (std::size_t i = 0; i < b.tyres.size() && i < weapon->wheels.size(); ++i)
+                weapon->wheels[i] = b.tyres[i];
+            weapon->weaponCamera = &gunCamera;
+            gun.addComponent<setactive_scopButton>();
+            guns.push_back(weapon);
+        }
+        return &gun;
+    });
 
     const float back = -def.length * 0.5f - 0.2f;
     car_weapon1& seat = seatVolume<car_weapon1, Update_Car_Weapon1>(
@@ -226,13 +232,23 @@ void gunMount(GameObject& root, const TruckDef& def, const Built& b, const Parts
         "Gun Exit", {0, -1.0f, -2.2f}, b, &car_weapon1::_Update_Car_Weapon1, &Update_Car_Weapon1::_car_weapon1);
     seat.Box = p.cab;
     seat.InsidCamera = &gunCamera;
-    if (weapon) seat.CarWeaponBehaviour.emplace_back(weapon);
+    for (Weapon* w : guns) seat.CarWeaponBehaviour.emplace_back(w);
     seat.CarWeaponBehaviour.emplace_back(traverse);
     seat.CarWeaponBehaviour.emplace_back(elevation);
     seat.CanSetHandsOnHeavyWeapons = true;
     seat.rightHandTarget = &child(cradle, "Grip R", {0.2f, 0, -0.6f}).transform();
     seat.leftHandTarget = &child(cradle, "Grip L", {-0.2f, 0, -0.6f}).transform();
-    seat._106Animationplayer = chosen && chosen->name == "106";
+    // The recoilless rifle is manned standing.
+    if (!fitting.WeaponsCar.empty()) seat._106Animationplayer = fitting.WeaponsCar.front()->name() == "106";
+    // The seat works the kept gun only.
+    fitting.onKept = [seatRef = Ref<car_weapon1>(&seat)](GameObject& kept) {
+        car_weapon1* s = seatRef.get();
+        if (!s) return;
+        s->_106Animationplayer = kept.name() == "106";
+        std::erase_if(s->CarWeaponBehaviour, [&kept](const Ref<Component>& c) {
+            return !c || (dynamic_cast<Weapon*>(c.get()) && &c->gameObject() != &kept);
+        });
+    };
 }
 
 void buildTruck(GameObject& root, const TruckDef& def) {
@@ -259,8 +275,21 @@ void buildTruck(GameObject& root, const TruckDef& def) {
     p.cab = cab.addComponent<BoxCollider>(Vec3{1.8f, 0.9f, 1.6f}, Vec3{0, 1.85f, 0.5f});
 
     // 0, 1
-    // The body shows as its boxes (the content's dressing draws what has no model).
-    child(root, "Body", {0, 1.2f, 0});
+    // The body shows the hull's box in the garage's paint.
+    GameObject& body = child(root, "Body", {0, 1.2f, 0});
+    auto* shell = root.addComponent<MeshRenderer>();
+    shell->primitive = PrimitiveType::Cube;
+    shell->size = {2.0f, 0.8f, def.length};
+    shell->center = {0, 1.0f, 0};
+    shell->setSharedMaterial(paintMaterial(1));
+    p.paint = &addGaragePaint(root, {shell});
+    // A pennant on the cab's aerial, in a colour of its own that every player of a room sees.
+    GameObject& pennant = child(body, "Pennant", {0.8f, 1.6f, 0.2f});
+    auto* cloth = pennant.addComponent<MeshRenderer>();
+    cloth->primitive = PrimitiveType::Cube;
+    cloth->size = {0.02f, 0.25f, 0.4f};
+    cloth->setSharedMaterial(Material::create("Pennant"));
+    pennant.addComponent<ChangeColor>()->colourView = root.getComponent<NetworkView>();
     wheels(root, def, b, *p.align);
     b.controller = root.addComponent<CarController>();
     b.controller->maxEngineTorque = def.torque;

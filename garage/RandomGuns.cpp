@@ -62,11 +62,17 @@ void RandomGunsToyota_2013::keep(const std::string& name) {
     for (auto& w : WeaponsCar)
         if (w && w->name() == name) named = true;
     if (!named) return;
+    GameObject* kept = nullptr;
     for (auto& w : WeaponsCar) {
         if (!w) continue;
-        if (w->name() == name) w->setActive(true);
-        else scene().destroy(w.get());
+        if (w->name() == name) {
+            w->setActive(true);
+            if (!kept) kept = w.get();
+        } else {
+            scene().destroy(w.get());
+        }
     }
+    if (kept && onKept) onKept(*kept);
 }
 
 } // namespace kv

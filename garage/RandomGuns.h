@@ -5,6 +5,7 @@
 // online: the owner decides and sends once (kept for later joiners), every copy applies the
 // owner's first message, so all clients show the owner's weapon.
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -37,6 +38,8 @@ public:
     Ref<NetworkView> pv;
     std::string Heavygun;
     bool stopDestroyingWeapons = false; // not read
+    // Told the weapon object kept, once the owner's choice is applied on this copy.
+    std::function<void(GameObject& kept)> onKept;
 
     // What the owner sends: 1 to 8 for the weapons of the "HeavyGun" list, kNoStoredWeapon
     // for no stored weapon (the first object is kept), 0 for a name the list lacks.
