@@ -8,6 +8,7 @@
 #include "app/Play.h"
 #include "battle/GameManager.h"
 #include "battle/names.h"
+#include "combat/Health.h"
 #include "content/GarageContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
@@ -137,14 +138,17 @@ private:
             vehicle_ = car->name();
             if (auto* guns = car->getComponentInChildren<RandomGunsToyota_2013>(true)) {
                 gun_.clear();
+                // The gun the truck shows (the others are removed, or hidden until the fitting decides).
                 for (const Ref<GameObject>& g : guns->WeaponsCar)
-                    if (g && !g->isDestroyed()) gun_ += (gun_.empty() ? "" : "+") + g->name();
+                    if (g && !g->isDestroyed() && g->activeSelf()) gun_ += (gun_.empty() ? "" : "+") + g->name();
             }
             if (auto* paint = car->getComponentInChildren<PaintApplier>(true)) painted_ = paint->applied() != 0;
         }
         std::string others;
         for (GameObject* o : w.scene().objects())
             if (auto* look = o->getComponent<Customization>(); look && !o->isDestroyed() && o->compareTag(names::tag::Player)) {
+                // A fallen soldier's body says nothing of how its player dressed it.
+                if (const Health* h = o->getComponent<Health>(); h && h->dead) continue;
                 std::string worn = "none";
                 for (std::size_t i = 0; i < look->characters_2items.size(); ++i)
                     if (look->characters_2items[i] && !look->characters_2items[i]->isDestroyed())
