@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "app/Options.h"
@@ -147,8 +148,10 @@ private:
         std::string others;
         for (GameObject* o : w.scene().objects())
             if (auto* look = o->getComponent<Customization>(); look && !o->isDestroyed() && o->compareTag(names::tag::Player)) {
-                // A fallen soldier's body says nothing of how its player dressed it.
+                // A soldier is read once it has been dressed (its first frames) and before it
+                // falls (a fallen body is stripped): the first reading after that is kept.
                 if (const Health* h = o->getComponent<Health>(); h && h->dead) continue;
+                if (++seenFrames_[o] < kDressedAfterFrames) continue;
                 std::string worn = "none";
                 for (std::size_t i = 0; i < look->characters_2items.size(); ++i)
                     if (look->characters_2items[i] && !look->characters_2items[i]->isDestroyed())
@@ -156,7 +159,9 @@ private:
                 // Offline there is no room to ask (and asking would make a room client).
                 const RoomClient* room = w.findSystem<RoomClient>();
                 const NetworkView* v = o->getComponent<NetworkView>();
-                if (!room || !room->inRoom() || !v || v->isMine()) headgear_ = worn;
+                if (!room || !room->inRoom() || !v || v->isMine()) {
+                    if (headgear_.empty()) headgear_ = worn;
+                }
                 else others += (others.empty() ? "" : ",") + worn;
             }
         if (!others.empty()) othersHeadgear_ = others;
@@ -166,6 +171,8 @@ private:
     std::size_t next_ = 0;
     float stepTime_ = 0;
     int adverts_ = 0;
+    static constexpr int kDressedAfterFrames = 3;
+    std::unordered_map<const GameObject*, int> seenFrames_;
     std::string vehicle_, gun_, headgear_, othersHeadgear_;
     bool painted_ = false;
     bool gaveUp_ = false;
