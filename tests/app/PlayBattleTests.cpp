@@ -136,16 +136,22 @@ TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {
     EXPECT_NE(one.trace, two.trace);
 }
 
+TEST(PlayBattle, AWoundedBotHealsAtAFirstAidDesk) {
+    TempFolder dir;
+    // With this seed the soldier is hurt early and a desk is within reach.
+    const Played p = play(dir, "60", "3");
+    ASSERT_EQ(p.status, 0);
+    EXPECT_GE(number(field(p.summary, "healed")), 20) << p.summary;
+}
+
 TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
     TempFolder dir;
-    // With this seed the enemies kill the soldier within the 150 seconds, though the bot, hurt
-    // before that, walks to a first-aid desk and heals there.
-    const Played p = play(dir, "150", "2");
+    // With this seed the enemies kill the soldier within the 150 seconds.
+    const Played p = play(dir, "150", "9");
     ASSERT_EQ(p.status, 0);
     EXPECT_EQ(field(p.summary, "deaths"), "1") << p.summary;
     EXPECT_EQ(field(p.summary, "battles"), "2") << p.summary;
     EXPECT_GE(number(field(p.summary, "damage taken")), 100) << p.summary;
-    EXPECT_GE(number(field(p.summary, "healed")), 20) << p.summary;
     EXPECT_EQ(field(p.summary, "battle ended"), "yes") << p.summary;
     const std::string& t = p.trace;
     EXPECT_EQ(count(t, R"("event":"death","target":"soldier")"), 1);
