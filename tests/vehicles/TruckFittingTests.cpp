@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "combat/Weapon.h"
-#include "combat/car_weapon1.h"
 #include "engine/core/BuildList.h"
 #include "engine/net/client/RoomClient.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "tests/support/LoopbackRoom.h"
 #include "tests/vehicles/VehicleFixture.h"
+#include "vehicles/car_weapon1.h"
 
 using namespace kv;
 using namespace kv::test;
