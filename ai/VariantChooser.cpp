@@ -24,8 +24,20 @@ void VariantChooser::choose(int draw) {
         return;
     }
     // Only the owner draws; the others wait for its message (or find it kept for them).
+    draw_ = draw;
+    drawn_ = true;
+    send();
+}
+
+void VariantChooser::update() {
+    if (!chosen_ && drawn_ && !sent_) send();
+}
+
+void VariantChooser::send() {
     NetworkView* v = view();
-    if (v->isMine() && !chosen_) v->rpc(names::net::SpawnRandomEnemy, RpcTarget::AllBuffered, {draw});
+    if (!v || !v->isMine() || chosen_ || sent_ || local()) return;
+    sent_ = true;
+    v->rpc(names::net::SpawnRandomEnemy, RpcTarget::AllBuffered, {draw_});
 }
 
 void VariantChooser::receive(int i) {

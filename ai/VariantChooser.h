@@ -4,7 +4,9 @@
 // sends "SpawnRandomEnemy" with the draw to all, kept by the server for players who join
 // later; every copy applies the owner's first message and nothing after it. An object created
 // locally (offline, outside a room, or without a networked identity) applies its draw at once
-// without sending.
+// without sending. A copy that becomes the owner before any draw reached it (a scene vehicle
+// whose master let it go, taken over by its driver; a master that left before deciding) sends
+// its own draw then.
 
 #include "engine/core/Component.h"
 
@@ -17,6 +19,7 @@ public:
     bool Offline = true;
 
     void awake() override;
+    void update() override;
 
     // Whether a variant has been applied on this copy.
     bool chosen() const { return chosen_; }
@@ -33,8 +36,12 @@ protected:
 
 private:
     NetworkView* view() const;
+    void send();
     bool local() const;
     bool chosen_ = false;
+    bool sent_ = false;
+    bool drawn_ = false; // a draw waits for this copy to own the object
+    int draw_ = 0;
     int variant_ = 0;
 };
 

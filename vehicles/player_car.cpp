@@ -131,8 +131,6 @@ void player_car::take() {
     seat::setListener(InsidCamera.get(), true);
     seat::turnLights(lights_Y_180_Facing, 0);
     seat::turnLights(lights_Y_0_Facing, 180);
-    if (haveCarSkin)
-        if (Component* skin = CarSkin.get()) sendMessage(skin->gameObject(), names::msg::applyCarSkin);
     seat::sendRender(Weapon_1.get(), names::msg::renderDeactive);
     seat::sendRender(Weapon_2.get(), names::msg::renderDeactive);
     for (const Ref<Component>& c : Disabld) seat::setEnabled(c.get(), true);
@@ -140,6 +138,9 @@ void player_car::take() {
     toInterface(names::msg::car);
     // The window panel (its slot at 3/10 under the interface) belongs to the glass controls.
     enterrr();
+    // Once seated: online the paint is this client's to say only while its soldier sits here.
+    if (haveCarSkin)
+        if (Component* skin = CarSkin.get()) sendMessage(skin->gameObject(), names::msg::applyCarSkin);
     InTheCar = true;
     PlayerFixedJoint = joint();
     if (!Ambluance) seat::setEnabled(carcontroller.get(), false);

@@ -53,6 +53,9 @@ TEST(GarageOnline, EachPlayerSeesTheOthersLook) {
     // Each screen shows the other's soldier as its owner dressed it, not as this store says.
     EXPECT_EQ(field(omarSays, "others headgear (\\S+)"), "7");
     EXPECT_EQ(field(dinaSays, "others headgear (\\S+)"), "none");
+    // Her truck wears her gun and paint once she takes its wheel.
+    EXPECT_EQ(field(dinaSays, " gun (\\S+)"), "ZPU-23");
+    EXPECT_EQ(field(dinaSays, " paint (\\d+ \\(on the vehicle\\))"), "5 (on the vehicle)");
 }
 
 } // namespace

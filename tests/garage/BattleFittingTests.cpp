@@ -237,6 +237,35 @@ TEST_F(FittingRoom, AForgedMessageChangesNothing) {
     EXPECT_TRUE(log.contains("ignored"));
 }
 
+// A battle keeps on each client the vehicle its player chose: a scene truck the master let go
+// is decided by whoever takes it over (its driver), with that player's stored weapon.
+TEST_F(FittingRoom, ASceneTruckNobodyDecidedIsDecidedByItsNewOwner) {
+    constexpr int kSceneTruckView = 700;
+    auto place = [&](int c) {
+        GameObject* t = nullptr;
+        room.with(c, [&] {
+            t = room.world(c).scene().instantiateWith(*Templates::find(kTruck), Vec3{}, Quat::identity(), nullptr,
+                                                      [&](GameObject& root) {
+                                                          root.getComponent<NetworkView>()->viewId = kSceneTruckView;
+                                                      });
+        });
+        return t;
+    };
+    Settings::setString("HeavyGun", "Kornet");
+    GameObject* mastersTruck = place(0);
+    GameObject* mine = place(1);
+    // The master's battle keeps another vehicle: its copy goes before it decides anything.
+    room.with(0, [&] { room.world(0).scene().destroy(mastersTruck); });
+    room.steps(10);
+    ASSERT_EQ(gunsKept(*mine).size(), names::heavyGun::all.size()) << "nothing decided yet";
+    // Client 1's driver sits down: the truck now acts for client 1's soldier.
+    room.with(1, [&] { room.client(1).instantiate(kSoldier, Vec3{5, 0, 0}, Quat::identity()); });
+    ASSERT_TRUE(room.stepUntil([&] { return copy(1, kSoldier) != nullptr; }));
+    room.with(1, [&] { mine->getComponent<NetworkView>()->ownerFollows = copy(1, kSoldier)->getComponent<NetworkView>(); });
+    room.steps(5);
+    EXPECT_EQ(gunsKept(*mine), std::vector<std::string>{"Kornet"});
+}
+
 TEST_F(FittingRoom, EveryClientSeesTheOwnersSoldierLook) {
     Settings::setString("Cap", "7");
     Settings::setString("SunG", "2");
