@@ -16,6 +16,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lobby/Menu.h"
 #include "lobby/MenuManager.h"
@@ -87,7 +88,9 @@ void buildMainMenu(Scene& s) {
     askPassword.setActive(false);
     nm.enterpasswordPanel = Ref<GameObject>(&askPassword);
     GameObject& friendsPanel = box(main, "Friends", {1160, 360}, {220, 400});
-    nm._FindFriendsInputField = Ref<InputField>(&textField(friendsPanel, "Friend Name", {110, 360}));
+    nm._FindFriendsInputField = Ref<InputField>(&textField(friendsPanel, "Friend Name", {110, 340}));
+    // Inside the panel: the field would otherwise run over the lobby's buttons beside it.
+    nm._FindFriendsInputField->gameObject().getComponent<RectTransform>()->setSizeDelta({200, 44});
     button(friendsPanel, "Add Friend", "Add", {110, 300}, &nm, "DoneButton");
     GameObject& friendList = box(friendsPanel, "Friend List", {110, 140}, {220, 260});
     nm._FriendContent = Ref<Transform>(&friendList.transform());

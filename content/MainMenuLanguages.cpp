@@ -114,8 +114,8 @@ constexpr SlotCaption kCaptions[] = {
     {6, "MainMenu", "Language Caption", {200, 30}, {160, 36}, 18},
     {7, "MainMenu", "Rooms Caption", {640, 525}, {420, 30}, 18},
     {13, "MainMenu", "Maps Caption", {960, 620}, {200, 30}, 18},
-    {20, "MainMenu", "Join Caption", {640, 205}, {320, 30}, 16},
-    {69, "MainMenu", "Name Caption", {640, 645}, {320, 30}, 16},
+    {20, "MainMenu", "Join Caption", {370, 160}, {200, 44}, 16},
+    {69, "MainMenu", "Name Caption", {370, 600}, {200, 44}, 16},
     {71, "MainMenu", "Other Settings Caption", {140, 250}, {200, 30}, 16},
     {52, "Room Password Panel", "Password Caption", {200, 175}, {380, 30}, 18},
     {14, "Room", "Room Name Caption", {640, 700}, {300, 24}, 14},
@@ -248,7 +248,10 @@ void addMainMenuLanguages(GameObject& ui) {
     lm.NoticeToggle = Ref<GameObject>(&dontShow);
     Button& ok = button(notice, "Notice Ok", "Ok", {370, 40}, &lm, "Notice");
     ok.gameObject().getComponent<RectTransform>()->setSizeDelta({100, 44});
-    lm.GameLanguage[79] = Ref<Text>(ok.gameObject().getComponentInChildren<Text>(true));
+    Text* okCaption = ok.gameObject().getComponentInChildren<Text>(true);
+    okCaption->gameObject().getComponent<RectTransform>()->setAnchoredPosition({50, 22});
+    okCaption->gameObject().getComponent<RectTransform>()->setSizeDelta({100, 44});
+    lm.GameLanguage[79] = Ref<Text>(okCaption);
     notice.setActive(false);
 
     // Slots of screens this menu does not have keep their texts out of sight.

@@ -22,12 +22,16 @@ display=":$(head -n1 "$numfile")"
 
 data="$(mktemp -d)"
 trap 'kill "$xvfb_pid" 2>/dev/null || true; rm -rf "$data" "$numfile"' EXIT
-shot() { # NAME SECONDS [options]
+shot() { # NAME SECONDS [options] (a later --size replaces 1280x720)
   local name="$1" at="$2"; shift 2
   rm -rf "$data"/*
   DISPLAY="$display" "$korvane" play --window --size 1280x720 --data-dir "$data" --quiet \
     --screenshot "docs/$name.png@$at" "$@" >/dev/null
   echo "docs/$name.png"
 }
-shot main-menu 1
+shot main-menu 2
 shot battle 5 --bot
+# The bot takes the truck's wheel, drives toward the enemy and mans its mounted gun by then.
+shot truck-gunner 36 --bot --size 960x540
+shot menu-arabic 2 --language Arabic --size 960x540
+shot menu-japanese 2 --language Japanese --size 960x540

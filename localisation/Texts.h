@@ -43,6 +43,9 @@ const TextTable& battleTexts();
 // The main menu's language panel: "button" (each language's own name), "notice".
 const TextTable& languagePanelTexts();
 
+// The garage's shop: "reward" and "rewardLoading", the advert button's labels.
+const TextTable& shopTexts();
+
 // Every table, for checks that walk them all.
 std::span<const TextTable* const> allTables();
 

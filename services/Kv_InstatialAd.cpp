@@ -11,7 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "garage/Character.h"
-#include "services/AdLabels.h"
+#include "localisation/Texts.h"
 
 namespace kv {
 
@@ -52,9 +52,9 @@ void Kv_InstatialAd::label(bool loading) {
     if (!BtnReward) return;
     Text* text = BtnReward->gameObject().getComponentInChildren<Text>(true);
     if (!text) return;
-    const std::string language = Settings::getString(names::key::Langauge.name);
-    for (const services::AdLabels& l : services::kAdLabels)
-        if (language == l.language) text->text = loading ? l.loading : l.ready;
+    // Any other stored value leaves the label as it is.
+    if (const auto language = texts::languageNamed(Settings::getString(names::key::Langauge.name)))
+        text->text = std::string(texts::shopTexts().text(loading ? "rewardLoading" : "reward", *language));
 }
 
 void Kv_InstatialAd::giveButtonBack() {

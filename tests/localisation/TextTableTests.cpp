@@ -152,6 +152,8 @@ const StoredArabic kStoredArabic[] = {
     {battleTexts, "start", "ﺀﺪﺑ"},
     {battleTexts, "ammo", "ﺓﺮﻴﺧﺫ"},
     {battleTexts, "camp", "ﺮﻜﺴﻌﻤﻟﺍ"},
+    {shopTexts, "reward", "$ 50 ﻰﻠﻋ ﻞﺼﺣﺃ"},
+    {shopTexts, "rewardLoading", "ﻥﻼﻋﻻﺍ ﺽﺮﻋ ﻱﺭﺎﺟ"},
 };
 
 TEST(ArabicShaping, TheLogicalRowsOfTheTablesShapeToTheStoredBytes) {

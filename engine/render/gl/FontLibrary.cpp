@@ -115,6 +115,12 @@ bool FontLibrary::addFont(const std::string& name, const std::string& path) {
     return true;
 }
 
+void FontLibrary::takeGlyphCounts(int& missing, int& fallback) {
+    missing = missingGlyphs_;
+    fallback = fallbackGlyphs_;
+    missingGlyphs_ = fallbackGlyphs_ = 0;
+}
+
 bool FontLibrary::takeDirty() {
     bool d = dirty_;
     dirty_ = false;
@@ -168,6 +174,8 @@ const FontLibrary::Glyph* FontLibrary::glyph(const std::vector<Face*>& chain, ch
             break;
         }
     }
+    lastMissing_ = !face;
+    lastFallback_ = face && face != chain.front();
     if (!face) {
         if (chain.empty()) return nullptr;
         face = chain.front(); // its missing-glyph box
@@ -218,6 +226,8 @@ void FontLibrary::layout(std::string_view utf8, const std::string& font, int pix
     if (defaults_.empty() && named_.empty()) return;
     const int size = std::clamp(pixelSize, 4, 256);
     auto chain = chainFor(font);
+    // The text's own font leads the chain when it has one.
+    const bool named = chain.size() > defaults_.size();
     std::vector<char32_t> cps = decode(utf8);
 
     struct Item {
@@ -237,6 +247,10 @@ void FontLibrary::layout(std::string_view utf8, const std::string& font, int pix
         }
         if (cp == '\r') continue;
         const Glyph* g = glyph(chain, cp, size);
+        if (cp != ' ') {
+            if (lastMissing_) ++missingGlyphs_;
+            else if (named && lastFallback_) ++fallbackGlyphs_;
+        }
         if (!g) continue;
         auto& line = lines.back();
         if (wrap && !line.empty() && widths.back() + g->advance > rect.width + 0.5f && cp != ' ') {

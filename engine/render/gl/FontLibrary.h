@@ -52,6 +52,9 @@ public:
     const std::vector<std::uint8_t>& atlas() const { return atlas_; }
     // True once after the atlas changed.
     bool takeDirty();
+    // Characters laid out since the last call that no face has (drawn as the missing-glyph
+    // box), and those a text's own font lacks and a default face drew; then starts again.
+    void takeGlyphCounts(int& missing, int& fallback);
 
 private:
     struct Face;
@@ -74,6 +77,8 @@ private:
     std::vector<std::uint8_t> atlas_;
     int shelfX_ = 1, shelfY_ = 1, shelfH_ = 0;
     bool dirty_ = true;
+    bool lastMissing_ = false, lastFallback_ = false;
+    int missingGlyphs_ = 0, fallbackGlyphs_ = 0;
 };
 
 // The font files the game draws with by default, in fallback order (those found on this machine).

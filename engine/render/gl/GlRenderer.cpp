@@ -963,6 +963,8 @@ void GlRenderer::setRenderTextureSize(const std::string& name, int width, int he
 void GlRenderer::render(int width, int height) {
     Impl& d = *impl_;
     d.stats = {};
+    int stale = 0;
+    d.fonts.takeGlyphCounts(stale, stale); // what was laid out outside a frame
     width = std::max(1, width);
     height = std::max(1, height);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -984,6 +986,7 @@ void GlRenderer::render(int width, int height) {
     for (Camera* c : cams)
         if (c->targetTexture.empty() && c->gameObject().activeInHierarchy()) d.drawCamera(*c, width, height, false);
     d.drawUi(width, height);
+    d.fonts.takeGlyphCounts(d.stats.missingGlyphs, d.stats.fallbackGlyphs);
 }
 
 std::vector<std::uint8_t> GlRenderer::readPixels(int width, int height) const {

@@ -28,6 +28,8 @@ struct RenderStats {
     int ribbons = 0;     // line segments and particle puffs
     int glyphs = 0;
     int uiQuads = 0;
+    int missingGlyphs = 0;  // characters of texts that no font has
+    int fallbackGlyphs = 0; // characters a text's own font lacks, drawn by a default face
 };
 
 class GlRenderer {

@@ -1,7 +1,8 @@
 // The game as drawn in a real window on a virtual X display: the menu's buttons where their
 // rectangles are, clicks and keys sent as the window system's own events, the battle's colours
 // where the camera projects the soldier and a vehicle, a resized window, texts of the nine
-// languages, masks and transparency groups.
+// languages, the Arabic menu mirrored and every language drawn in its own font, masks and
+// transparency groups.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -178,6 +179,50 @@ TEST_F(WindowTest, MainMenuDrawsItsButtonsAtTheirRectangles) {
     ASSERT_TRUE(window->saveScreenshot(file, error)) << error;
     EXPECT_GT(std::filesystem::file_size(file), 1000u);
     std::filesystem::remove(file);
+}
+
+TEST_F(WindowTest, TheArabicMenuIsMirroredAndEveryLanguageDrawsWithItsOwnGlyphs) {
+    openMenu();
+    const char* elements[] = {"Offline", "Start", "Online", "Garage", "Refresh", "Create Room"};
+    std::vector<Rect> before;
+    for (const char* name : elements) before.push_back(rectOf(name));
+
+    // A click on the Arabic button, as the window system sends it.
+    click(rectOf("Language Arabic").center());
+    frames(2);
+    EXPECT_EQ(Settings::getString("Langauge"), "Arabic");
+    const gl::RenderStats& stats = window->renderer().stats();
+    EXPECT_GT(stats.glyphs, 100);
+    EXPECT_EQ(stats.missingGlyphs, 0);
+    EXPECT_EQ(stats.fallbackGlyphs, 0) << "a text drew a character its own font lacks";
+    for (std::size_t i = 0; i < std::size(elements); ++i) {
+        SCOPED_TRACE(elements[i]);
+        const Rect r = rectOf(elements[i]);
+        // The same rectangle on the other side of the screen.
+        EXPECT_NEAR(r.center().x, 1280.0f - before[i].center().x, 0.5f);
+        EXPECT_NEAR(r.center().y, before[i].center().y, 0.5f);
+        EXPECT_NEAR(r.width, before[i].width, 0.5f);
+        // Drawn there: the button's colour inside and its caption's ink.
+        for (Vec2 inside : {Vec2{r.x + 3, r.y + 3}, Vec2{r.xMax() - 4, r.yMax() - 4}}) {
+            const Pixel p = at(inside.x, inside.y);
+            EXPECT_LT(p.b, 90);
+            EXPECT_LT(p.r, 50);
+        }
+        EXPECT_GT(ink(r), 30);
+    }
+    // The Arabic caption is what the table stores.
+    EXPECT_EQ(world->scene().find("Offline")->getComponentInChildren<Text>(true)->text, "ﻱﺩﺮﻓ ﺐﻌﻟ");
+
+    click(rectOf("Language Japanese").center());
+    frames(2);
+    EXPECT_EQ(Settings::getString("Langauge"), "Japanese");
+    EXPECT_EQ(stats.missingGlyphs, 0);
+    EXPECT_EQ(stats.fallbackGlyphs, 0);
+    for (std::size_t i = 0; i < std::size(elements); ++i) {
+        EXPECT_NEAR(rectOf(elements[i]).center().x, before[i].center().x, 0.5f) << elements[i];
+        EXPECT_GT(ink(before[i]), 30) << elements[i];
+    }
+    EXPECT_EQ(world->scene().find("Online")->getComponentInChildren<Text>(true)->text, "オンラインゲーム");
 }
 
 TEST_F(WindowTest, AClickOnStartStartsTheBattleAndAHeldKeyMovesTheSoldier) {
