@@ -104,7 +104,9 @@ TEST_F(MainMenuLanguages, TheBuildingsToggleReachesTheBattle) {
         openMenu();
         Toggle& toggle = *tw.scene().find("Buildings")->getComponent<Toggle>();
         EXPECT_FALSE(toggle.isOn()) << "buildings are off on a first run";
-        if (on) ASSERT_TRUE(toggle.click());
+        if (on) {
+            ASSERT_TRUE(toggle.click());
+        }
         EXPECT_EQ(Settings::getString("Bulidings"), on ? "true" : "False");
         ASSERT_TRUE(press("Offline"));
         ASSERT_TRUE(press("Start"));
