@@ -38,6 +38,9 @@ void buildSoldierLook(GameObject& parent, SoldierLook& look);
 Component& garageDoor(Scene& s);
 
 void buildGarageSelection(Scene& s);
+// The garage's tip under the tabs, in an English and an Arabic version with its picker's flip
+// and confirm buttons.
+void addGarageTip(GameObject& canvas);
 void buildGarageVehicles(Scene& s);
 void buildGarageGuns(Scene& s);
 void buildGarageFinal(Scene& s);

@@ -145,6 +145,7 @@ void buildGarageSelection(Scene& s) {
         b.onClick.addPersistentListener(menu, Name(tabCameras[i]));
     }
     button(ui, "Back To Menu", "Menu", {1180, 680}, doors, "OpenIndex", kMainMenuScene);
+    addGarageTip(ui);
 
     // The vehicle tab: the car picker's eight buttons, and the way to browse more vehicles.
     auto& picker = *vehicles.addComponent<CarPicker>();

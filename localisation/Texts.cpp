@@ -16,8 +16,8 @@ std::string_view TextTable::text(std::string_view key, Language language) const 
 }
 
 std::span<const TextTable* const> allTables() {
-    static const std::array<const TextTable*, 5> tables{&mainMenuTexts(), &settingsPanelTexts(), &battleTexts(),
-                                                        &languagePanelTexts(), &shopTexts()};
+    static const std::array<const TextTable*, 6> tables{&mainMenuTexts(),      &settingsPanelTexts(), &battleTexts(),
+                                                        &languagePanelTexts(), &shopTexts(),          &garageTexts()};
     return tables;
 }
 

@@ -46,6 +46,9 @@ const TextTable& languagePanelTexts();
 // The garage's shop: "reward" and "rewardLoading", the advert button's labels.
 const TextTable& shopTexts();
 
+// The garage: "tip", the hint under its tabs.
+const TextTable& garageTexts();
+
 // Every table, for checks that walk them all.
 std::span<const TextTable* const> allTables();
 

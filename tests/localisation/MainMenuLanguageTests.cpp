@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "content/Content.h"
+#include "content/GarageContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -114,6 +115,35 @@ TEST_F(MainMenuLanguages, TheBuildingsToggleReachesTheBattle) {
         ASSERT_EQ(tw.scene().buildIndex(), 2);
         EXPECT_EQ(tw.scene().find("Buildings") != nullptr, on);
     }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainMenuLanguages, TheGarageTipFlipsToArabicAndKeepsTheConfirmedVersion) {
+    auto open = [&] {
+        ASSERT_TRUE(tw.world().loadSceneNow(content::kGarageSelectionScene));
+        tw.frames(2);
+    };
+    auto shown = [&](const char* name) {
+        GameObject* o = tw.scene().find(name);
+        return o && o->activeInHierarchy();
+    };
+    open();
+    EXPECT_TRUE(shown("Tip English"));
+    EXPECT_FALSE(shown("Tip Arabic"));
+    ASSERT_TRUE(press("Tip To Arabic"));
+    EXPECT_TRUE(shown("Tip Arabic"));
+    EXPECT_FALSE(shown("Tip English"));
+    EXPECT_EQ(tw.scene().find("Tip Arabic")->getComponent<Text>()->text, texts::garageTexts().text("tip", Language::Arabic));
+    open();
+    EXPECT_TRUE(shown("Tip English")) << "a flip without Confirm is forgotten";
+    ASSERT_TRUE(press("Tip To Arabic"));
+    ASSERT_TRUE(press("Tip Confirm"));
+    EXPECT_EQ(Settings::getInt("UI_English_Arabic"), 1);
+    open();
+    EXPECT_TRUE(shown("Tip Arabic"));
 }
 
 } // namespace
