@@ -85,7 +85,8 @@ bool BotDriver::findParts(Scene& s) {
         truck_ = nullptr;
         // The battle keeps one of its trucks: the active one with a driver's seat.
         for (GameObject* o : s.findAllWithTag(names::tag::Car))
-            if (!o->transform().parent() && o->getComponentInChildren<player_car>(true)) {
+            // (not the ambulance, which carries no gun)
+            if (auto* seat = o->getComponentInChildren<player_car>(true); seat && !o->transform().parent() && !seat->Ambluance) {
                 truck_ = o;
                 wheel_ = o->getComponentInChildren<player_car>(true);
                 gunSeat_ = o->getComponentInChildren<car_weapon1>(true);

@@ -1,10 +1,11 @@
 // The bot's healing: hurt below a threshold, it walks to the nearest healing point it can reach
-// (a first-aid desk or an ambulance's bed), stands in its volume until its health is up again,
+// (a first-aid desk), stands in its volume until its health is up again,
 // then fights on. It counts the hit points the point gave it.
 #include <limits>
 
 #include "app/BotSoldier.h"
 #include "combat/HealingVolume.h"
+#include "combat/desk_health_helal.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -24,9 +25,9 @@ constexpr double kWalkAtMost = 40;
 GameObject* BotSoldier::nearestHealingPoint(Scene& s, const Vec3& from) const {
     GameObject* best = nullptr;
     float bestDistance = healWithin;
-    for (HealingVolume* v : s.findObjectsOfType<HealingVolume>()) {
+    // The desks: a soldier stands in front of one (an ambulance's beds lie inside the vehicle).
+    for (desk_health_helal* v : s.findObjectsOfType<desk_health_helal>()) {
         GameObject& o = v->gameObject();
-        // A volume that rides on a moving vehicle's bed is not a place to walk to.
         if (!o.activeInHierarchy() || o.isDestroyed() || !v->enabled()) continue;
         const float d = Vec3::distance(level(o.transform().position()), level(from));
         if (d < bestDistance) {

@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "engine/core/Vec3.h"
 
@@ -44,6 +45,9 @@ inline constexpr int kGunMountChild = 8;
 inline constexpr Vec3 kWaterAt{120, 0, -60};
 
 void registerVehicleTemplates();
+// Builds the truck of that "CarModel" name on `root` (the children above); without its gun the
+// "Gun Mount" stays empty. False for a name that is no truck.
+bool buildTruckModel(GameObject& root, std::string_view model, bool withGun = true);
 // The pieces of a battle map around the vehicles; `at` maps the first map's coordinates.
 void placeVehicleScenery(Scene& s, const std::function<Vec3(Vec3)>& at);
 // The interface pieces under the object tagged "UiControll": the scope button at 1/15 and the

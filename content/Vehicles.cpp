@@ -251,7 +251,7 @@ void gunMount(GameObject& root, const TruckDef& def, const Built& b, const Parts
     };
 }
 
-void buildTruck(GameObject& root, const TruckDef& def) {
+void buildTruck(GameObject& root, const TruckDef& def, bool withGun = true) {
     root.setTag(names::tag::Car);
     Built b{};
     b.body = root.addComponent<Rigidbody>();
@@ -343,8 +343,9 @@ void buildTruck(GameObject& root, const TruckDef& def) {
         volume(r, resetSpots[i].size);
         sides[i] = r.addComponent<ResetCarTrigger>();
     }
-    // 8
-    gunMount(root, def, b, p);
+    // 8 (an empty mount on a truck that carries no gun)
+    if (withGun) gunMount(root, def, b, p);
+    else child(root, "Gun Mount", {0, 1.6f, -def.length * 0.25f});
     // 9
     GameObject& hull = child(root, "Water Hull", {0, 0.9f, 0});
     hull.setTag(def.waterTag);
@@ -367,6 +368,15 @@ void buildTruck(GameObject& root, const TruckDef& def) {
 }
 
 } // namespace
+
+bool buildTruckModel(GameObject& root, std::string_view model, bool withGun) {
+    for (const TruckDef& def : kTrucks)
+        if (model == def.name) {
+            buildTruck(root, def, withGun);
+            return true;
+        }
+    return false;
+}
 
 void registerVehicleTemplates() {
     for (const TruckDef& def : kTrucks) Templates::add(def.name, [&def](GameObject& root) { buildTruck(root, def); });

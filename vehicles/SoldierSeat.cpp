@@ -36,6 +36,9 @@ GameObject* SoldierSeat::localSoldier(Collider& other) {
     return s && pickup::controlledHere(*s) ? s : nullptr;
 }
 
+const char* SoldierSeat::takenMessage() const { return kSeatTaken; }
+const char* SoldierSeat::leftMessage() const { return kSeatLeft; }
+
 bool SoldierSeat::controlledHere(const GameObject& soldier) const { return pickup::controlledHere(soldier); }
 
 void SoldierSeat::toInterface(const char* message) {
@@ -97,7 +100,7 @@ bool SoldierSeat::sit(GameObject& soldier, bool halveCapsule) {
     follow(soldierView);
     NetworkView* seatView = getComponent<NetworkView>();
     if (seatView && soldierView && RoomClient::of(world()).inRoom())
-        seatView->rpc(kSeatTaken, RpcTarget::Others, {Value(soldierView->viewId)});
+        seatView->rpc(Name(takenMessage()), RpcTarget::Others, {Value(soldierView->viewId)});
     return true;
 }
 
@@ -125,7 +128,7 @@ void SoldierSeat::stand(GameObject* exitPoint) {
     NetworkView* seatView = getComponent<NetworkView>();
     NetworkView* soldierView = soldier->getComponent<NetworkView>();
     if (seatView && soldierView && RoomClient::of(world()).inRoom())
-        seatView->rpc(kSeatLeft, RpcTarget::Others, {Value(soldierView->viewId)});
+        seatView->rpc(Name(leftMessage()), RpcTarget::Others, {Value(soldierView->viewId)});
 }
 
 void SoldierSeat::finishLeaving() {
@@ -155,7 +158,7 @@ GameObject* SoldierSeat::soldierOfView(int viewId, const char* op) {
 }
 
 void SoldierSeat::seatTaken(int soldierView) {
-    GameObject* soldier = soldierOfView(soldierView, kSeatTaken);
+    GameObject* soldier = soldierOfView(soldierView, takenMessage());
     if (!soldier || controlledHere(*soldier)) return;
     if (occupied()) {
         if (seated_.get() == soldier) return;
@@ -168,7 +171,7 @@ void SoldierSeat::seatTaken(int soldierView) {
 }
 
 void SoldierSeat::seatLeft(int soldierView) {
-    GameObject* soldier = soldierOfView(soldierView, kSeatLeft);
+    GameObject* soldier = soldierOfView(soldierView, leftMessage());
     if (!soldier || soldier != seated_.get() || controlledHere(*soldier)) return;
     detachCopy(*soldier);
     copyLeft();
@@ -191,9 +194,11 @@ void SoldierSeat::attachCopy(GameObject& soldier) {
         joint_->setConnectedBody(body);
     }
     follow(soldier.getComponent<NetworkView>());
+    copyAttached(soldier);
 }
 
 void SoldierSeat::detachCopy(GameObject& soldier) {
+    copyDetaching(soldier);
     soldier.transform().setParent(nullptr, true);
     if (auto* rb = soldier.getComponent<Rigidbody>()) rb->setKinematic(copyWasKinematic_);
     if (auto* sync = soldier.getComponent<RigidbodySync>()) sync->setEnabled(copySyncWasOn_);

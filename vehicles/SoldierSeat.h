@@ -92,6 +92,13 @@ protected:
     bool controlledHere(const GameObject& soldier) const;
     // Sends a named message to the object tagged "UiControll", when there is one.
     static void toInterface(const char* message);
+    // The network messages that announce the seat ("seatTaken" / "seatLeft" unless a seat
+    // speaks its own), and what a client does to its copy of another player's soldier when it
+    // arrives or leaves (after the attach, before the detach).
+    virtual const char* takenMessage() const;
+    virtual const char* leftMessage() const;
+    virtual void copyAttached(GameObject&) {}
+    virtual void copyDetaching(GameObject&) {}
 
     Ref<GameObject> soldier_; // the one inside the volume (this client's own)
 
