@@ -89,7 +89,8 @@ TEST(Stretcher, RoundTripWithWhatTheSoldierCarriesAndTheInjuryItEnds) {
         // Wounded and crawling when it arrives (at 20 or less it would let go of its weapon).
         w.user().currentHealth = 25;
         w.tw.frames(2);
-        w.user().inju_Down = true;
+        w.user().inju = w.user().inju_Down = true;
+        w.anim().setBool(names::anim::inju, true);
         w.anim().setBool(names::anim::injuDown, true);
         const float height = w.capsule().height();
         const Vec3 centre = w.capsule().center();
