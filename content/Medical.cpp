@@ -1,4 +1,4 @@
-// First-aid desks (a table and, in front of it, the volume that heals the soldier standing in
+// First-aid desks (a table and, beside it, the volume that heals the soldier standing in
 // it) and the ambulance with its stretcher and bed.
 #include "content/MedicalContent.h"
 
@@ -31,12 +31,13 @@ namespace {
 
 void buildDesk(GameObject& root) {
     Scene& s = root.scene();
+    // The table stands beside the place: the soldier walks in from any side.
     GameObject& desk = s.createObject("Desk", &root.transform());
-    desk.transform().setLocalPosition({0, 0.45f, 0});
-    desk.addComponent<BoxCollider>(Vec3{1.6f, 0.9f, 0.8f});
-    // The volume the soldier stands in, in front of the table; rounds pass through it.
+    desk.transform().setLocalPosition({-1.5f, 0.45f, 0});
+    desk.addComponent<BoxCollider>(Vec3{0.8f, 0.9f, 1.6f});
+    // The volume the soldier stands in; rounds pass through it.
     GameObject& volume = s.createObject("Healing Volume", &root.transform());
-    volume.transform().setLocalPosition({0, 1.0f, 1.3f});
+    volume.transform().setLocalPosition({0, 1.0f, 0});
     volume.setLayer(Layers::IgnoreRaycast);
     volume.addComponent<BoxCollider>(Vec3{1.8f, 2.0f, 1.6f})->setTrigger(true);
     volume.addComponent<desk_health_helal>();

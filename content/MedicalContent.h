@@ -14,7 +14,7 @@ class Scene;
 namespace kv::content::medical {
 
 inline constexpr const char* kFirstAidDesk = "First Aid Desk";
-// A desk's children: 0 "Desk" (the solid table), 1 "Healing Volume" (in front of it).
+// A desk's children: 0 "Desk" (the solid table), 1 "Healing Volume" (beside it, at the origin).
 inline constexpr int kDeskVolumeChild = 1;
 
 // The ambulance: a truck without a gun (its driver's seat marked as the ambulance's) and, after
@@ -34,9 +34,10 @@ inline constexpr int kBedChild = 14;
 // The first map's ambulance, beside the soldiers' spawn, and its scene views.
 inline constexpr Vec3 kAmbulanceAt{-24, 0, -6};
 inline constexpr int kFirstAmbulanceView = 650;
-// Where the first map keeps its desks: beside the soldiers' spawn (away from the crates), and
-// in the lee of the buildings, between the middle one and its neighbour.
-inline constexpr Vec3 kDesksAt[] = {{18, 0, -8}, {20, 0, 74}};
+// Where the first map keeps its desks: beside the soldiers' spawn (away from the crates), on the
+// near side of the buildings (beyond the parked vehicles) and on their far side, between the
+// middle one and its neighbour.
+inline constexpr Vec3 kDesksAt[] = {{18, 0, -8}, {20, 0, 42}, {20, 0, 74}};
 
 void registerMedicalTemplates();
 // The healing points of a battle map; `at` maps the first map's coordinates.

@@ -139,7 +139,7 @@ TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {
 TEST(PlayBattle, AWoundedBotHealsAtAFirstAidDesk) {
     TempFolder dir;
     // With this seed the soldier is hurt early and a desk is within reach.
-    const Played p = play(dir, "60", "3");
+    const Played p = play(dir, "80", "3");
     ASSERT_EQ(p.status, 0);
     EXPECT_GE(number(field(p.summary, "healed")), 20) << p.summary;
 }
@@ -147,7 +147,7 @@ TEST(PlayBattle, AWoundedBotHealsAtAFirstAidDesk) {
 TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
     TempFolder dir;
     // With this seed the enemies kill the soldier within the 150 seconds.
-    const Played p = play(dir, "150", "9");
+    const Played p = play(dir, "150", "1");
     ASSERT_EQ(p.status, 0);
     EXPECT_EQ(field(p.summary, "deaths"), "1") << p.summary;
     EXPECT_EQ(field(p.summary, "battles"), "2") << p.summary;

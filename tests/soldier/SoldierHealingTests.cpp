@@ -22,13 +22,13 @@ void placePoint(Scene& s, bool desk) {
         return;
     }
     GameObject& bed = s.createObject("Bed");
-    bed.transform().setPosition(kPointAt + Vec3{0, 1.0f, 1.3f});
+    bed.transform().setPosition(kPointAt + Vec3{0, 1.0f, 0});
     bed.setLayer(Layers::IgnoreRaycast);
     bed.addComponent<BoxCollider>(Vec3{1.8f, 2.0f, 1.6f})->setTrigger(true);
     bed.addComponent<Srair_health_helal>();
 }
 
-Vec3 inside() { return kPointAt + Vec3{0, 0.05f, 1.3f}; }
+Vec3 inside() { return kPointAt + Vec3{0, 0.05f, 0}; }
 
 void moveTo(SoldierField& f, GameObject& soldier, const Vec3& at) {
     soldier.getComponent<Rigidbody>()->setVelocity(Vec3{});
