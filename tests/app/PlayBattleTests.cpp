@@ -81,13 +81,13 @@ TEST(PlayBattle, TheBotWinsTheSameBattleEveryTimeForTheSameSeed) {
     TempFolder a, b;
     ASSERT_FALSE(a.path().empty());
     ASSERT_FALSE(b.path().empty());
-    const Played first = play(a, "60", "4");
-    const Played second = play(b, "60", "4");
+    const Played first = play(a, "60", "5");
+    const Played second = play(b, "60", "5");
     ASSERT_EQ(first.status, 0);
     ASSERT_EQ(second.status, 0);
     ASSERT_FALSE(first.summary.empty());
     EXPECT_EQ(withoutClock(first.summary), withoutClock(second.summary));
-    EXPECT_TRUE(first.trace == second.trace) << "the traces of two runs with seed 4 differ";
+    EXPECT_TRUE(first.trace == second.trace) << "the traces of two runs with seed 5 differ";
 
     // The bot armed itself, fired, hit and killed, and the battle's own counter says so too.
     const int kills = number(field(first.summary, "kills"));
