@@ -531,8 +531,8 @@ Attack replayAmplification() {
         Attacker& filler = *x.peers[0];
         Attacker& looper = *x.peers[1];
         if (n++ == 20) {
-            filler.send(c2s::Hello{"filler", "", ""});
-            looper.send(c2s::Hello{"looper", "", ""});
+            filler.send(c2s::Hello{"filler", "", "", 0});
+            looper.send(c2s::Hello{"looper", "", "", 0});
             filler.send(c2s::CreateRoom{"Heavy", RoomOptions{}, std::nullopt});
         }
         if (n < 30) return;
@@ -555,8 +555,8 @@ Attack slowReaderAndFlooder() {
         Attacker& flooder = *x.peers[0];
         Attacker& reader = *x.peers[1];
         if (n++ == 20) {
-            flooder.send(c2s::Hello{"flooder", "", ""});
-            reader.send(c2s::Hello{"reader", "", ""});
+            flooder.send(c2s::Hello{"flooder", "", "", 0});
+            reader.send(c2s::Hello{"reader", "", "", 0});
             flooder.send(c2s::CreateRoom{"Loud", RoomOptions{}, std::nullopt});
         }
         if (n == 60) reader.send(c2s::JoinRoom{"Loud", ""});
@@ -583,7 +583,7 @@ Attack passwordGuessing() {
     };
     a.step = [n = 0](Attack& x) mutable {
         if (n++ == 20)
-            for (auto& p : x.peers) p->send(c2s::Hello{"guesser", "", ""});
+            for (auto& p : x.peers) p->send(c2s::Hello{"guesser", "", "", 0});
         if (n < 30) return;
         for (auto& p : x.peers)
             for (int i = 0; i < 10; ++i) p->send(c2s::JoinRoom{"room-0", "guess" + std::to_string(n * 10 + i)});

@@ -11,12 +11,12 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_
       -DKORVANE_FUZZ=ON -DKORVANE_TESTS=OFF -DKORVANE_BENCH=OFF >/dev/null
 cmake --build "$build" --target fuzz_all -j8
 
-# Seed packets: one well-formed request of a few kinds (version 2, type byte, fields).
+# Seed packets: one well-formed request of a few kinds (version 3, type byte, fields).
 packets="$build/corpus/packets"
 mkdir -p "$packets" "$build/corpus/filter" "$build/corpus/server" "$build/artifacts"
-printf '\x02\x01\x03abc\x00\x00' > "$packets/hello"
-printf '\x02\x10\xd2\x0f\x04Fire\x00\x02\x03\x08\x05\x02hi' > "$packets/message"
-printf '\x02\x08\x06Desert\x08\x01\x01\x01\x02\x02C0\x03\x04\x01\x02C0\x00\x00\x00' > "$packets/create"
+printf '\x03\x01\x03abc\x00\x00\x00' > "$packets/hello"
+printf '\x03\x10\xd2\x0f\x04Fire\x00\x02\x03\x08\x05\x02hi' > "$packets/message"
+printf '\x03\x08\x06Desert\x08\x01\x01\x01\x02\x02C0\x03\x04\x01\x02C0\x00\x00\x00' > "$packets/create"
 cp "$root"/fuzz/seeds/filter/* "$build/corpus/filter/"
 printf '\x00\x08\x08\x06Desert\x08\x01\x01\x00\x00\x00\x00\x01\x07\x10\xd2\x0f\x01x\x03\x00' > "$build/corpus/server/create-and-send"
 

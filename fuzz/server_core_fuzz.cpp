@@ -28,7 +28,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     constexpr kv::net::PeerId Peers = 4;
     double now = 0;
     std::vector<std::uint8_t> hello;
-    kv::net::encode(kv::net::ClientMessage(kv::net::c2s::Hello{"p", "u"}), hello);
+    kv::net::encode(kv::net::ClientMessage(kv::net::c2s::Hello{"p", "u", "", 0}), hello);
     for (kv::net::PeerId p = 1; p <= Peers; ++p) {
         core.peerConnected(p, now);
         core.receive(p, hello, kv::net::Channel::Reliable, now);

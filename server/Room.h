@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -14,6 +15,13 @@
 #include "server/PasswordHash.h"
 
 namespace kv::server {
+
+// An encoded packet, shared by the room's cache and every peer that may need it sent again.
+using Packet = std::shared_ptr<const std::vector<std::uint8_t>>;
+
+inline Packet packetOf(std::span<const std::uint8_t> bytes) {
+    return std::make_shared<const std::vector<std::uint8_t>>(bytes.begin(), bytes.end());
+}
 
 struct RoomMember {
     net::PeerId peer = 0;
@@ -27,7 +35,7 @@ struct CachedItem {
     enum class Kind : std::uint8_t { Creation, Message, SceneRemoval } kind = Kind::Message;
     std::int32_t owner = 0;              // the creator, or the sender of a message
     std::vector<std::int32_t> viewIds;   // a creation's views; a message's one view
-    std::vector<std::uint8_t> packet;    // what a joiner is sent, encoded once
+    Packet packet;                       // what a joiner is sent, encoded once
     std::uint64_t seq = 0;               // the room's count of cached items when it came: a replay's place
 };
 
@@ -51,7 +59,7 @@ struct Room {
 
     std::size_t cacheBytes() const {
         std::size_t n = 0;
-        for (const CachedItem& c : cache) n += c.packet.size();
+        for (const CachedItem& c : cache) n += c.packet->size();
         return n;
     }
     bool full() const { return maxPlayers > 0 && static_cast<std::int32_t>(members.size()) >= maxPlayers; }

@@ -45,7 +45,9 @@ bool ServerCore::allowJoin(Peer& p, std::uint8_t request) {
 }
 
 std::size_t ServerCore::owed(const Peer& p) const {
-    return (p.hold == Peer::Hold::Away ? 0 : sink_.queuedBytes(p.id)) + p.heldBytes;
+    // What went out and is not acknowledged covers what the transport still queues.
+    const std::size_t queued = p.hold == Peer::Hold::Away ? 0 : sink_.queuedBytes(p.id);
+    return std::max(queued, p.unackedBytes) + p.heldBytes;
 }
 
 void ServerCore::checkPeer(Peer& p) {
@@ -75,8 +77,8 @@ void ServerCore::pumpReplay(Peer& p) {
     std::size_t queued = sink_.queuedBytes(p.id);
     for (; it != r.cache.end() && it->seq <= p.replayLast; ++it) {
         if (queued >= window) return;  // the rest at a later tick, as the link takes it
-        sink_.send(std::span<const PeerId>(&p.id, 1), it->packet, Channel::Reliable);
-        queued += it->packet.size();
+        deliver(p, it->packet, true);
+        queued += it->packet->size();
         p.replayNext = it->seq + 1;
     }
     sendNow(p, s2c::ReplayDone{});
@@ -87,8 +89,7 @@ void ServerCore::releaseHold(Peer& p) {
     if (p.hold == Peer::Hold::None) return;
     p.hold = Peer::Hold::None;
     --holding_;
-    for (const std::vector<std::uint8_t>& packet : p.held)
-        sink_.send(std::span<const PeerId>(&p.id, 1), packet, Channel::Reliable);
+    for (const Packet& packet : p.held) deliver(p, packet, false);
     p.held.clear();
     p.heldBytes = 0;
 }
@@ -127,7 +128,7 @@ void ServerCore::endAway(Peer& p, const std::string& why) {
     peers_.erase(p.id);
 }
 
-bool ServerCore::resume(Peer& p, const std::string& token) {
+bool ServerCore::resume(Peer& p, const std::string& token, std::uint32_t received) {
     auto found = byToken_.find(token);
     if (found == byToken_.end() || p.room) return false;
     auto it = peers_.find(found->second);
@@ -152,6 +153,8 @@ bool ServerCore::resume(Peer& p, const std::string& token) {
     byToken_[p.resumeToken] = p.id;
     p.held = std::move(away.held);
     p.heldBytes = away.heldBytes;
+    std::deque<Peer::Sent> inFlight = std::move(away.unacked);
+    const std::uint32_t took = away.receivedReliable;
     p.hold = Peer::Hold::Away;  // counted in holding_ already, as the away peer was
     for (RoomMember& m : r.members)
         if (m.actor == p.actor) {
@@ -167,9 +170,15 @@ bool ServerCore::resume(Peer& p, const std::string& token) {
     j.masterActor = r.master;
     j.resumeToken = p.resumeToken;
     j.resumed = true;
+    j.received = took;
     sendNow(p, j);
+    // First what the dropped link had in flight (sent, never taken by the client), then what
+    // came while the player was away: in the order it was sent, each once.
+    std::size_t again = 0;
+    for (const Peer::Sent& s : inFlight)
+        if (s.seq > received) deliver(p, s.packet, s.cached), ++again;
     logLine(who(p) + " resumed its place in room " + quoted(r.name) + " as actor " + std::to_string(p.actor) + " (" +
-            std::to_string(p.held.size()) + " messages missed)");
+            std::to_string(again) + " messages sent again, " + std::to_string(p.held.size()) + " missed)");
     releaseHold(p);
     passMasterIfAway(r);
     return true;

@@ -54,25 +54,69 @@ std::uint32_t ServerCore::serverTimeMs() const {
     return static_cast<std::uint32_t>(static_cast<std::uint64_t>(std::max(0.0, t) * 1000.0));
 }
 
-void ServerCore::out(std::span<const PeerId> to, std::span<const std::uint8_t> packet, Channel ch) {
+void ServerCore::out(std::span<const PeerId> to, std::span<const std::uint8_t> packet, Channel ch, const Packet* cached) {
     if (to.empty()) return;
-    if (holding_ == 0) {
+    if (ch != Channel::Reliable && holding_ == 0) {
         sink_.send(to, packet, ch);
         return;
     }
     std::vector<PeerId>& now = scratchOut_;
     now.clear();
+    Packet shared = cached ? *cached : Packet();
     for (PeerId id : to) {
         auto it = peers_.find(id);
-        if (it == peers_.end() || it->second.hold == Peer::Hold::None) now.push_back(id);
-        else if (ch == Channel::Reliable) hold(it->second, packet);
+        if (it == peers_.end()) continue;
+        Peer& p = it->second;
+        if (p.hold != Peer::Hold::None) {
+            if (ch == Channel::Reliable) hold(p, packet, shared);
+            continue;
+        }
+        now.push_back(id);
+        if (ch == Channel::Reliable) track(p, packet, shared, cached != nullptr);
     }
     if (!now.empty()) sink_.send(now, packet, ch);
 }
 
-void ServerCore::hold(Peer& p, std::span<const std::uint8_t> packet) {
-    p.held.emplace_back(packet.begin(), packet.end());
+void ServerCore::hold(Peer& p, std::span<const std::uint8_t> packet, Packet& shared) {
+    if (!shared) shared = packetOf(packet);
+    p.held.push_back(shared);
     p.heldBytes += packet.size();
+}
+
+void ServerCore::track(Peer& p, std::span<const std::uint8_t> packet, Packet& shared, bool cached) {
+    ++p.sentReliable;
+    if (!p.room) return;  // only a room place is ever resumed
+    if (!shared) shared = packetOf(packet);
+    p.unacked.push_back({p.sentReliable, shared, cached});
+    if (!cached) p.unackedBytes += packet.size();
+}
+
+void ServerCore::deliver(Peer& p, const Packet& packet, bool cached) {
+    sink_.send(std::span<const PeerId>(&p.id, 1), *packet, Channel::Reliable);
+    Packet shared = packet;
+    track(p, *packet, shared, cached);
+}
+
+void ServerCore::acknowledged(Peer& p, std::uint32_t received) {
+    if (received > p.sentReliable) return;  // not a count this link ever reached
+    while (!p.unacked.empty() && p.unacked.front().seq <= received) {
+        if (!p.unacked.front().cached) p.unackedBytes -= p.unacked.front().packet->size();
+        p.unacked.pop_front();
+    }
+}
+
+void ServerCore::sendAck(Peer& p) {
+    // Only a room member's client keeps what it sent for a resume. Acknowledgements go
+    // unreliably and past any hold: a lost one is superseded by the next, and one a second
+    // goes out even when nothing new came, so a lost last one does not keep the client's copies.
+    constexpr double Interval = 0.1, Repeat = 1.0;
+    if (!p.room || !p.hello || p.closing || p.hold == Peer::Hold::Away || p.receivedReliable == 0) return;
+    const double since = now_ - p.ackSentAt;
+    if (!(p.receivedReliable != p.ackedToPeer && since >= Interval) && since < Repeat) return;
+    if (!encode(ServerMessage(s2c::Ack{p.receivedReliable}), scratchNow_)) return;
+    sink_.send(std::span<const PeerId>(&p.id, 1), scratchNow_, Channel::Stream);
+    p.ackedToPeer = p.receivedReliable;
+    p.ackSentAt = now_;
 }
 
 void ServerCore::sendNow(Peer& p, const ServerMessage& m) {
@@ -82,6 +126,8 @@ void ServerCore::sendNow(Peer& p, const ServerMessage& m) {
         return;
     }
     sink_.send(std::span<const PeerId>(&p.id, 1), scratchNow_, Channel::Reliable);
+    Packet shared;
+    track(p, scratchNow_, shared, false);
 }
 
 void ServerCore::send(PeerId to, const ServerMessage& m, Channel ch) {
@@ -93,8 +139,8 @@ void ServerCore::send(PeerId to, const ServerMessage& m, Channel ch) {
     out(std::span<const PeerId>(&to, 1), scratch_, ch);
 }
 
-void ServerCore::sendRaw(const std::vector<PeerId>& to, const std::vector<std::uint8_t>& packet, Channel ch) {
-    out(to, packet, ch);
+void ServerCore::sendCached(const std::vector<PeerId>& to, const Packet& packet) {
+    out(to, *packet, Channel::Reliable, &packet);
 }
 
 void ServerCore::sendTo(const std::vector<PeerId>& to, const ServerMessage& m, Channel ch) {
@@ -182,8 +228,12 @@ void ServerCore::tick(double now) {
         auto it = peers_.find(id);
         if (it == peers_.end() || it->second.closing) continue;
         Peer& p = it->second;
-        if (p.hold != Peer::Hold::Away && now - p.lastHeard > config_.sessionTimeout) drop(p, "timeout");
-        else checkPeer(p);
+        if (p.hold != Peer::Hold::Away && now - p.lastHeard > config_.sessionTimeout) {
+            drop(p, "timeout");
+            continue;
+        }
+        checkPeer(p);
+        if (auto again = peers_.find(id); again != peers_.end()) sendAck(again->second);
     }
     if (now - lastAddressSweep_ > 10.0) {
         lastAddressSweep_ = now;
@@ -260,11 +310,13 @@ void ServerCore::on(Peer& p, const c2s::Hello& m) {
     p.userId = m.userId;
     send(p.id, s2c::Welcome{serverTimeMs(), static_cast<std::uint32_t>(config_.sessionTimeout * 1000.0)});
     logLine(who(p) + " said hello");
-    if (!m.resumeToken.empty() && !resume(p, m.resumeToken))
+    if (!m.resumeToken.empty() && !resume(p, m.resumeToken, m.received))
         fail<c2s::Hello>(p, ErrorCode::NotFound, "the room place to resume is gone");
 }
 
 void ServerCore::on(Peer&, const c2s::KeepAlive&) {}
+
+void ServerCore::on(Peer& p, const c2s::Ack& m) { acknowledged(p, m.received); }
 
 void ServerCore::on(Peer& p, const c2s::SetNickname& m) {
     if (!isPlainText(m.nickname, limits::MaxNickname))
@@ -317,13 +369,15 @@ void ServerCore::on(Peer& p, const c2s::Ping& m) {
 
 // ---- dispatch -------------------------------------------------------------------------------
 
-void ServerCore::receive(PeerId peer, std::span<const std::uint8_t> packet, Channel, double now) {
+void ServerCore::receive(PeerId peer, std::span<const std::uint8_t> packet, Channel channel, double now) {
     now_ = now;
     if (!start_) start_ = now;
     auto it = peers_.find(peer);
     if (it == peers_.end() || it->second.closing) return;
     Peer& p = it->second;
     p.lastHeard = now;
+    // Counted before anything may drop it: the client counts what it sent, not what we read.
+    if (channel == Channel::Reliable) ++p.receivedReliable;
     if (!p.messages.take(now) || !p.bytes.take(now, static_cast<double>(packet.size()))) {
         // Over its rate: the packet goes unread. One line a minute says so.
         if (now - p.rateLoggedAt >= 60.0) {

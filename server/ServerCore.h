@@ -62,8 +62,21 @@ private:
         // Reliable traffic that may not go out yet: while a joiner's replay runs (it follows
         // the replay) or while the link is down (it is what the player missed).
         enum class Hold : std::uint8_t { None, Replay, Away } hold = Hold::None;
-        std::deque<std::vector<std::uint8_t>> held;
+        std::deque<Packet> held;
         std::size_t heldBytes = 0;
+        // Reliable packets on this link, each way (both ends count the same packets), and those
+        // sent to a room member that its client has not acknowledged yet: a resume on a new
+        // link sends them again, so what the dropped link had in flight is not lost.
+        struct Sent {
+            std::uint32_t seq = 0;
+            Packet packet;
+            bool cached = false;  // the room's cache holds it anyway
+        };
+        std::uint32_t sentReliable = 0, receivedReliable = 0;
+        std::deque<Sent> unacked;
+        std::size_t unackedBytes = 0;  // of the unacknowledged packets the cache does not hold
+        std::uint32_t ackedToPeer = 0;
+        double ackSentAt = -1e9;
         std::uint64_t replayNext = 0, replayLast = 0;  // cache sequence numbers still to send
         double awayUntil = 0;
         double overBudgetSince = -1;
@@ -103,16 +116,22 @@ private:
     void on(Peer& p, const net::c2s::Instantiate& m);
     void on(Peer& p, const net::c2s::Destroy& m);
     void on(Peer& p, const net::c2s::Stream& m);
+    void on(Peer& p, const net::c2s::Ack& m);
 
     // Every packet to peers goes out here: peers in a hold get theirs kept (streams are
-    // dropped for them: the next one supersedes it).
-    void out(std::span<const net::PeerId> to, std::span<const std::uint8_t> packet, net::Channel ch);
-    void hold(Peer& p, std::span<const std::uint8_t> packet);
+    // dropped for them: the next one supersedes it). `cached`: the room's cache holds the packet.
+    void out(std::span<const net::PeerId> to, std::span<const std::uint8_t> packet, net::Channel ch,
+             const Packet* cached = nullptr);
+    void hold(Peer& p, std::span<const std::uint8_t> packet, Packet& shared);
     // Past any hold: the replay itself and what was held behind it.
     void sendNow(Peer& p, const net::ServerMessage& m);
+    void deliver(Peer& p, const Packet& packet, bool cached);
+    // Counts a reliable packet that went out to `p`; a room member's is kept until acknowledged.
+    void track(Peer& p, std::span<const std::uint8_t> packet, Packet& shared, bool cached);
+    void acknowledged(Peer& p, std::uint32_t received);
+    void sendAck(Peer& p);
     void send(net::PeerId to, const net::ServerMessage& m, net::Channel ch = net::Channel::Reliable);
-    void sendRaw(const std::vector<net::PeerId>& to, const std::vector<std::uint8_t>& packet,
-                 net::Channel ch = net::Channel::Reliable);
+    void sendCached(const std::vector<net::PeerId>& to, const Packet& packet);
     void sendTo(const std::vector<net::PeerId>& to, const net::ServerMessage& m, net::Channel ch = net::Channel::Reliable);
     // What the server holds for `p`: undelivered bytes in the transport plus its held traffic.
     std::size_t owed(const Peer& p) const;
@@ -132,7 +151,8 @@ private:
     // A dropped link of a player in a room: its place is kept (actor, objects, what it misses).
     void goAway(Peer& p);
     void endAway(Peer& p, const std::string& why);  // erases p
-    bool resume(Peer& p, const std::string& token);
+    // `received`: the reliable packets the client took from the dropped link.
+    bool resume(Peer& p, const std::string& token, std::uint32_t received);
     static std::string issueToken();
     void passMasterIfAway(Room& r);
     // Spends a join attempt of `p` and its address; refuses `request` with "too many attempts".

@@ -104,6 +104,8 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
     p.actor = 0;
     byToken_.erase(p.resumeToken);
     p.resumeToken.clear();
+    p.unacked.clear();  // no place is left to resume
+    p.unackedBytes = 0;
     if (p.hold == Peer::Hold::Replay) {
         // What was held behind the replay belongs to the room just left.
         p.hold = Peer::Hold::None;

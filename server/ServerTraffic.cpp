@@ -79,8 +79,9 @@ void ServerCore::on(Peer& p, const c2s::SendMessage& m) {
     }
     if (buffered && !cacheFits(r, scratch_.size()))
         return fail<M>(p, ErrorCode::Full, "the room keeps no more buffered messages");
-    if (buffered) r.keep({CachedItem::Kind::Message, p.actor, {m.viewId}, scratch_});
-    ServerCore::out(to, scratch_, Channel::Reliable);
+    if (!buffered) return ServerCore::out(to, scratch_, Channel::Reliable);
+    r.keep({CachedItem::Kind::Message, p.actor, {m.viewId}, packetOf(scratch_)});
+    ServerCore::out(to, scratch_, Channel::Reliable, &r.cache.back().packet);
 }
 
 void ServerCore::on(Peer& p, const c2s::Instantiate& m) {
@@ -112,8 +113,8 @@ void ServerCore::on(Peer& p, const c2s::Instantiate& m) {
     if (!encode(ServerMessage(std::move(out)), scratch_, &err)) return fail<M>(p, ErrorCode::BadRequest, err);
     if (!cacheFits(r, scratch_.size())) return fail<M>(p, ErrorCode::Full, "the room keeps no more created objects");
     for (std::int32_t v : m.viewIds) r.viewOwners[v] = p.actor;
-    r.keep({CachedItem::Kind::Creation, p.actor, m.viewIds, scratch_});
-    sendRaw(roomPeers(r, p.id), r.cache.back().packet);
+    r.keep({CachedItem::Kind::Creation, p.actor, m.viewIds, packetOf(scratch_)});
+    sendCached(roomPeers(r, p.id), r.cache.back().packet);
 }
 
 void ServerCore::on(Peer& p, const c2s::Destroy& m) {
@@ -143,8 +144,8 @@ void ServerCore::on(Peer& p, const c2s::Destroy& m) {
             return fail<M>(p, ErrorCode::BadRequest, err);
         if (!cacheFits(r, scratch_.size()))
             return fail<M>(p, ErrorCode::Full, "the room keeps no more removals");
-        r.keep({CachedItem::Kind::SceneRemoval, p.actor, {m.viewId}, scratch_});
-        sendRaw(roomPeers(r, p.id), r.cache.back().packet);
+        r.keep({CachedItem::Kind::SceneRemoval, p.actor, {m.viewId}, packetOf(scratch_)});
+        sendCached(roomPeers(r, p.id), r.cache.back().packet);
         return;
     }
     fail<M>(p, ErrorCode::NotFound, "no created object has view id " + std::to_string(m.viewId));

@@ -78,9 +78,13 @@ PeerId LoopbackHub::peerOf(const Transport& t) {
     return lt ? lt->peer() : 0;
 }
 
-void LoopbackHub::loseLink(PeerId peer) {
+void LoopbackHub::loseLink(PeerId peer, bool inFlightLost) {
     auto it = s_->links.find(peer);
     if (it == s_->links.end() || it->second->closed) return;
+    if (inFlightLost) {
+        std::erase_if(it->second->inbox, [](const TransportEvent& e) { return e.kind == TransportEvent::Kind::Received; });
+        std::erase_if(s_->queue, [&](const Shared::Item& i) { return i.peer == peer && i.kind == Shared::Item::Kind::Packet; });
+    }
     it->second->closed = true;
     it->second->inbox.push_back({TransportEvent::Kind::Disconnected, {}, Channel::Reliable, "connection lost"});
     s_->queue.push_back({Shared::Item::Kind::LinkLost, peer, {}, Channel::Reliable});

@@ -35,8 +35,9 @@ public:
     // The peer id a transport made by this hub got when it connected (0 before).
     static PeerId peerOf(const Transport& t);
     // Cuts a link as a dead network would: its client sees "connection lost", the server a lost
-    // link (no goodbye). The client's transport can connect again.
-    void loseLink(PeerId peer);
+    // link (no goodbye). The client's transport can connect again. inFlightLost: what was on
+    // its way, both ways, dies with the link (the client's unread packets, its unpumped ones).
+    void loseLink(PeerId peer, bool inFlightLost = false);
 
     // PacketSink, called by the server.
     void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) override;

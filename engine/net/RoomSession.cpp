@@ -72,6 +72,11 @@ void RoomSession::disconnect() {
 }
 
 void RoomSession::startReconnecting() {
+    // What the dead link carried stays as it was when it died: the resume settles it.
+    droppedReceived_ = receivedReliable_;
+    droppedUnacked_ = std::move(unacked_);
+    unacked_.clear();
+    unackedBytes_ = 0;
     reconnecting_ = true;
     attempting_ = false;
     reconnectUntil_ = now() + reconnectGrace_;
@@ -86,6 +91,7 @@ void RoomSession::giveUpReconnecting(const std::string& cause) {
     attempting_ = false;
     pendingOut_.clear();
     pendingBytes_ = 0;
+    droppedUnacked_.clear();
     resetState();
     emit(ev::Disconnected{cause});
 }
@@ -104,7 +110,22 @@ void RoomSession::service() {
         }
     }
     if (state_ == State::Connected && now() - lastSent_ > sessionTimeout_ / 3.0) sendMsg(c2s::KeepAlive{});
+    sendAck();
     transport_->flush();
+}
+
+void RoomSession::sendAck() {
+    // As the server does: unreliable, at most ten a second while packets come, and one a
+    // second anyway so that a lost last one does not leave the server holding copies.
+    constexpr double Interval = 0.1, Repeat = 1.0;
+    if (!connected() || reconnecting_ || !room_ || receivedReliable_ == 0) return;
+    const double since = now() - ackSentAt_;
+    if (!(receivedReliable_ != ackedToServer_ && since >= Interval) && since < Repeat) return;
+    std::vector<std::uint8_t> packet;
+    if (!encode(ClientMessage(c2s::Ack{receivedReliable_}), packet)) return;
+    transport_->send(packet, Channel::Stream);
+    ackedToServer_ = receivedReliable_;
+    ackSentAt_ = now();
 }
 
 std::size_t RoomSession::poll(std::vector<SessionEvent>& out) {
@@ -121,6 +142,8 @@ std::vector<SessionEvent> RoomSession::poll() {
 }
 
 void RoomSession::resetState() {
+    unacked_.clear();
+    unackedBytes_ = 0;
     state_ = State::Disconnected;
     helloSent_ = false;
     lobby_.reset();
@@ -135,9 +158,16 @@ void RoomSession::resetState() {
 void RoomSession::handleTransport(TransportEvent& e) {
     switch (e.kind) {
     case TransportEvent::Kind::Connected:
+        // A new link: both ends count its packets from zero.
+        sentReliable_ = receivedReliable_ = ackedToServer_ = 0;
+        ackSentAt_ = -1e9;
+        unacked_.clear();
+        unackedBytes_ = 0;
         if (state_ == State::Connecting && !helloSent_) {
             helloSent_ = true;
-            sendMsg(c2s::Hello{nickname_, userId_, reconnecting_ ? resumeToken_ : std::string()});
+            c2s::Hello hello{nickname_, userId_, {}, 0};
+            if (reconnecting_) hello.resumeToken = resumeToken_, hello.received = droppedReceived_;
+            sendMsg(hello);
         }
         return;
     case TransportEvent::Kind::Disconnected: {
@@ -159,6 +189,7 @@ void RoomSession::handleTransport(TransportEvent& e) {
     }
     case TransportEvent::Kind::Received: {
         if (state_ == State::Disconnected) return;
+        if (e.channel == Channel::Reliable) ++receivedReliable_;
         ServerMessage m;
         std::string err;
         if (!decode(e.data, m, &err)) {
@@ -190,9 +221,24 @@ bool RoomSession::sendMsg(const ClientMessage& m, Channel ch) {
         pendingBytes_ += scratch_.size();
         return true;
     }
-    transport_->send(scratch_, ch);
-    lastSent_ = now();
+    transmit(scratch_, ch);
     return true;
+}
+
+void RoomSession::transmit(const std::vector<std::uint8_t>& packet, Channel ch) {
+    transport_->send(packet, ch);
+    lastSent_ = now();
+    if (ch != Channel::Reliable) return;
+    ++sentReliable_;
+    if (!room_) return;  // only a room place is ever resumed
+    unacked_.push_back({sentReliable_, packet});
+    unackedBytes_ += packet.size();
+    // A server that stops acknowledging must not make us hoard: the oldest copies go first.
+    constexpr std::size_t MaxUnackedBytes = 1024 * 1024;
+    while (unackedBytes_ > MaxUnackedBytes && unacked_.size() > 1) {
+        unackedBytes_ -= unacked_.front().packet.size();
+        unacked_.pop_front();
+    }
 }
 
 // ---- server messages --------------------------------------------------------------------------
@@ -237,6 +283,13 @@ void RoomSession::handle(const ServerMessage& msg) {
             s.roomList_.clear();
             s.emit(ev::LeftLobby{});
         }
+        void operator()(const s2c::Ack& m) {
+            if (m.received > s.sentReliable_) return;  // not a count this link ever reached
+            while (!s.unacked_.empty() && s.unacked_.front().seq <= m.received) {
+                s.unackedBytes_ -= s.unacked_.front().packet.size();
+                s.unacked_.pop_front();
+            }
+        }
         void operator()(const s2c::AppStats& m) {
             s.stats_ = ev::AppStats{m.peersOnline, m.rooms, m.playersInRooms};
             s.emit(s.stats_);
@@ -263,7 +316,12 @@ void RoomSession::handle(const ServerMessage& msg) {
                 s.reconnecting_ = false;
                 s.resumeToken_ = m.resumeToken;
                 s.room_->masterActor = m.masterActor;
-                for (const std::vector<std::uint8_t>& packet : s.pendingOut_) s.transport_->send(packet, Channel::Reliable);
+                // What the dropped link had in flight (the server never took it), then what was
+                // asked while the link was down, in order.
+                for (const Sent& sent : s.droppedUnacked_)
+                    if (sent.seq > m.received) s.transmit(sent.packet, Channel::Reliable);
+                s.droppedUnacked_.clear();
+                for (const std::vector<std::uint8_t>& packet : s.pendingOut_) s.transmit(packet, Channel::Reliable);
                 s.pendingOut_.clear();
                 s.pendingBytes_ = 0;
                 Log::info("room session: back in room '" + printable(s.room_->name) + "' as actor " +
@@ -291,6 +349,8 @@ void RoomSession::handle(const ServerMessage& msg) {
             s.joining_.reset();
         }
         void operator()(const s2c::LeftRoom&) {
+            s.unacked_.clear();
+            s.unackedBytes_ = 0;
             s.room_.reset();
             s.resumeToken_.clear();
             s.viewOwners_.clear();

@@ -122,6 +122,10 @@ public:
 
 private:
     bool sendMsg(const ClientMessage& m, Channel ch = Channel::Reliable);
+    // Hands a packet to the transport and counts it; a reliable one sent from inside a room is
+    // kept until the server acknowledges it.
+    void transmit(const std::vector<std::uint8_t>& packet, Channel ch);
+    void sendAck();
     void startReconnecting();
     void giveUpReconnecting(const std::string& cause);
     void handle(const ServerMessage& m);
@@ -142,6 +146,19 @@ private:
     double reconnectUntil_ = 0, nextAttempt_ = 0;
     std::deque<std::vector<std::uint8_t>> pendingOut_;  // reliable requests made while reconnecting
     std::size_t pendingBytes_ = 0;
+    // Reliable packets on the current link, each way (the server counts the same ones), and
+    // those sent from inside a room that the server has not acknowledged yet.
+    struct Sent {
+        std::uint32_t seq = 0;
+        std::vector<std::uint8_t> packet;
+    };
+    std::uint32_t sentReliable_ = 0, receivedReliable_ = 0, ackedToServer_ = 0;
+    double ackSentAt_ = -1e9;
+    std::deque<Sent> unacked_;
+    std::size_t unackedBytes_ = 0;
+    // The dropped link's, for the resume: what we took from it and what we sent on it unacknowledged.
+    std::uint32_t droppedReceived_ = 0;
+    std::deque<Sent> droppedUnacked_;
     State state_ = State::Disconnected;
     bool helloSent_ = false;
     std::string nickname_, userId_;

@@ -163,8 +163,8 @@ TEST_F(HostileTest, JoinReplayAmplification) {
     RawPeer& filler = attacker(attackerAddress(0));
     RawPeer& looper = attacker(attackerAddress(1), 1);  // reads at one byte a second
     ASSERT_TRUE(serviceUntil([&] { return filler.up && looper.up; }, 5));
-    filler.send(packetOf(c2s::Hello{"filler", "", ""}));
-    looper.send(packetOf(c2s::Hello{"looper", "", ""}));
+    filler.send(packetOf(c2s::Hello{"filler", "", "", 0}));
+    looper.send(packetOf(c2s::Hello{"looper", "", "", 0}));
     filler.send(packetOf(c2s::CreateRoom{"Heavy", RoomOptions{}, std::nullopt}));
     ArgList big;
     for (int i = 0; i < 8; ++i) big.push_back(Arg(std::string(500, 'x')));
@@ -187,8 +187,8 @@ TEST_F(HostileTest, SlowReaderBesideAFlooder) {
     RawPeer& flooder = attacker(attackerAddress(0));
     RawPeer& reader = attacker(attackerAddress(1), 1);
     ASSERT_TRUE(serviceUntil([&] { return flooder.up && reader.up; }, 5));
-    flooder.send(packetOf(c2s::Hello{"flooder", "", ""}));
-    reader.send(packetOf(c2s::Hello{"reader", "", ""}));
+    flooder.send(packetOf(c2s::Hello{"flooder", "", "", 0}));
+    reader.send(packetOf(c2s::Hello{"reader", "", "", 0}));
     flooder.send(packetOf(c2s::CreateRoom{"Loud", RoomOptions{}, std::nullopt}));
     flooder.flush();
     serviceUntil([] { return false; }, 0.2);
@@ -270,7 +270,7 @@ TEST_F(HostileTest, PasswordGuessing) {
             if (!g->up) return false;
         return true;
     }, 5));
-    for (RawPeer* g : guessers) g->send(packetOf(c2s::Hello{"guesser", "", ""}));
+    for (RawPeer* g : guessers) g->send(packetOf(c2s::Hello{"guesser", "", "", 0}));
     int n = 0;
     Outcome o = measure([&] {
         owner.service();

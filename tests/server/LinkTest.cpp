@@ -49,10 +49,10 @@ protected:
     std::vector<NetClient*> clients;
 };
 
-// Switched off for now: at 10% loss the 3 s link timeout sometimes fires, the client resumes its
-// place, and what was in flight on the dropped link is not sent again over UDP (the replay of
-// missed messages is proven on the loopback only). Switch it back on once a resume replays them.
-TEST_F(LinkTest, DISABLED_OverALossyLinkEveryMessageArrivesOnceInOrderAndStreamsKeepTheLatest) {
+// Halfway through, the link goes dead for longer than the 3 s link timeout (and at 10% loss the
+// timeout may fire on its own as well): the client resumes its place and both ends send again
+// what the dropped link had in flight, so every message still arrives once.
+TEST_F(LinkTest, OverALossyLinkEveryMessageArrivesOnceInOrderAndStreamsKeepTheLatest) {
     UdpProxy proxy(static_cast<std::uint16_t>(server.port), {0.10, 100, 50, 0.05});
     ASSERT_NE(proxy.port(), 0);
     NetClient a, b;
@@ -66,6 +66,7 @@ TEST_F(LinkTest, DISABLED_OverALossyLinkEveryMessageArrivesOnceInOrderAndStreams
         a.session.sendMessage(1, "Post", Target::Others, {Arg(i)});
         b.session.sendMessage(1, "Post", Target::Others, {Arg(i)});
         a.session.writeStream(crate[0], {static_cast<std::uint8_t>(i)});
+        if (i == 75) proxy.blackout(6.0);  // with messages on their way both ways
         run([] { return false; }, 0.005);
     }
     // The last stream value is repeated, as a game's owner would at its send rate.
@@ -82,6 +83,8 @@ TEST_F(LinkTest, DISABLED_OverALossyLinkEveryMessageArrivesOnceInOrderAndStreams
     EXPECT_EQ(numbers(b), expected) << "reliable messages through the bad link: once each, in order";
     EXPECT_EQ(numbers(a), expected) << "and the other way";
     EXPECT_GT(proxy.dropped(), 0u) << "the link did lose datagrams";
+    EXPECT_GE(b.count<ev::Resumed>(), 1) << "the dead link was noticed and the place taken up again";
+    EXPECT_EQ(b.count<ev::Disconnected>(), 0);
     EXPECT_EQ(a.count<ev::PlayerLeft>(), 0);
 }
 

@@ -730,6 +730,92 @@ TEST(RoomService, AnAwayPlayerNotBackWithinTheGraceLeaves) {
     EXPECT_EQ(a.last<ev::Destroyed>()->viewId, crate.front());
 }
 
+std::vector<int> numbersIn(const LoopClient& c) {
+    std::vector<int> out;
+    for (const auto& m : c.all<ev::MessageReceived>())
+        if (!m.args.empty())
+            if (auto* v = std::get_if<std::int32_t>(&m.args[0].storage())) out.push_back(*v);
+    return out;
+}
+
+// A link that dies with packets on their way both ways: the resumed place gets what the server
+// had sent and the client never took, and the server what the client had sent and it never
+// took, each once and in order, before what came while the link was down.
+TEST(RoomService, AResumeSendsAgainWhatTheDroppedLinkHadInFlightBothWays) {
+    SessionLoop net;
+    auto& a = net.client("a");
+    auto& b = net.client("b");
+    net.create(a, "Flight");
+    net.join(b, "Flight");
+    for (int i : {1, 2}) a->sendMessage(1, "Post", Target::Others, {Arg(i)});
+    b->sendMessage(1, "Post", Target::Others, {Arg(10)});
+    net.settle();
+    net.now += 0.5;
+    net.tick();  // acknowledgements both ways
+
+    for (int i : {3, 4}) a->sendMessage(1, "Post", Target::Others, {Arg(i)});
+    net.hub.pump(net.now);  // the server relays them towards b, which never reads them
+    for (int i : {11, 12}) b->sendMessage(1, "Post", Target::Others, {Arg(i)});  // never pumped
+    net.hub.loseLink(LoopbackHub::peerOf(*b->transport()), true);
+    net.settle();
+    ASSERT_EQ(b.count<ev::Resumed>(), 1);
+    a->sendMessage(1, "Post", Target::Others, {Arg(5)});
+    net.settle();
+
+    EXPECT_EQ(numbersIn(b), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(numbersIn(a), (std::vector<int>{10, 11, 12}));
+    EXPECT_EQ(a.count<ev::PlayerLeft>(), 0);
+
+    // And a second drop after the resume: the new link's traffic is settled the same way.
+    for (int i : {6, 7}) a->sendMessage(1, "Post", Target::Others, {Arg(i)});
+    net.hub.pump(net.now);
+    b->sendMessage(1, "Post", Target::Others, {Arg(13)});
+    net.hub.loseLink(LoopbackHub::peerOf(*b->transport()), true);
+    net.settle();
+    EXPECT_EQ(b.count<ev::Resumed>(), 2);
+    EXPECT_EQ(numbersIn(b), (std::vector<int>{1, 2, 3, 4, 5, 6, 7}));
+    EXPECT_EQ(numbersIn(a), (std::vector<int>{10, 11, 12, 13}));
+}
+
+// What a member has taken is forgotten as its acknowledgements come: a steady stream larger
+// than the outgoing budget does not count against a client that keeps up, while one that never
+// acknowledges passes the budget and is dropped as too slow.
+TEST(RoomService, AcknowledgedTrafficLeavesTheOutgoingBudget) {
+    server::ServerConfig config;
+    config.peerQueueBytes = 16 * 1024;
+    config.peerBytesPerSecond = 1e7;
+    SessionLoop net(config);
+    auto& a = net.client("a");
+    auto& b = net.client("b");
+    net.create(a, "Steady");
+    net.join(b, "Steady");
+    const ArgList chunk{Arg(std::string(500, 'x')), Arg(std::string(500, 'y'))};
+    for (int second = 0; second < 10; ++second) {
+        for (int i = 0; i < 10; ++i) a->sendMessage(1, "Chunk", Target::Others, chunk);  // 10 KB
+        net.settle();
+        net.now += 0.5;
+        net.tick();
+    }
+    EXPECT_EQ(b.count<ev::MessageReceived>(), 100) << "100 KB went through a 16 KB budget";
+    EXPECT_EQ(b.count<ev::Disconnected>(), 0);
+
+    // A member that stops taking anything, acknowledgements included (its client is no longer
+    // serviced).
+    auto& mute = net.client("mute");
+    net.join(mute, "Steady");
+    std::unique_ptr<LoopClient> stopped = std::move(net.clients.back());
+    net.clients.pop_back();
+    LogCapture log;
+    for (int second = 0; second < 6 && !log.contains("too slow"); ++second) {
+        for (int i = 0; i < 10; ++i) a->sendMessage(1, "Chunk", Target::Others, chunk);
+        net.settle();
+        net.now += 0.5;
+        net.tick();
+    }
+    EXPECT_TRUE(log.contains("('mute'): too slow")) << "never acknowledged";
+    EXPECT_EQ(b.count<ev::Disconnected>(), 0);
+}
+
 // Flooding, guessing and silence cost the server a bounded amount: over-rate packets go
 // unread, joins and wrong passwords answer "too many attempts", a silent connection is closed.
 TEST(RoomService, FloodsGuessesAndSilentConnectionsAreThrottled) {

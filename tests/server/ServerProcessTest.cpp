@@ -216,7 +216,7 @@ TEST_F(ServerProcessTest, BadPacketsLeaveTheServerAndOtherRoomsUnharmed) {
 
     // Attackers: one peer per kind of bad packet, each after a proper hello.
     std::vector<std::uint8_t> hello, valid;
-    ASSERT_TRUE(encode(ClientMessage(c2s::Hello{"attacker", "", ""}), hello));
+    ASSERT_TRUE(encode(ClientMessage(c2s::Hello{"attacker", "", "", 0}), hello));
     ASSERT_TRUE(encode(ClientMessage(c2s::CreateRoom{"Loud", RoomOptions{}, std::nullopt}), valid));
     std::mt19937 rng(7);
     std::vector<std::uint8_t> garbage(200);

@@ -11,12 +11,12 @@ namespace {
 constexpr const char* ClientNames[] = {
     "Hello", "KeepAlive", "SetNickname", "SetUserId", "JoinLobby", "LeaveLobby", "GetRoomList", "CreateRoom",
     "JoinRoom", "JoinOrCreate", "JoinRandom", "LeaveRoom", "SetRoomProps", "SetPlayerProps", "SetRoomFlags",
-    "SendMessage", "Instantiate", "Destroy", "Stream", "LoadScene", "FindFriends", "Kick", "Ping"};
+    "SendMessage", "Instantiate", "Destroy", "Stream", "LoadScene", "FindFriends", "Kick", "Ping", "Ack"};
 constexpr const char* ServerNames[] = {
     "Welcome", "Disconnect", "RequestFailed", "JoinedLobby", "LeftLobby", "RoomList", "CreatedRoom",
     "JoinedRoom", "ReplayDone", "LeftRoom", "PlayerEntered", "PlayerLeft", "MasterSwitched",
     "RoomPropsChanged", "PlayerPropsChanged", "NicknameChanged", "RoomFlagsChanged", "Message",
-    "Instantiated", "Destroyed", "StreamData", "SceneLoad", "FriendsList", "Pong", "AppStats"};
+    "Instantiated", "Destroyed", "StreamData", "SceneLoad", "FriendsList", "Pong", "AppStats", "Ack"};
 static_assert(std::size(ClientNames) == std::variant_size_v<ClientMessage>);
 static_assert(std::size(ServerNames) == std::variant_size_v<ServerMessage>);
 static_assert(ServerTypeBase > ClientTypeBase + std::variant_size_v<ClientMessage>);

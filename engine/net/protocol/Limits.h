@@ -9,7 +9,7 @@
 namespace kv::net::limits {
 
 // First byte of every packet. A peer speaking another version is refused.
-constexpr std::uint8_t ProtocolVersion = 2;
+constexpr std::uint8_t ProtocolVersion = 3;
 
 constexpr std::size_t MaxPacketBytes = 256 * 1024;
 

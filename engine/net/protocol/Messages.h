@@ -99,8 +99,12 @@ struct Hello {
     std::string nickname, userId;
     // Non-empty: the token of a room place this client held before its link dropped.
     std::string resumeToken;
+    // With a token: how many reliable packets the client took from the server on that link
+    // (what came after them is sent again).
+    std::uint32_t received = 0;
     template <class IO> void io(IO& io) {
         io.text(nickname, limits::MaxNickname), io.text(userId, limits::MaxUserId), io.text(resumeToken, limits::MaxResumeToken);
+        io.u32(received);
     }
 };
 struct KeepAlive {
@@ -217,6 +221,12 @@ struct Ping {
     std::uint32_t clientTimeMs = 0;
     template <class IO> void io(IO& io) { io.u32(clientTimeMs); }
 };
+// Reliable packets taken from the server on this link so far. Sent unreliably, now and then:
+// the server forgets what is acknowledged and keeps the rest for a resume.
+struct Ack {
+    std::uint32_t received = 0;
+    template <class IO> void io(IO& io) { io.u32(received); }
+};
 
 } // namespace c2s
 
@@ -225,7 +235,7 @@ using ClientMessage = std::variant<c2s::Hello, c2s::KeepAlive, c2s::SetNickname,
                                    c2s::JoinOrCreate, c2s::JoinRandom, c2s::LeaveRoom, c2s::SetRoomProps,
                                    c2s::SetPlayerProps, c2s::SetRoomFlags, c2s::SendMessage, c2s::Instantiate,
                                    c2s::Destroy, c2s::Stream, c2s::LoadScene, c2s::FindFriends, c2s::Kick,
-                                   c2s::Ping>;
+                                   c2s::Ping, c2s::Ack>;
 
 // ---- server to client ---------------------------------------------------------------------
 namespace s2c {
@@ -284,11 +294,14 @@ struct JoinedRoom {
     // A resumed place: what the room kept follows as the messages the player missed, not as a
     // replay of its cache.
     bool resumed = false;
+    // Resumed: how many reliable packets the server took from the client's dropped link (the
+    // client sends what came after them again).
+    std::uint32_t received = 0;
     template <class IO> void io(IO& io) {
         io.text(name, limits::MaxRoomName), io.props(props), io.texts(lobbyKeys, limits::MaxLobbyKeys, limits::MaxPropKey);
         io.i32(maxPlayers), io.boolean(open), io.boolean(visible), io.boolean(hasPassword), io.boolean(publishUserId);
         io.list(players, limits::MaxPlayersPerRoom), io.i32(localActor), io.i32(masterActor), io.obj(scene);
-        io.text(resumeToken, limits::MaxResumeToken), io.boolean(resumed);
+        io.text(resumeToken, limits::MaxResumeToken), io.boolean(resumed), io.u32(received);
     }
 };
 struct ReplayDone {
@@ -383,6 +396,11 @@ struct AppStats {
     std::int32_t peersOnline = 0, rooms = 0, playersInRooms = 0;
     template <class IO> void io(IO& io) { io.i32(peersOnline), io.i32(rooms), io.i32(playersInRooms); }
 };
+// Reliable packets taken from the client on this link so far (as c2s::Ack).
+struct Ack {
+    std::uint32_t received = 0;
+    template <class IO> void io(IO& io) { io.u32(received); }
+};
 
 } // namespace s2c
 
@@ -392,6 +410,6 @@ using ServerMessage = std::variant<s2c::Welcome, s2c::Disconnect, s2c::RequestFa
                                    s2c::MasterSwitched, s2c::RoomPropsChanged, s2c::PlayerPropsChanged,
                                    s2c::NicknameChanged, s2c::RoomFlagsChanged, s2c::Message, s2c::Instantiated,
                                    s2c::Destroyed, s2c::StreamData, s2c::SceneLoad, s2c::FriendsList, s2c::Pong,
-                                   s2c::AppStats>;
+                                   s2c::AppStats, s2c::Ack>;
 
 } // namespace kv::net

@@ -33,7 +33,7 @@ const ArgList kArgs = {Arg(),
 
 std::vector<ClientMessage> clientSamples() {
     LobbyRef sql{"customSqlLobby", LobbyKind::Sql};
-    return {c2s::Hello{"player417", "uid", "0123abcd"},
+    return {c2s::Hello{"player417", "uid", "0123abcd", 300},
             c2s::KeepAlive{},
             c2s::SetNickname{"nick"},
             c2s::SetUserId{"user"},
@@ -55,13 +55,14 @@ std::vector<ClientMessage> clientSamples() {
             c2s::LoadScene{{2, "Battle"}},
             c2s::FindFriends{{"a", "b"}},
             c2s::Kick{2},
-            c2s::Ping{123456789}};
+            c2s::Ping{123456789},
+            c2s::Ack{4000000000u}};
 }
 
 std::vector<ServerMessage> serverSamples() {
     PlayerInfo p{2, "nick", "uid", {{"RandomNumber", Arg(7)}}};
     RoomInfo r{"Desert", 3, 8, true, true, {{"C0", Arg(2)}}, false};
-    s2c::JoinedRoom j{"Desert", {{"mapIndex", Arg(2)}}, {"mapIndex"}, 8, true, false, true, true, {p, p}, 2, 1, {2, ""}, "f00d", true};
+    s2c::JoinedRoom j{"Desert", {{"mapIndex", Arg(2)}}, {"mapIndex"}, 8, true, false, true, true, {p, p}, 2, 1, {2, ""}, "f00d", true, 77};
     return {s2c::Welcome{1000, 10000},
             s2c::Disconnect{"kicked"},
             s2c::RequestFailed{messageType<c2s::Kick>(), ErrorCode::NotAllowed, "only the master"},
@@ -86,7 +87,8 @@ std::vector<ServerMessage> serverSamples() {
             s2c::SceneLoad{{1, ""}, 1},
             s2c::FriendsList{{{"a", true, "Desert"}, {"b", false, ""}}},
             s2c::Pong{1, 2},
-            s2c::AppStats{10, 2, 5}};
+            s2c::AppStats{10, 2, 5},
+            s2c::Ack{12}};
 }
 
 template <class V>
