@@ -9,8 +9,10 @@
 #include <unistd.h>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ServerProcess.h"
 
 using kv::test::ChildProcess;
+using kv::test::ServerProcess;
 
 namespace {
 
@@ -22,11 +24,9 @@ std::string field(const std::string& summary, const std::string& pattern) {
 TEST(GarageOnline, EachPlayerSeesTheOthersLook) {
     const auto dir = std::filesystem::temp_directory_path() / ("kv-garage-online-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    ChildProcess server(KORVANE_SERVER_BIN, {"--port", "0"});
-    ASSERT_TRUE(server.running());
-    std::string line;
-    ASSERT_TRUE(server.readLine(line, 10.0));
-    const std::string address = "127.0.0.1:" + line.substr(line.rfind(':') + 1);
+    ServerProcess server;
+    ASSERT_TRUE(server.start(KORVANE_SERVER_BIN));
+    const std::string address = server.address();
 
     auto player = [&](const std::string& nick, bool garage, const std::string& seed) {
         std::vector<std::string> args{"play",   "--server", address, "--nick",    nick,   "--room", "garage",

@@ -8,26 +8,15 @@
 #include <string>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ServerProcess.h"
 
 using kv::test::ChildProcess;
-
-namespace {
-
-std::string portOf(ChildProcess& server) {
-    std::string line;
-    if (!server.readLine(line, 10.0)) return {};
-    auto colon = line.rfind(':');
-    return colon == std::string::npos ? std::string() : line.substr(colon + 1);
-}
-
-} // namespace
+using kv::test::ServerProcess;
 
 TEST(NetE2E, TwoBotsShareARoomFollowASceneLoadStreamCreateAndHandOverTheMaster) {
-    ChildProcess server(KORVANE_SERVER_BIN, {"--port", "0", "--session-timeout", "3"});
-    ASSERT_TRUE(server.running());
-    std::string port = portOf(server);
-    ASSERT_FALSE(port.empty());
-    const std::string address = "127.0.0.1:" + port;
+    ServerProcess server;
+    ASSERT_TRUE(server.start(KORVANE_SERVER_BIN, {"--session-timeout", "3"}));
+    const std::string address = server.address();
 
     ChildProcess a(KORVANE_BIN, {"bot", "--server", address, "--room", "e2e", "--create", "--nick", "alpha", "--seconds",
                                  "60", "--script",
@@ -62,11 +51,9 @@ double now() { return std::chrono::duration<double>(std::chrono::steady_clock::n
 // Every failure ends the bot at once with a non-zero status and one line naming it, long
 // before its --seconds run out.
 TEST(NetE2E, BotFailsAtOnceWithOneLineOnEveryFailure) {
-    ChildProcess server(KORVANE_SERVER_BIN, {"--port", "0"});
-    ASSERT_TRUE(server.running());
-    std::string port = portOf(server);
-    ASSERT_FALSE(port.empty());
-    const std::string address = "127.0.0.1:" + port;
+    ServerProcess server;
+    ASSERT_TRUE(server.start(KORVANE_SERVER_BIN));
+    const std::string address = server.address();
     ChildProcess host(KORVANE_BIN, {"bot", "--server", address, "--room", "locked", "--create", "--password", "sesame",
                                     "--max-players", "2", "--seconds", "60"});
     ASSERT_TRUE(host.waitFor({"\"event\":\"joined\""}, 15.0));

@@ -12,17 +12,12 @@
 #include <unistd.h>
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/ServerProcess.h"
 
 using kv::test::ChildProcess;
+using kv::test::ServerProcess;
 
 namespace {
-
-std::string portOf(ChildProcess& server) {
-    std::string line;
-    if (!server.readLine(line, 10.0)) return {};
-    auto colon = line.rfind(':');
-    return colon == std::string::npos ? std::string() : line.substr(colon + 1);
-}
 
 std::string field(const std::string& summary, const std::string& pattern) {
     std::smatch m;
@@ -55,11 +50,9 @@ struct Player {
 TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
     const auto dir = std::filesystem::temp_directory_path() / ("kv-online-e2e-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
-    ChildProcess server(KORVANE_SERVER_BIN, {"--port", "0"});
-    ASSERT_TRUE(server.running());
-    const std::string port = portOf(server);
-    ASSERT_FALSE(port.empty());
-    const std::string address = "127.0.0.1:" + port;
+    ServerProcess server;
+    ASSERT_TRUE(server.start(KORVANE_SERVER_BIN));
+    const std::string address = server.address();
 
     std::vector<Player> players{{"Alice", ""}, {"Bob", ""}, {"Carol", ""}};
     std::vector<std::unique_ptr<ChildProcess>> runs;

@@ -62,7 +62,7 @@ protected:
     }
 
     RawPeer& attacker(const std::string& from, enet_uint32 incomingBandwidth = 0) {
-        raws.push_back(std::make_unique<RawPeer>(server.port, from.c_str(), incomingBandwidth));
+        raws.push_back(std::make_unique<RawPeer>(server.port(), from.c_str(), incomingBandwidth));
         return *raws.back();
     }
     void serviceAll() {
@@ -142,7 +142,7 @@ protected:
     }
 
     void expectHeld(const Outcome& o) {
-        EXPECT_TRUE(server.process->running());
+        EXPECT_TRUE(server.running());
         EXPECT_LT(o.peakKiB, 64 * 1024) << "resident memory under attack";
         // Every probe of the calm room arrives; its latency is reported here and measured
         // against its target in bench/net_bench (tests assert no times).
@@ -292,7 +292,7 @@ TEST_F(HostileTest, GarbagePackets) {
     ASSERT_GE(udp, 0);
     sockaddr_in to{};
     to.sin_family = AF_INET;
-    to.sin_port = htons(static_cast<std::uint16_t>(server.port));
+    to.sin_port = htons(static_cast<std::uint16_t>(server.port()));
     inet_pton(AF_INET, "127.0.0.1", &to.sin_addr);
     Outcome o = measure([&] {
         for (auto& r : raws) {

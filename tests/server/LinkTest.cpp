@@ -53,7 +53,7 @@ protected:
 // timeout may fire on its own as well): the client resumes its place and both ends send again
 // what the dropped link had in flight, so every message still arrives once.
 TEST_F(LinkTest, OverALossyLinkEveryMessageArrivesOnceInOrderAndStreamsKeepTheLatest) {
-    UdpProxy proxy(static_cast<std::uint16_t>(server.port), {0.10, 100, 50, 0.05});
+    UdpProxy proxy(static_cast<std::uint16_t>(server.port()), {0.10, 100, 50, 0.05});
     ASSERT_NE(proxy.port(), 0);
     NetClient a, b;
     meet(a, b, proxy, "Storm");
@@ -89,7 +89,7 @@ TEST_F(LinkTest, OverALossyLinkEveryMessageArrivesOnceInOrderAndStreamsKeepTheLa
 }
 
 TEST_F(LinkTest, ALinkDeadForSecondsComesBackAsTheSameActorWithItsObjects) {
-    UdpProxy proxy(static_cast<std::uint16_t>(server.port), {});
+    UdpProxy proxy(static_cast<std::uint16_t>(server.port()), {});
     ASSERT_NE(proxy.port(), 0);
     NetClient a, b;
     meet(a, b, proxy, "Tunnel");

@@ -1,7 +1,7 @@
 #pragma once
 // Tests against the real korvane-server over UDP on 127.0.0.0/8: the server as a child process
-// (ended by its own pid), room sessions over ENet, and bare ENet peers that misbehave. Every
-// wait is bounded in time.
+// (tests/support/ServerProcess), room sessions over ENet, and bare ENet peers that misbehave.
+// Every wait is bounded in time.
 
 #include <enet/enet.h>
 #include <gtest/gtest.h>
@@ -9,8 +9,6 @@
 #include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,7 +16,7 @@
 
 #include "engine/net/EnetTransport.h"
 #include "engine/net/RoomSession.h"
-#include "tests/support/ChildProcess.h"
+#include "tests/support/ServerProcess.h"
 
 namespace kv::test {
 
@@ -27,39 +25,11 @@ inline double seconds() {
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// Resident memory of a process, in KiB (0 when it is gone).
-inline long residentKiB(pid_t pid) {
-    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
-    std::string key;
-    while (in >> key) {
-        if (key == "VmRSS:") {
-            long kb = 0;
-            in >> kb;
-            return kb;
-        }
-        std::getline(in, key);
+// The server of these tests: korvane-server as built beside them.
+struct RealServer : ServerProcess {
+    bool start(const std::vector<std::string>& args = {}, std::string* error = nullptr) {
+        return ServerProcess::start(KORVANE_SERVER_PATH, args, error);
     }
-    return 0;
-}
-
-struct RealServer {
-    std::unique_ptr<ChildProcess> process;
-    int port = 0;
-
-    bool start(std::vector<std::string> args) {
-        // A small quarantine, so a sanitizer build's memory tells what the server itself keeps.
-        setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1:quarantine_size_mb=8", 1);
-        args.insert(args.begin(), {"--port", "0"});
-        process = std::make_unique<ChildProcess>(KORVANE_SERVER_PATH, args);
-        std::string line;
-        if (!process->readLine(line, 10.0)) return false;
-        auto colon = line.rfind(':');
-        if (line.rfind("listening on", 0) != 0 || colon == std::string::npos) return false;
-        port = std::atoi(line.c_str() + colon + 1);
-        return port > 0;
-    }
-    std::string address() const { return "127.0.0.1:" + std::to_string(port); }
-    long residentKiB() const { return process ? test::residentKiB(process->pid()) : 0; }
 };
 
 struct NetClient {

@@ -11,7 +11,7 @@
 
 namespace kv::test {
 
-ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args) {
+ChildProcess::ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& stderrPath) {
     int fds[2];
     if (pipe(fds) != 0) return;
     pid_t pid = fork();
@@ -22,6 +22,10 @@ ChildProcess::ChildProcess(const std::string& program, const std::vector<std::st
     }
     if (pid == 0) {
         dup2(fds[1], STDOUT_FILENO);
+        if (!stderrPath.empty()) {
+            int err = open(stderrPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+            if (err >= 0) dup2(err, STDERR_FILENO), close(err);
+        }
         close(fds[0]);
         close(fds[1]);
         std::vector<char*> argv;
@@ -84,12 +88,21 @@ bool ChildProcess::waitFor(const std::vector<std::string>& fragments, double sec
     }
 }
 
+bool ChildProcess::ended() {
+    if (pid_ <= 0) return true;
+    int status = 0;
+    if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+    status_ = status;
+    pid_ = -1;
+    return true;
+}
+
 void ChildProcess::kill(int signal) {
     if (pid_ > 0) ::kill(pid_, signal);
 }
 
 int ChildProcess::stop(double grace) {
-    if (pid_ <= 0) return -1;
+    if (pid_ <= 0) return status_;
     ::kill(pid_, SIGTERM);
     int status = 0;
     auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(grace);
@@ -104,6 +117,7 @@ int ChildProcess::stop(double grace) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     pid_ = -1;
+    status_ = status;
     return status;
 }
 

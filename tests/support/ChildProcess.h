@@ -10,13 +10,18 @@ namespace kv::test {
 
 class ChildProcess {
 public:
-    ChildProcess(const std::string& program, const std::vector<std::string>& args);
+    // `stderrPath`: a file that takes the child's standard error (empty: it shares ours).
+    ChildProcess(const std::string& program, const std::vector<std::string>& args, const std::string& stderrPath = {});
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;
     ChildProcess& operator=(const ChildProcess&) = delete;
 
     bool running() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
+    // Whether the child has ended (it is reaped here, without waiting).
+    bool ended();
+    // The wait status of an ended child.
+    int exitStatus() const { return status_; }
     // The next line of output within `seconds`; false on timeout or end of output.
     bool readLine(std::string& line, double seconds);
     // Reads lines until one contains every fragment, within `seconds`; all lines read are kept.
@@ -28,6 +33,7 @@ public:
 
 private:
     pid_t pid_ = -1;
+    int status_ = 0;
     int fd_ = -1;
     std::string buffer_;
     std::vector<std::string> lines_;
