@@ -278,6 +278,12 @@ inline constexpr const char* sendMessage = "sendMessage";
 // The game's own, for one battle per room: a crate use told to the master client, who alone
 // counts crates and makes their replacements.
 inline constexpr const char* CrateUsed = "CrateUsed";
+// What a soldier carries (view ids of the items in hand, on its back, in its arms, grabbed by
+// looking), told by its owner to a player who joins while the battle goes on.
+inline constexpr const char* Carrying = "Carrying";
+// A crate went into a store whose vehicle another client controls: told to the master client,
+// who removes it from the room and makes the fresh one.
+inline constexpr const char* CrateTakenIn = "CrateTakenIn";
 } // namespace net
 
 // ---- scenes ----

@@ -14,6 +14,7 @@
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
 #include "pickup/HaveWeapon.h"
+#include "pickup/MAKZEN_DAKERA1.h"
 #include "pickup/PickupCommon.h"
 
 namespace kv {
@@ -23,6 +24,7 @@ void AmmoPickUp::describe(Operations<AmmoPickUp>& ops) {
     ops.message(names::msg::drop_enter, &AmmoPickUp::drop_enter);
     ops.network(names::net::pickkk, &AmmoPickUp::pickkk);
     ops.network(names::net::drop_enter2, &AmmoPickUp::drop_enter2);
+    ops.network(names::net::CrateTakenIn, &AmmoPickUp::CrateTakenIn);
 }
 
 GameObject& AmmoPickUp::crate() { return Ammo ? *Ammo : gameObject(); }
@@ -34,6 +36,8 @@ void AmmoPickUp::awake() {
     if (!Ammo) Ammo = &gameObject();
     if (!prv) prv = crate().getComponent<RigidbodySync>();
 }
+
+void AmmoPickUp::CrateTakenIn() { MAKZEN_DAKERA1::takenInElsewhere(crate()); }
 
 void AmmoPickUp::onDestroy() {
     button_.removeWith(crate());

@@ -70,6 +70,8 @@ public:
     // A crate used up while carried (by a weapon's refill, or a store) takes its button out of
     // the ammunition slot and lets the carrier's arms down.
     void onDestroy() override;
+    // Network message to the master client from the owner of the store the crate went into.
+    void CrateTakenIn();
 
     // The pick button: takes the crate, or puts it down when carried.
     void Pick();

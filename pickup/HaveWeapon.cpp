@@ -7,7 +7,13 @@
 #include "engine/core/Log.h"
 #include "engine/input/OnScreenInput.h"
 #include "engine/net/client/NetworkView.h"
+#include "engine/core/World.h"
 #include "engine/net/client/RigidbodySync.h"
+#include "engine/net/client/RoomClient.h"
+#include "engine/physics/BoxCollider.h"
+#include "engine/physics/Rigidbody.h"
+#include "pickup/AmmoPickUp.h"
+#include "pickup/PickUpWeapon.h"
 #include "pickup/PickupCommon.h"
 #include "pickup/weaponPick.h"
 
@@ -20,6 +26,7 @@ void HaveWeapon::describe(Operations<HaveWeapon>& ops) {
     ops.network(names::net::back2, &HaveWeapon::back2);
     ops.network(names::net::front1, &HaveWeapon::front1);
     ops.network(names::net::front2, &HaveWeapon::front2);
+    ops.network(names::net::Carrying, &HaveWeapon::Carrying);
 }
 
 namespace {
@@ -197,6 +204,59 @@ bool HaveWeapon::recordWeapon(GameObject& item, bool preferSecond) {
     else if (!other) other = &item;
     else return false;
     return true;
+}
+
+// ---- a player who joins late ------------------------------------------------------------------
+
+void HaveWeapon::onPlayerEnteredRoom(const NetPlayer& player) {
+    if (Offline || !pv || player.isLocal || !controlledHere()) return;
+    auto idOf = [](const GameObject* item) {
+        const NetworkView* v = item ? item->getComponent<NetworkView>() : nullptr;
+        return v ? v->viewId : 0;
+    };
+    const auto* look = getComponent<PickUpWeapon>();
+    pv->rpc(names::net::Carrying, RpcTarget::Others,
+            {Value(idOf(firstChild(Hand))), Value(idOf(firstChild(back_1))), Value(idOf(firstChild(back_2))),
+             Value(idOf(I_Have_Ammo ? Ammo.get() : nullptr)), Value(idOf(look ? look->currentWeapon.get() : nullptr)),
+             Value(look && look->backfronttoggle)});
+}
+
+void HaveWeapon::takeOnto(GameObject& item, Transform& mount) {
+    if (item.transform().parent() == &mount) return;  // this copy has it there already
+    if (pickup::carrierOf(item)) return;               // held by someone else here: not ours to move
+    if (auto* pick = item.getComponentInChildren<weaponPick>(true)) {
+        // Its own take, run as this soldier's (the message is from its owner): to the hand or
+        // back slot 2, and from the hand on to back slot 1.
+        if (&mount == back_2.get()) return pick->setparentweapon2();
+        pick->setparent();
+        if (&mount == back_1.get()) moveFirstChild(Hand.get(), back_1.get());
+        return;
+    }
+    // A weapon without its own pickup (taken by kind at the soldier): hung up as it was.
+    pickup::placeOnMount(item, mount);
+    if (auto* rb = item.getComponent<Rigidbody>()) rb->setKinematic(true);
+    if (auto* box = pickup::solidBox(item)) box->setEnabled(false);
+    if (auto* sync = item.getComponent<RigidbodySync>()) sync->setEnabled(false);
+    recordWeapon(item, &mount == back_2.get());
+}
+
+void HaveWeapon::Carrying(int hand, int back1View, int back2View, int crate, int grabbed, bool grabbedOnBack) {
+    if (!fromOwner()) return;
+    RoomClient& rc = RoomClient::of(world());
+    auto item = [&](int id) -> GameObject* {
+        NetworkView* v = id > 0 ? rc.findView(id) : nullptr;
+        return v && !v->gameObject().isDestroyed() ? &v->gameObject() : nullptr;
+    };
+    // Back slot 1 first: its weapon passes through the hand.
+    if (GameObject* w = item(back1View); w && back_1 && !hasChild(Hand)) takeOnto(*w, *back_1);
+    if (GameObject* w = item(hand); w && Hand) takeOnto(*w, *Hand);
+    if (GameObject* w = item(back2View); w && back_2) takeOnto(*w, *back_2);
+    if (GameObject* c = item(crate))
+        if (auto* carry = c->getComponentInChildren<AmmoPickUp>(true); carry && !pickup::carrierOf(*c)) carry->pickkk();
+    if (auto* look = getComponent<PickUpWeapon>(); look && !look->currentWeapon && grabbed > 0) {
+        look->grabWeapon(grabbed);
+        if (look->currentWeapon && grabbedOnBack) look->carryWeapon(true);
+    }
 }
 
 } // namespace kv

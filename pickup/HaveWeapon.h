@@ -9,9 +9,13 @@
 // to every client online through the soldier's view, and acted on there only when the
 // soldier's owner sent it. Holstering disables the moved weapon, drops the weapon-holding
 // layer and switches to the third-person camera; drawing does the reverse.
+//
+// A player who joins while the battle goes on is told by each soldier's owner what that soldier
+// carries ("Carrying"); its copy then takes each item the way the item's own pickup would.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/net/client/RoomCallbacks.h"
 #include "soldier/CarriedWeapons.h"
 
 namespace kv {
@@ -26,7 +30,7 @@ class TwoBoneIKConstraint;
 class Weapon;
 class weaponPick;
 
-class HaveWeapon : public Component, public CarriedWeapons {
+class HaveWeapon : public Component, public CarriedWeapons, public RoomCallbacks {
     KV_OPERATIONS(HaveWeapon)
 public:
     // A weapon is in Hand or Hand_Heavyweapon (recomputed every frame).
@@ -92,6 +96,11 @@ public:
     // An injured soldier lets go of the weapons it holds.
     void letGoOfCarriedWeapons() override;
 
+    void onPlayerEnteredRoom(const NetPlayer& player) override;
+    // Network message from the soldier's owner: the view ids of what it carries (0: nothing)
+    // in hand, on back slots 1 and 2, in its arms (a crate), and grabbed by looking (on the back or not).
+    void Carrying(int hand, int back1, int back2, int crate, int grabbed, bool grabbedOnBack);
+
     // Offline, or online on the copy this client controls.
     bool controlledHere() const;
     // Forgets `item` in whichever record holds it (after a drop).
@@ -106,6 +115,8 @@ private:
     void move(const char* op, void (HaveWeapon::*fn)(), GameObject* moving);
     bool fromOwner() const;
     void moveFirstChild(Transform* from, Transform* to);
+    // Hangs a carried weapon of this soldier on `mount` on this client's copy.
+    void takeOnto(GameObject& item, Transform& mount);
 };
 
 } // namespace kv

@@ -4,9 +4,12 @@
 // it), and puts a fresh crate at the vehicle's "AmmoStore" spot. Its volume is open only while
 // the stock is below 100.
 //
-// A crate is counted once however many of its colliders arrive together. Online every client
-// counts it on its own copy of the store and lets its copy of the crate go, and the master
-// client alone removes the crate from the room and makes the one fresh crate.
+// A crate is counted once however many of its colliders arrive together. Online the store's
+// owner (the client that controls its vehicle; the master client for a vehicle without a view)
+// alone decides: it counts the crate and streams the rounds crates have brought, so every
+// copy of the store holds the same stock; the master client removes the crate from the room
+// and makes the one fresh crate (told by the owner, through the crate's view, when that is
+// another client).
 
 #include <string>
 #include <string_view>
@@ -15,6 +18,7 @@
 #include "combat/WeaponAmmoStore.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Template.h"
+#include "engine/net/client/NetworkView.h"
 
 namespace kv {
 
@@ -24,7 +28,7 @@ class Collider;
 class GameObject;
 class Transform;
 
-class MAKZEN_DAKERA1 : public WeaponAmmoStore {
+class MAKZEN_DAKERA1 : public WeaponAmmoStore, public StreamObserver {
     KV_OPERATIONS(MAKZEN_DAKERA1)
 public:
     // The stock at which the store closes.
@@ -65,9 +69,24 @@ public:
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
 
+    // On the master client, for a crate's "CrateTakenIn" (sent through the crate's view by the
+    // owner of the store it went into): the crate leaves the room and that store's spot gets a
+    // fresh one. The sender must control a store that takes crates of its kind.
+    static void takenInElsewhere(GameObject& crate);
+    // On the vehicle's view: the rounds crates have brought so far, from the owner.
+    void onSerialize(NetStream& stream, bool writing) override;
+
 private:
+    NetworkView* view();
+    // Whether this client counts crates: offline, or online the store's owner.
+    bool decidesHere();
     void takeIn(GameObject& crate);
     void replace();
+    // Rounds all crates have brought, room-wide (what the owner streams); the stock follows
+    // its growth on the other clients.
+    int delivered_ = 0;
+    // Crates told to the master client, not yet gone: each is counted once.
+    std::vector<int> toldMaster_;
 };
 
 } // namespace kv

@@ -208,6 +208,16 @@ void SoldierSeat::detachCopy(GameObject& soldier) {
     follow(nullptr);
 }
 
+void SoldierSeat::onPlayerEnteredRoom(const NetPlayer& player) {
+    // The newcomer missed the announcement; the others already have the soldier seated (a second
+    // "seatTaken" for the same soldier changes nothing there).
+    GameObject* s = seated_.get();
+    if (player.isLocal || !s || !controlledHere(*s)) return;
+    NetworkView* seatView = getComponent<NetworkView>();
+    NetworkView* soldierView = s->getComponent<NetworkView>();
+    if (seatView && soldierView) seatView->rpc(kSeatTaken, RpcTarget::Others, {Value(soldierView->viewId)});
+}
+
 void SoldierSeat::LetSeatedGo() {
     GameObject* s = seated_.get();
     if (!s) return;

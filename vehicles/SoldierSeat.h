@@ -10,7 +10,7 @@
 // the soldier's view id) and every client then lets the vehicle's or gun's views follow that
 // soldier's owner, so whoever sits drives or fires on every screen; the other clients attach
 // their copy of the soldier to the seat so it rides along. A seat message naming a soldier the
-// sender does not control is dropped.
+// sender does not control is dropped. A player who joins later is told again who sits here.
 
 #include <string>
 #include <vector>
@@ -18,6 +18,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vec3.h"
+#include "engine/net/client/RoomCallbacks.h"
 
 namespace kv {
 
@@ -34,7 +35,7 @@ class RigidbodySync;
 class ThirdPersonUserControl;
 class Transform;
 
-class SoldierSeat : public Component {
+class SoldierSeat : public Component, public RoomCallbacks {
     KV_OPERATIONS(SoldierSeat)
 public:
     // Mass of a seated soldier's body and of one on foot again.
@@ -55,6 +56,7 @@ public:
     // Named message from the vehicle's health before the vehicle is removed: the seated soldier
     // stands up first, so it is not removed with the vehicle.
     void LetSeatedGo();
+    void onPlayerEnteredRoom(const NetPlayer& player) override;
 
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;

@@ -6,6 +6,7 @@
 #include "engine/net/client/NetworkView.h"
 #include "engine/net/client/RoomClient.h"
 #include "pickup/MAKZEN_DAKERA1.h"
+#include "pickup/PickUpWeapon.h"
 #include "pickup/PickupCommon.h"
 #include "tests/pickup/PickupFixture.h"
 #include "tests/support/LoopbackRoom.h"
@@ -18,8 +19,11 @@ namespace {
 constexpr int kScene = 91;
 constexpr int kWeaponView = 600;
 constexpr int kCrateView = 601;
+constexpr int kCarView = 602;
+constexpr int kGrabView = 603;
 constexpr Vec3 kWeaponAt{10, 0, 0};
 constexpr Vec3 kCrateAt{20, 0, 0};
+constexpr Vec3 kGrabAt{15, 0, 0};
 constexpr Vec3 kVehicleAt{40, 0, 0};
 constexpr Vec3 kAtTheBed{40, 0, -1.85f};
 
@@ -31,8 +35,10 @@ void buildRoomScene(Scene& s) {
     };
     placed("Pickup M4", kWeaponAt, kWeaponView);
     placed("Crate Ammo12.5", kCrateAt, kCrateView);
+    placed(std::string(content::pickups::kCanGrabPrefix) + content::weapons::Pistol, kGrabAt, kGrabView);
     GameObject& car = s.createObject("Toyota_2013");
     car.transform().setPosition(kVehicleAt);
+    car.addComponent<NetworkView>()->viewId = kCarView;
     content::pickups::addAmmoStore(car, {"Ammo12.5"}, "Ammo12.5", 25);
 }
 
@@ -45,8 +51,14 @@ protected:
         registerPickupTestContent();
         BuildList::set(kScene, "pickup room", buildRoomScene);
         for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
-        ASSERT_TRUE(room.joinAll("pickups"));
-        for (int i = 0; i < room.size(); ++i)
+        // Clients 0 and 1 play; client 2 is connected and joins when a test says so.
+        for (int i = 0; i < room.size(); ++i) room.client(i).connectLoopback(room.hub());
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(2).isConnected(); }));
+        room.client(0).createRoom("pickups", {});
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(0).inRoom(); }));
+        room.client(1).joinRoom("pickups");
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(0).roomPlayerCount() == 2 && room.client(1).inRoom(); }));
+        for (int i : {0, 1})
             room.with(i, [&] {
                 room.client(i).instantiate(kTestSoldier, {static_cast<float>(i) * 5, 0, -30}, Quat::identity());
             });
@@ -69,6 +81,9 @@ protected:
     std::string placeIn(int world, int viewId, int owner) {
         return placeOf(viewObject(world, viewId), *soldierOf(world, owner)->getComponent<HaveWeapon>());
     }
+    void rpcTo(int world, GameObject& target, const char* op, RpcTarget to) {
+        room.with(world, [&] { target.getComponent<NetworkView>()->rpc(op, to); });
+    }
     void rpc(int world, GameObject& target, const char* op) {
         room.with(world, [&] { target.getComponent<NetworkView>()->rpc(op, RpcTarget::All); });
     }
@@ -76,7 +91,7 @@ protected:
         room.with(world, [&] { b.onClick.invoke(); });
     }
 
-    LoopbackRoom room{2};
+    LoopbackRoom room{3};
 };
 
 } // namespace
@@ -199,4 +214,143 @@ TEST_F(PickupRoom, TwoPicksInTheSameMomentSettleOnOneHolderEverywhere) {
         EXPECT_FALSE(soldierOf(w, 1)->getComponent<HaveWeapon>()->I_Have_Ammo) << "client " << w;
     }
     EXPECT_FLOAT_EQ(soldierOf(1, 1)->getComponent<Animator>()->getLayerWeight(names::anim::CrateLayer), 0);
+}
+
+TEST_F(PickupRoom, ALookPickupActsForTheRoomAndItsDropStaysWhereItFell) {
+    LogCapture log;
+    auto look = [&](int world, int owner) -> PickUpWeapon& { return *soldierOf(world, owner)->getComponent<PickUpWeapon>(); };
+    auto heldBy = [&](int world, int owner) {
+        return viewObject(world, kGrabView).transform().parent() == look(world, owner).equipPosition.get();
+    };
+    auto grab = [&](int world) {
+        room.with(world, [&] {
+            PickUpWeapon& mine = look(world, world);
+            mine.canGrab = true;  // the look ray found it (its own test covers the ray)
+            mine.wp = &viewObject(world, kGrabView);
+            mine.PickUp();
+        });
+    };
+    // Client 1 (not the master) grabs the weapon; client 0 grabs it a frame later.
+    grab(1);
+    EXPECT_FALSE(heldBy(1, 1)) << "the grab comes back in the server's order first";
+    room.step();
+    grab(0);
+    ASSERT_TRUE(room.stepUntil([&] { return heldBy(1, 1) && heldBy(0, 1); })) << "seen in its hand on both";
+    room.steps(5);
+    EXPECT_FALSE(heldBy(0, 0)) << "the later grab found it held";
+    EXPECT_FALSE(look(0, 0).currentWeapon);
+    EXPECT_TRUE(log.contains("is held already"));
+    EXPECT_TRUE(viewObject(1, kGrabView).getComponent<NetworkView>()->isMine()) << "its holder fires it";
+    EXPECT_TRUE(look(1, 1).droppp->activeSelf());
+    EXPECT_FALSE(look(0, 1).droppp->activeSelf()) << "the holder's buttons are on its own screen only";
+
+    // A forged drop from client 0 changes nothing; the holder's own moves reach the room.
+    room.with(0, [&] { soldierOf(0, 1)->getComponent<NetworkView>()->rpc("dropWeapon", RpcTarget::All); });
+    room.steps(5);
+    EXPECT_TRUE(heldBy(0, 1) && heldBy(1, 1));
+    EXPECT_TRUE(log.contains("does not control it"));
+    room.with(1, [&] { look(1, 1).back(); });
+    ASSERT_TRUE(room.stepUntil([&] { return look(0, 1).equipPosition->parent() == look(0, 1).Back.get(); }));
+
+    // It falls where its holder stands on every screen, and stays there.
+    const Vec3 dropAt{30, 0, -5};
+    moveTo(1, 1, dropAt);
+    moveTo(0, 1, dropAt);
+    room.with(1, [&] { look(1, 1).Drop(); });
+    ASSERT_TRUE(room.stepUntil([&] { return !viewObject(0, kGrabView).transform().parent(); }));
+    EXPECT_FALSE(viewObject(1, kGrabView).transform().parent());
+    room.steps(60);
+    for (int w : {0, 1}) {
+        const Vec3 at = viewObject(w, kGrabView).transform().position();
+        EXPECT_LT((at - dropAt).magnitude(), 3.f) << "client " << w;
+        EXPECT_GT((at - kGrabAt).magnitude(), 10.f) << "client " << w << ": not back at its map spot";
+    }
+}
+
+// The store's copies agree on its stock: only the client that controls the store's vehicle
+// (here the master, the vehicle being a scene view) counts a crate, and the others follow the
+// stock it streams, whatever their own copy of the crate touched.
+TEST_F(PickupRoom, OnlyTheStoresOwnerCountsACrateAndTheOthersFollowItsStock) {
+    LogCapture log;
+    moveTo(1, 1, kCrateAt);
+    press(1, crateButton(viewObject(1, kCrateView)));
+    ASSERT_TRUE(room.stepUntil([&] {
+        return placeOf(viewObject(0, kCrateView), *soldierOf(0, 1)->getComponent<HaveWeapon>()) == "carry";
+    }));
+    auto stock = [&](int w) { return room.world(w).scene().findObjectOfType<MAKZEN_DAKERA1>()->AmmoGO; };
+    // On the carrier's screen the crate reaches the bed first: that client does not own the store.
+    moveTo(1, 1, kAtTheBed);
+    room.steps(10);
+    EXPECT_EQ(stock(0), 0);
+    EXPECT_EQ(stock(1), 0) << "a copy that does not own the store counts nothing";
+    // Nor can it tell the master a crate went in.
+    rpcTo(1, viewObject(1, kCrateView), names::net::CrateTakenIn, RpcTarget::MasterClient);
+    room.steps(5);
+    EXPECT_TRUE(room.client(0).findView(kCrateView)) << "the crate is still in the room";
+    EXPECT_TRUE(log.contains("does not control a store for it"));
+
+    moveTo(0, 1, kAtTheBed);
+    ASSERT_TRUE(room.stepUntil([&] { return stock(0) == 25 && stock(1) == 25; })) << "the owner's count, on both";
+    room.steps(30);
+    EXPECT_EQ(stock(1), 25) << "counted once";
+    EXPECT_FALSE(room.client(1).findView(kCrateView)) << "the crate left the room";
+
+    // Client 1 drives the truck now (its seat makes it the vehicle's owner on every client) and
+    // brings the fresh crate: it counts, and the master removes the crate and makes the next.
+    for (int w : {0, 1})
+        room.client(w).findView(kCarView)->ownerFollows = soldierOf(w, 1)->getComponent<NetworkView>();
+    auto freshCrate = [&](int w) -> GameObject* {
+        for (GameObject* o : room.world(w).scene().objects())
+            if (o->name() == "Crate Ammo12.5" && !o->isDestroyed() && o->getComponent<NetworkView>()->viewId != kCrateView) return o;
+        return nullptr;
+    };
+    ASSERT_TRUE(room.stepUntil([&] { return freshCrate(0) && freshCrate(1); }));
+    const int fresh = freshCrate(1)->getComponent<NetworkView>()->viewId;
+    moveTo(1, 1, freshCrate(1)->transform().position());
+    press(1, crateButton(*freshCrate(1)));
+    ASSERT_TRUE(room.stepUntil([&] { return placeOf(viewObject(1, fresh), *soldierOf(1, 1)->getComponent<HaveWeapon>()) == "carry"; }));
+    moveTo(1, 1, kAtTheBed + Vec3{0, 0, 0.3f});
+    ASSERT_TRUE(room.stepUntil([&] { return stock(0) == 50 && stock(1) == 50; })) << "the new owner's count, on both";
+    ASSERT_TRUE(room.stepUntil([&] { return !room.client(1).findView(fresh) && freshCrate(0) && freshCrate(1); }))
+        << "the master removed it and made the next";
+    int crates = 0;
+    for (GameObject* o : room.world(0).scene().objects()) crates += o->name() == "Crate Ammo12.5" && !o->isDestroyed();
+    EXPECT_EQ(crates, 1);
+}
+
+// A player who joins while the battle goes on sees what every soldier carries where it is
+// carried, not at the map spots, and the carriers' later moves reach it as they reach the others.
+TEST_F(PickupRoom, ALateJoinerSeesWhatEverySoldierCarries) {
+    moveTo(0, 0, kWeaponAt);
+    press(0, pickButton(viewObject(0, kWeaponView)));
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(1, kWeaponView, 0) == "hand"; }));
+    room.with(0, [&] { soldierOf(0, 0)->getComponent<HaveWeapon>()->Ammo_weapon1(); });  // onto back slot 1
+    moveTo(1, 1, kCrateAt);
+    press(1, crateButton(viewObject(1, kCrateView)));
+    room.with(1, [&] {
+        PickUpWeapon& look = *soldierOf(1, 1)->getComponent<PickUpWeapon>();
+        look.canGrab = true;
+        look.wp = &viewObject(1, kGrabView);
+        look.PickUp();
+    });
+    ASSERT_TRUE(room.stepUntil([&] {
+        return placeIn(1, kWeaponView, 0) == "back1" &&
+               placeOf(viewObject(0, kCrateView), *soldierOf(0, 1)->getComponent<HaveWeapon>()) == "carry" &&
+               soldierOf(0, 1)->getComponent<PickUpWeapon>()->currentWeapon;
+    }));
+
+    room.client(2).joinRoom("pickups");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 0) && soldierOf(2, 1); }));
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(2, kWeaponView, 0) == "back1"; })) << "the weapon on its back";
+    EXPECT_EQ(soldierOf(2, 0)->getComponent<HaveWeapon>()->Weapon, &viewObject(2, kWeaponView));
+    EXPECT_EQ(placeOf(viewObject(2, kCrateView), *soldierOf(2, 1)->getComponent<HaveWeapon>()), "carry") << "the crate in its arms";
+    EXPECT_EQ(viewObject(2, kGrabView).transform().parent(), soldierOf(2, 1)->getComponent<PickUpWeapon>()->equipPosition.get())
+        << "the grabbed weapon in its hand";
+    for (int w : {0, 1}) EXPECT_EQ(placeIn(w, kWeaponView, 0), "back1") << "client " << w << " unchanged";
+
+    // The holder draws and drops it: the joiner follows.
+    rpc(0, *soldierOf(0, 0), names::net::front1);  // its "Weapon 1" button
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(2, kWeaponView, 0) == "hand"; }));
+    press(0, pickButton(viewObject(0, kWeaponView)));
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(2, kWeaponView, 0) == "world"; }));
 }

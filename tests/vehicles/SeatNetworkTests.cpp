@@ -42,8 +42,14 @@ protected:
         content::registerAll();
         BuildList::set(kScene, "seat room", buildRoomScene);
         for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
-        ASSERT_TRUE(room.joinAll("seats"));
-        for (int i = 0; i < room.size(); ++i) {
+        // Clients 0 and 1 play; client 2 is connected and joins when a test says so.
+        for (int i = 0; i < room.size(); ++i) room.client(i).connectLoopback(room.hub());
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(2).isConnected(); }));
+        room.client(0).createRoom("seats", {});
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(0).inRoom(); }));
+        room.client(1).joinRoom("seats");
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(0).roomPlayerCount() == 2 && room.client(1).inRoom(); }));
+        for (int i : {0, 1}) {
             inputs.push_back(std::make_unique<ScriptedInput>(room.world(i)));
             room.with(i, [&] {
                 room.client(i).instantiate(names::skin::fallback, {-10.0f - 5.0f * static_cast<float>(i), 0, 0},
@@ -51,7 +57,7 @@ protected:
             });
         }
         ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1) && soldierOf(1, 0); }));
-        for (int i = 0; i < room.size(); ++i)
+        for (int i : {0, 1})
             room.with(i, [&] { soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
         room.steps(60);
     }
@@ -84,7 +90,7 @@ protected:
         return s && s->transform().parent() == driverSeat(world).Car.get();
     }
 
-    LoopbackRoom room{2};
+    LoopbackRoom room{3};
     std::vector<std::unique_ptr<ScriptedInput>> inputs;
 };
 
@@ -118,6 +124,20 @@ TEST_F(SeatRoom, APlayerWhoIsNotTheMasterDrivesAndTheOtherSeesIt) {
     for (int w : {0, 1})
         EXPECT_EQ(truck(w).getComponent<NetworkView>()->ownerActor(), room.client(0).localActor())
             << "back to the scene's owner on client " << w;
+}
+
+// A player who joins while someone drives sees that soldier at the wheel, and the truck acts
+// for the driver's client there too.
+TEST_F(SeatRoom, ALateJoinerSeesWhoSitsWhere) {
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1); }));
+    room.client(2).joinRoom("seats");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && ridesIn(2, 1); })) << "the joiner sees the driver seated";
+    EXPECT_EQ(truck(2).getComponent<NetworkView>()->ownerActor(), room.client(1).localActor());
+    EXPECT_TRUE(ridesIn(0, 1)) << "unchanged for the others";
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(2, 1)->transform().parent() == nullptr; })) << "and sees it get out";
 }
 
 TEST_F(SeatRoom, TheOtherSoldierAtTheDoorNeitherTakesTheSeatNorStrandsTheDriver) {
