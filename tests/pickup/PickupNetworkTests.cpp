@@ -8,7 +8,7 @@
 #include "pickup/MAKZEN_DAKERA1.h"
 #include "pickup/PickUpWeapon.h"
 #include "pickup/PickupCommon.h"
-#include "tests/pickup/PickupFixture.h"
+#include "tests/pickup/PickupRoomScene.h"
 #include "tests/support/LoopbackRoom.h"
 
 using namespace kv;
@@ -16,31 +16,7 @@ using namespace kv::test;
 
 namespace {
 
-constexpr int kScene = 91;
-constexpr int kWeaponView = 600;
-constexpr int kCrateView = 601;
-constexpr int kCarView = 602;
-constexpr int kGrabView = 603;
-constexpr Vec3 kWeaponAt{10, 0, 0};
-constexpr Vec3 kCrateAt{20, 0, 0};
-constexpr Vec3 kGrabAt{15, 0, 0};
-constexpr Vec3 kVehicleAt{40, 0, 0};
-constexpr Vec3 kAtTheBed{40, 0, -1.85f};
-
-void buildRoomScene(Scene& s) {
-    buildPickupField(s);
-    auto placed = [&](const std::string& name, const Vec3& at, int viewId) {
-        s.instantiateWith(*Templates::find(name), at, Quat::identity(), nullptr,
-                          [&](GameObject& root) { root.getComponent<NetworkView>()->viewId = viewId; });
-    };
-    placed("Pickup M4", kWeaponAt, kWeaponView);
-    placed("Crate Ammo12.5", kCrateAt, kCrateView);
-    placed(std::string(content::pickups::kCanGrabPrefix) + content::weapons::Pistol, kGrabAt, kGrabView);
-    GameObject& car = s.createObject("Toyota_2013");
-    car.transform().setPosition(kVehicleAt);
-    car.addComponent<NetworkView>()->viewId = kCarView;
-    content::pickups::addAmmoStore(car, {"Ammo12.5"}, "Ammo12.5", 25);
-}
+constexpr int kScene = kPickupRoomScene;
 
 class PickupRoom : public ::testing::Test {
 protected:
@@ -49,7 +25,7 @@ protected:
         Settings::deleteAll();
         Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
         registerPickupTestContent();
-        BuildList::set(kScene, "pickup room", buildRoomScene);
+        BuildList::set(kScene, "pickup room", buildPickupRoomScene);
         for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
         // Clients 0 and 1 play; client 2 is connected and joins when a test says so.
         for (int i = 0; i < room.size(); ++i) room.client(i).connectLoopback(room.hub());
