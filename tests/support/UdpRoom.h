@@ -5,43 +5,31 @@
 // every wait is bounded in seconds, with a short sleep between frames.
 
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/core/World.h"
-#include "engine/net/client/RoomClient.h"
+#include "tests/support/ClientWorlds.h"
 
 namespace kv::test {
 
-class UdpRoom {
+class UdpRoom : public ClientWorlds {
 public:
     // One client per address ("127.0.0.1:PORT"), in order.
     explicit UdpRoom(std::vector<std::string> addresses, float frameSeconds = 1.0f / 60.0f);
-    ~UdpRoom();
-
-    World& world(int i) { return *worlds_.at(static_cast<std::size_t>(i)); }
-    RoomClient& client(int i) { return RoomClient::of(world(i)); }
-    int size() const { return static_cast<int>(worlds_.size()); }
+    ~UdpRoom() override;
 
     // One frame on every client, in order, then a millisecond for the network.
-    void step();
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) step();
-    }
+    void step() override;
     // Steps until `done` holds or `seconds` of wall time have passed; returns whether it held.
     bool stepUntil(const std::function<bool()>& done, double seconds = 20.0);
-    // Connects every client and puts them all in one room named `room` (client 0 creates it).
-    bool joinAll(const std::string& room, int maxPlayers = 8);
-    void with(int i, const std::function<void()>& fn) {
-        WorldScope s(world(i));
-        fn();
-    }
+
+protected:
+    bool connect(int i) override;
+    bool settle(const std::function<bool()>& done) override { return stepUntil(done); }
 
 private:
     float dt_;
     std::vector<std::string> addresses_;
-    std::vector<std::unique_ptr<World>> worlds_;
 };
 
 } // namespace kv::test
