@@ -7,6 +7,7 @@
 
 #include "app/BotObserver.h"
 #include "app/BotDriver.h"
+#include "app/BotPauseMenu.h"
 #include "app/BotSoldier.h"
 #include "app/GarageAgent.h"
 #include "app/Play.h"
@@ -103,6 +104,9 @@ public:
             const auto a = soldier_.activity();
             const bool armed = a != BotSoldier::Activity::Waiting && a != BotSoldier::Activity::Arming;
             if (!driver_.beforeFrame(w, armed)) soldier_.beforeFrame(w);
+            // Once in the run, a while into the battle: the pause menu's settings.
+            if (released_ && releasedAt_ < 0) releasedAt_ = w.time().unscaledTime;
+            pauseMenu_.beforeFrame(w, released_ ? w.time().unscaledTime - releasedAt_ : -1.0);
         }
     }
 
@@ -115,12 +119,14 @@ public:
         if (traceFile_.is_open()) traceFile_.flush();
     }
 
-    void progressFields(World&, std::vector<std::pair<std::string, std::string>>& f) override {
+    void progressFields(World& w, std::vector<std::pair<std::string, std::string>>& f) override {
         f.emplace_back("kills", std::to_string(observer_->kills()));
         f.emplace_back("health", health());
         f.emplace_back("shots", std::to_string(observer_->shots()));
         f.emplace_back("bot", BotSoldier::name(soldier_.activity()));
         f.emplace_back("vehicle", BotDriver::name(driver_.stage()));
+        f.emplace_back("ping", BotPauseMenu::ping(w));
+        f.emplace_back("fps", BotPauseMenu::fps(w));
     }
 
     void summaryFields(World&, std::vector<std::pair<std::string, std::string>>& f) override {
@@ -139,6 +145,9 @@ public:
         f.emplace_back("mounted rounds", std::to_string(driver_.mountedRounds()));
         f.emplace_back("battle ended", ended_ ? "yes" : "no");
         f.emplace_back("countdown released", released_ ? "yes" : "no");
+        f.emplace_back("paused", std::to_string(pauseMenu_.visits()));
+        f.emplace_back("look sensitivity", number(pauseMenu_.lookSensitivity(), 2));
+        f.emplace_back("quality", pauseMenu_.quality());
     }
 
 private:
@@ -161,6 +170,8 @@ private:
     std::unique_ptr<BotObserver> observer_;
     BotSoldier soldier_;
     BotDriver driver_;
+    BotPauseMenu pauseMenu_;
+    double releasedAt_ = -1;
     int lastScene_ = -1;
     float sceneTime_ = 0;
     Ref<StartGameManager> match_;

@@ -1,17 +1,24 @@
-// The battle screen's control sets under the object tagged "UiControll".
+// The battle screen's control sets under the object tagged "UiControll", and the pause and
+// settings menu.
 #include <string>
 
+#include "battle/GameManagerUI.h"
+#include "battle/GameQuality.h"
 #include "battle/names.h"
 #include "content/BattleContent.h"
 #include "content/HudContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/QualitySettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "hud/UiControll.h"
+#include "localisation/mapLanguage.h"
 
 namespace kv::content::hud {
 
@@ -89,6 +96,84 @@ void addControlSets(GameObject& ui) {
     hud->AmmoShowText = &caption.gameObject();
 
     placeAt(ui, kPickupSlots, "Pickup Slots");
+}
+
+} // namespace kv::content::hud
+
+namespace kv::content::hud {
+
+namespace {
+
+Slider& slider(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at, float min, float max) {
+    GameObject& w = widget(parent, name, at, {360, 30});
+    w.addComponent<Image>()->color = Color(0.25f, 0.28f, 0.32f, 0.9f);
+    auto* s = w.addComponent<Slider>();
+    s->setMinValue(min);
+    s->setMaxValue(max);
+    label(parent, name + " Caption", caption, {at.x - 300, at.y});
+    return *s;
+}
+
+} // namespace
+
+void addPauseMenu(GameObject& canvas, GameObject& ui) {
+    GameObject& managerObject = canvas.scene().createObject("GameManagerUI", &canvas.transform());
+    auto* menu = managerObject.addComponent<GameManagerUI>();
+    menu->Touchpads = {Ref<GameObject>(&ui)};
+
+    menu->pingText = &label(canvas, kPingText, "Ping : 0", {90, 700});
+    menu->fpsText = &label(canvas, kFpsText, "FPS  0", {90, 670});
+    button(canvas, kPauseButton, "Pause", {640, 680}, menu, "Pause")
+        .gameObject()
+        .getComponent<RectTransform>()
+        ->setSizeDelta({120, 50});
+
+    GameObject& pause = panel(canvas, kPausePanel);
+    pause.addComponent<Image>()->color = Color(0, 0, 0, 0.6f);
+    Button& resume = button(pause, kResumeButton, "Resume", {640, 460}, menu, "Ressume");
+    button(pause, kSettingsButton, "Settings", {640, 370}, menu, "SettingssOn");
+    Button& leave = button(pause, kLeaveButton, "Leave the room", {640, 280}, menu, "LeaveRoom");
+    pause.setActive(false);
+    menu->PaussePanell = &pause;
+
+    GameObject& settings = panel(canvas, kSettingsPanel);
+    settings.addComponent<Image>()->color = Color(0, 0, 0, 0.6f);
+    menu->slider1 = &slider(settings, kFirstSlider, "Sensitivity", {700, 560}, 0, 1);
+    menu->slider2 = &slider(settings, kLookSlider, "Camera Look", {700, 500}, 0.5f, 10);
+    menu->slider3 = &slider(settings, kAimSlider, "Weapon Aim", {700, 440}, 0.5f, 10);
+    for (const Ref<Slider>& s : {menu->slider1, menu->slider2, menu->slider3})
+        s->onValueChanged.addPersistentListener(*menu, Name("sliderr1"));
+
+    Text& qualityCaption = label(settings, "Quality Caption", "Game Resolution", {400, 340});
+    GameObject& qualityList = widget(settings, kQualityDropdown, {700, 340}, {240, 40});
+    qualityList.addComponent<Image>()->color = Color(0.25f, 0.28f, 0.32f, 0.9f);
+    auto* quality = qualityList.addComponent<Dropdown>();
+    quality->addOptions({" Low", " Medium", "High"});
+    quality->setValueWithoutNotify(QualitySettings::getQualityLevel());
+    quality->captionText = &label(qualityList, "Label", "", {120, 20});
+    quality->refreshShownValue();
+    qualityList.addComponent<GameQuality>()->DropDwonQuality = quality;
+
+    // The driving-mode list sits beside the quality list, under its caption.
+    Text& drivingCaption = label(settings, "Driving Mode Caption", "Driving Mode", {400, 280});
+    Dropdown* driving = nullptr;
+    if (Transform* t = ui.transform().find(kDrivingModeList)) {
+        t->setParent(&settings.transform(), false);
+        if (auto* r = t->gameObject().getComponent<RectTransform>()) r->setAnchoredPosition({700, 280});
+        driving = t->gameObject().getComponent<Dropdown>();
+    }
+    button(settings, kSettingsBackButton, "Back", {640, 160}, menu, "SettingsOFF");
+    settings.setActive(false);
+    menu->Settings = &settings;
+
+    auto* words = settings.addComponent<mapLanguage>();
+    Text* ready = nullptr;
+    if (Transform* t = canvas.transform().find("Ready Button/Text")) ready = t->gameObject().getComponent<Text>();
+    auto captionOf = [](Button& b) { return b.transform().find("Text")->gameObject().getComponent<Text>(); };
+    words->GameLanguage = {Ref<Text>(ready), Ref<Text>(captionOf(resume)), Ref<Text>(captionOf(leave)),
+                           Ref<Text>(&drivingCaption), Ref<Text>(&qualityCaption)};
+    words->dropdownn = driving;
+    words->dropdownQuality = quality;
 }
 
 } // namespace kv::content::hud

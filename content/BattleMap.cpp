@@ -148,6 +148,8 @@ void buildBattleMap(Scene& s, int layout) {
     pickups::placePickups(s, at);
     // The water, the terrain and the vehicles' interface pieces.
     vehicles::placeVehicleScenery(s, at);
+    // The pause and settings menu, which takes the driving-mode list the vehicles brought.
+    hud::addPauseMenu(ui, uiControll);
     // Where the wounded recover.
     medical::placeMedicalPoints(s, at);
 }

@@ -1,5 +1,7 @@
 #include "content/Content.h"
 
+#include "battle/GameSettings.h"
+
 #include "content/Looks.h"
 #include "content/Registration.h"
 #include "localisation/Fonts.h"
@@ -19,6 +21,8 @@ void registerAll() {
     registerLobbyContent();
     registerBattleContent();
     registerGarageContent();
+    // The game's settings asset.
+    GameSettings::loadDefault();
     // Last: what every template and scene builds gets its look.
     dressRegisteredContent();
 }

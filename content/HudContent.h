@@ -27,8 +27,31 @@ inline constexpr int kPickupSlots = 10;
 // The window panel under "Vehicle Panels".
 inline constexpr int kGlassPanel = 10;
 
+// The names the pause and settings menu's widgets bear (the bot and the tests press them).
+inline constexpr const char* kPauseButton = "Pause Button";
+inline constexpr const char* kPausePanel = "Pause Panel";
+inline constexpr const char* kSettingsPanel = "Settings Panel";
+inline constexpr const char* kResumeButton = "Resume Button";
+inline constexpr const char* kSettingsButton = "Settings Button";
+inline constexpr const char* kLeaveButton = "Leave Button";
+inline constexpr const char* kSettingsBackButton = "Settings Back Button";
+inline constexpr const char* kFirstSlider = "Slider";
+inline constexpr const char* kLookSlider = "Look Sensitivity Slider";
+inline constexpr const char* kAimSlider = "Aim Sensitivity Slider";
+inline constexpr const char* kQualityDropdown = "Quality";
+inline constexpr const char* kPingText = "Ping Text";
+inline constexpr const char* kFpsText = "FPS Text";
+// The driving-mode list the vehicle content puts under "UiControll"; the settings panel takes it.
+inline constexpr const char* kDrivingModeList = "Driving Mode";
+
 // Lays out the control sets under `uiControll` (children 0 to 10 above, before the pickup and
 // vehicle pieces fill their slots) and adds the component that switches them.
 void addControlSets(GameObject& uiControll);
+
+// The pause button, the pause and settings panels (three sliders, the graphics-quality list
+// beside the driving-mode list, their captions in the stored language), and the ping and
+// frame-rate read-outs, on `canvas`; the control sets under `uiControll` hide while a panel is
+// open. Call it after the vehicle content placed the driving-mode list.
+void addPauseMenu(GameObject& canvas, GameObject& uiControll);
 
 } // namespace kv::content::hud

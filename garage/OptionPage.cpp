@@ -87,6 +87,7 @@ const RegisteredPage kPages[] = {
     {&page::cruser1997_Guns_List, add<cruser1997_Guns_List>},
     {&page::CharacterSelection, add<CharacterSelection>},
     {&page::CharacterSelection5, add<CharacterSelection5>},
+    {&page::LeveL_1, add<LeveL_1>},
 };
 } // namespace
 

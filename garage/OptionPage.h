@@ -152,6 +152,8 @@ inline constexpr PageSpec Mtishi_Guns_Listt{"Mtishi_Guns_Listt", "GUNNNSelected"
 inline constexpr PageSpec cruser1997_Guns_List{"cruser1997_Guns_List", "CharacterSelected", kCruiserGuns, kOneCar1};
 inline constexpr PageSpec CharacterSelection{"CharacterSelection", "CharacterSelected", kCharacterSelection};
 inline constexpr PageSpec CharacterSelection5{"CharacterSelection5", "CharacterSelected", kOneToTen, nullptr, true};
+// The level page: two options, confirmed into the garage.
+inline constexpr PageSpec LeveL_1{"LeveL_1", names::key::LeveL_1.name, kFalseTrue, kSelection};
 } // namespace page
 
 } // namespace garage
@@ -189,6 +191,7 @@ KV_OPTION_PAGE(Mtishi_Guns_Listt)
 KV_OPTION_PAGE(cruser1997_Guns_List)
 KV_OPTION_PAGE(CharacterSelection)
 KV_OPTION_PAGE(CharacterSelection5)
+KV_OPTION_PAGE(LeveL_1)
 #undef KV_OPTION_PAGE
 
 namespace garage {

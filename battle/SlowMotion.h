@@ -1,0 +1,20 @@
+#pragma once
+// A developer's key: while Q is held the game runs at a quarter of its speed, with the physics
+// step scaled alike. Every frame it sets the time scale, so it overrides a pause; keep it off
+// scenes that have the pause menu.
+
+#include "engine/core/Component.h"
+
+namespace kv {
+
+class SlowMotion : public Component {
+public:
+    bool enableSloMo = true;
+
+    static constexpr float kSlowScale = 0.25f;
+    static constexpr float kFixedStep = 0.02f;
+
+    void update() override;
+};
+
+} // namespace kv
