@@ -1,5 +1,5 @@
 // The battle screen's control sets under the object tagged "UiControll", and the pause and
-// settings menu.
+// settings menu, the small and big maps, the compass and the camp marker.
 #include <string>
 
 #include "battle/GameManagerUI.h"
@@ -14,10 +14,16 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "hud/ArmyIndector.h"
+#include "hud/Compass.h"
+#include "hud/MiniMap.h"
+#include "hud/MiniMapCameraS.h"
 #include "hud/UiControll.h"
+#include "hud/minimapSize.h"
 #include "localisation/mapLanguage.h"
 
 namespace kv::content::hud {
@@ -174,6 +180,67 @@ void addPauseMenu(GameObject& canvas, GameObject& ui) {
                            Ref<Text>(&drivingCaption), Ref<Text>(&qualityCaption)};
     words->dropdownn = driving;
     words->dropdownQuality = quality;
+}
+
+} // namespace kv::content::hud
+
+namespace kv::content::hud {
+
+void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>& at) {
+    // The world map: the field's near corner and, as its child, the far one.
+    GameObject& map = s.createObject(names::object::Map);
+    const Vec3 origin = at({-200, 0, -200});
+    map.transform().setPosition(origin);
+    s.createObject("End", &map.transform()).transform().setLocalPosition(at({200, 0, 200}) - origin);
+
+    // The small map: a frame showing the map camera's picture, its content with the marker and
+    // the 2D far corner, the zoom and the big-map buttons.
+    GameObject& small = widget(canvas, "Small Map", {140, 140}, {240, 240});
+    GameObject& frame = widget(small, "Minimap Frame", {120, 120}, {120, 120});
+    frame.addComponent<RawImage>()->texture = "MiniMap";
+    GameObject& content = widget(frame, "Minimap Content", {60, 60}, {120, 120});
+    GameObject& corner = widget(content, MiniMap::kMapEnd, {120, 120}, {1, 1});
+    GameObject& marker = widget(content, MiniMap::kMarker, {0, 0}, {12, 12});
+    marker.addComponent<Image>()->sprite = "player marker";
+    (void)corner;
+    auto* size = small.addComponent<minimapSize>();
+    size->map = small.getComponent<RectTransform>();
+    size->RawImageMiniMap = frame.getComponent<RectTransform>();
+    size->Contant = content.getComponent<RectTransform>();
+    size->SmallMiniMap = widget(canvas, "Small Map Place", {140, 140}, {1, 1}).getComponent<RectTransform>();
+    size->BigMiniMap = widget(canvas, "Big Map Place", {640, 360}, {1, 1}).getComponent<RectTransform>();
+    GameObject& zoom = widget(small, "Minimap Zoom", {120, 10}, {200, 16});
+    auto* slider = zoom.addComponent<Slider>();
+    slider->setMaxValue(minimapSize::kSteps - 1);
+    slider->setWholeNumbers(true);
+    size->slider = slider;
+    size->A = 0;
+    size->B = minimapSize::kSteps - 1;
+    button(small, "Zoom In", "+", {215, 215}, size, "Incrase").getComponent<RectTransform>()->setSizeDelta({40, 40});
+    button(small, "Zoom Out", "-", {215, 170}, size, "Dicriase").getComponent<RectTransform>()->setSizeDelta({40, 40});
+    button(small, "Open Map", "Map", {25, 215}, size, "Map").getComponent<RectTransform>()->setSizeDelta({50, 40});
+    Button& close = button(canvas, "Close Map", "Close", {1180, 560}, size, "closeMap");
+    size->mapComponents = {Ref<GameObject>(&close.gameObject())};
+
+    // The full-screen map camera's switch ("MiniMapC" / "MiniMapCC").
+    canvas.scene().createObject("Map Camera Switch", &canvas.transform()).addComponent<MiniMapCameraS>()->MiniMapPlayer =
+        &small;
+
+    GameObject& strip = widget(canvas, "Compass", {640, 640}, {480, 30});
+    auto* compass = strip.addComponent<Compass>();
+    compass->CompassImage = strip.addComponent<RawImage>();
+    compass->CompassImage->texture = "compass";
+
+    // The camp and its marker; the label is the battle screen's "camp" text.
+    GameObject& camp = s.createObject("Camp");
+    camp.transform().setPosition(at(kCampAt));
+    auto* indicator = camp.addComponent<ArmyIndector>();
+    indicator->offset = {0, 3, 0};
+    GameObject& campMarker = widget(canvas, "Camp Marker", {640, 360}, {40, 60});
+    indicator->img = campMarker.addComponent<Image>();
+    indicator->img->sprite = "camp marker";
+    indicator->meter = &label(campMarker, "Camp Distance", "", {20, -10});
+    indicator->army = &label(campMarker, "Camp Label", "camp", {20, 70});
 }
 
 } // namespace kv::content::hud

@@ -92,8 +92,8 @@ void buildBattleMap(Scene& s, int layout) {
     GameObject& withoutBuildings = picture(ui, "map_Building_Notactive", {140, 580});
     withoutBuildings.setActive(false);
     GameObject& minimap = picture(ui, "MiniMap Screen", {140, 140});
+    // Shown at load so that its switch finds it; the switch hides it until opened.
     minimap.setTag(names::tag::MiniMapSC);
-    minimap.setActive(false);
 
     GameObject& managerObject = s.createObject("GameManager");
     managerObject.addComponent<NetworkView>()->viewId = kManagerView;
@@ -150,6 +150,7 @@ void buildBattleMap(Scene& s, int layout) {
     vehicles::placeVehicleScenery(s, at);
     // The pause and settings menu, which takes the driving-mode list the vehicles brought.
     hud::addPauseMenu(ui, uiControll);
+    hud::addNavigation(s, ui, at);
     // Where the wounded recover.
     medical::placeMedicalPoints(s, at);
 }

@@ -13,8 +13,13 @@
 //   10 "Pickup Slots"     the ammunition and weapon slots (10/0/0/0/0, 10/1/..., 10/2/...) and
 //                         the scope picture 10/3
 
+#include <functional>
+
+#include "engine/core/Vec3.h"
+
 namespace kv {
 class GameObject;
+class Scene;
 } // namespace kv
 
 namespace kv::content::hud {
@@ -53,5 +58,13 @@ void addControlSets(GameObject& uiControll);
 // frame-rate read-outs, on `canvas`; the control sets under `uiControll` hide while a panel is
 // open. Call it after the vehicle content placed the driving-mode list.
 void addPauseMenu(GameObject& canvas, GameObject& uiControll);
+
+// The navigation aids: the world map's corners "Map" and "Map/End" (the 400 m field), the small
+// map with its zoom and the big map, the map camera's switch, the compass strip and the camp
+// with its marker. `at` maps the first map's coordinates to this map's. The soldier carries the
+// marker's MiniMap; the map camera is the object tagged "MiniMapSC" already on `canvas`.
+void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>& at);
+// The camp, on the first map's coordinates.
+inline constexpr Vec3 kCampAt{0, 0, -60};
 
 } // namespace kv::content::hud

@@ -15,6 +15,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
 #include "garage/Customization.h"
+#include "hud/MiniMap.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Transform.h"
@@ -231,6 +232,8 @@ void buildSoldier(GameObject& root, int skin) {
 
     // The look chosen in the garage, after every fixed child.
     buildSoldierLook(root, *root.addComponent<Customization>());
+    // The soldier's marker on the battle screen's small map.
+    root.addComponent<MiniMap>();
 }
 
 } // namespace

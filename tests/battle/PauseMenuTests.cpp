@@ -25,49 +25,16 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "tests/battle/PauseMenuFixture.h"
 #include "tests/support/LoopbackRoom.h"
 #include "tests/support/TestWorld.h"
 
 namespace kv::test {
 namespace {
 
-constexpr int kMenu = 0;
-constexpr int kMapOne = 1;
-constexpr int kPauseMap = 95;
-
-// The menu's scene objects: the panels, the three sliders (each storing all three when moved,
-// as the battle binds them), the read-outs and two on-screen control sets.
-GameManagerUI& buildPauseMenu(Scene& s) {
-    GameObject& o = s.createObject("GameManagerUI");
-    auto* m = o.addComponent<GameManagerUI>();
-    m->PaussePanell = &s.createObject("Pause Panel");
-    m->Settings = &s.createObject("Settings Panel");
-    m->PaussePanell->setActive(false);
-    m->Settings->setActive(false);
-    Slider* sliders[3];
-    for (int i = 0; i < 3; ++i) {
-        sliders[i] = s.createObject("Slider " + std::to_string(i)).addComponent<Slider>();
-        sliders[i]->setMaxValue(10);
-        sliders[i]->onValueChanged.addPersistentListener(*m, Name("sliderr1"));
-    }
-    m->slider1 = sliders[0];
-    m->slider2 = sliders[1];
-    m->slider3 = sliders[2];
-    m->pingText = s.createObject("Ping").addComponent<Text>();
-    m->fpsText = s.createObject("FPS").addComponent<Text>();
-    m->Touchpads = {Ref<GameObject>(&s.createObject("Controls")), Ref<GameObject>(&s.createObject("Look Pad"))};
-    return *m;
-}
-
-void registerScenes() {
-    BuildList::set(kMenu, "menu", [](Scene&) {});
-    BuildList::set(kMapOne, "map one", [](Scene&) {});
-    BuildList::set(kPauseMap, "pause map", [](Scene& s) { buildPauseMenu(s); });
-}
-
 struct MenuWorld {
     MenuWorld() {
-        registerScenes();
+        registerPauseScenes();
         tw.world().loadSceneNow(kPauseMap);
         menu = tw.scene().findObjectOfType<GameManagerUI>();
         tw.frame();
@@ -258,7 +225,7 @@ TEST_F(PauseMenu, KeyboardPauseSlowMotionFrameCapAndQuit) {
 // Two clients in one room, each in its battle with the menu: whoever leaves goes alone.
 TEST_F(PauseMenu, InARoomWhoeverLeavesGoesAlone) {
     Settings::setString("Offline", "False");
-    registerScenes();
+    registerPauseScenes();
     for (int leaver : {0, 1}) {
         SCOPED_TRACE(leaver == 0 ? "the master leaves" : "the other player leaves");
         LoopbackRoom room(2);
