@@ -93,7 +93,8 @@ public:
                 ++battles_;
             }
             released_ = released_ || match->carFireAi;
-            if (!readyPressed_ && sceneTime_ >= kPause)
+            // Once in the run, before Ready: a visit to the pause menu's settings.
+            if (!readyPressed_ && sceneTime_ >= kPause && !pauseMenu_.beforeFrame(w))
                 if (Button* ready = findButton(w, "Ready Button")) readyPressed_ = ready->click();
         }
         if (GameManagerOffline* single = GameManagerOffline::Instance.get().get())
@@ -104,9 +105,6 @@ public:
             const auto a = soldier_.activity();
             const bool armed = a != BotSoldier::Activity::Waiting && a != BotSoldier::Activity::Arming;
             if (!driver_.beforeFrame(w, armed)) soldier_.beforeFrame(w);
-            // Once in the run, a while into the battle: the pause menu's settings.
-            if (released_ && releasedAt_ < 0) releasedAt_ = w.time().unscaledTime;
-            pauseMenu_.beforeFrame(w, released_ ? w.time().unscaledTime - releasedAt_ : -1.0);
         }
     }
 
@@ -171,7 +169,6 @@ private:
     BotSoldier soldier_;
     BotDriver driver_;
     BotPauseMenu pauseMenu_;
-    double releasedAt_ = -1;
     int lastScene_ = -1;
     float sceneTime_ = 0;
     Ref<StartGameManager> match_;

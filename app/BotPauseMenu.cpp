@@ -30,13 +30,19 @@ bool press(World& w, const char* name) {
 
 } // namespace
 
-void BotPauseMenu::beforeFrame(World& w, double battleTime) {
+bool BotPauseMenu::beforeFrame(World& w) {
     namespace hud = content::hud;
     const double now = w.time().unscaledTime;
-    if (stage_ == Stage::Done || now < stepAt_) return;
+    if (stage_ == Stage::Done) return false;
+    if (now < stepAt_) return true;
     switch (stage_) {
         case Stage::Waiting:
-            if (battleTime >= visitAfter && press(w, hud::kPauseButton)) stage_ = Stage::Paused;
+            // A scene without the menu: nothing to visit.
+            if (!press(w, hud::kPauseButton)) {
+                stage_ = Stage::Done;
+                return false;
+            }
+            stage_ = Stage::Paused;
             break;
         case Stage::Paused:
             if (press(w, hud::kSettingsButton)) stage_ = Stage::Settings;
@@ -55,15 +61,15 @@ void BotPauseMenu::beforeFrame(World& w, double battleTime) {
             break;
         }
         case Stage::Chosen:
-            if (press(w, hud::kSettingsBackButton)) {
-                ++visits_;
-                stage_ = Stage::Done;
-            }
-            break;
+            // Back in the battle; the caller goes on in this very frame.
+            if (press(w, hud::kSettingsBackButton)) ++visits_;
+            stage_ = Stage::Done;
+            return false;
         case Stage::Done:
             break;
     }
     stepAt_ = now + kStep;
+    return stage_ != Stage::Done;
 }
 
 std::string BotPauseMenu::ping(World& w) {

@@ -1,8 +1,9 @@
 #pragma once
-// The built-in player's one visit to the pause menu: some seconds into its first battle it
-// presses the pause button, opens the settings, turns the camera look sensitivity up, picks
-// another graphics quality and goes back to the battle, a press every half second of real
-// time, as a player would.
+// The built-in player's one visit to the pause menu: as its first battle opens, before it
+// presses Ready, it presses the pause button, opens the settings, turns the camera look
+// sensitivity up, picks another graphics quality and goes back to the battle, a press every
+// half second of real time, as a player would. Nothing of the battle has started then, so the
+// visit changes no battle.
 
 #include <string>
 
@@ -14,14 +15,10 @@ namespace kv::app {
 
 class BotPauseMenu {
 public:
-    // Seconds into the battle (after the countdown) before the visit.
-    double visitAfter = 12;
-
     enum class Stage { Waiting, Paused, Settings, Chosen, Done };
 
-    // Runs this frame's step; `battleTime`: real seconds since the countdown released the
-    // soldier (negative before).
-    void beforeFrame(World& w, double battleTime);
+    // Runs this frame's step; true while the visit is under way.
+    bool beforeFrame(World& w);
 
     int visits() const { return visits_; }
     const std::string& quality() const { return quality_; }

@@ -1,6 +1,7 @@
 #include "battle/GameManager.h"
 
 #include "battle/CrateCountdown.h"
+#include "battle/LeaveBattle.h"
 #include "battle/MapVariant.h"
 #include "battle/SpawnPoints.h"
 #include "battle/names.h"
@@ -189,19 +190,8 @@ void GameManager::LeaveRoom() {
         world().loadScene(names::scene::MainMenu);
         return;
     }
-    startCoroutine(leaveThenLoad());
-}
-
-Coroutine GameManager::leaveThenLoad() {
-    RoomClient& room = RoomClient::of(world());
-    if (room.leaveRoom()) {
-        // Once out of the room the load below is this client's alone; a leaving master must
-        // not take the whole room back to the menu. The wait is bounded for a lost server.
-        const double giveUp = Time::unscaledTime() + 5.0;
-        co_await waitUntil([&room, giveUp] { return !room.inRoom() || Time::unscaledTime() >= giveUp; });
-    }
-    if (room.inRoom()) world().loadScene(names::scene::MainMenu);
-    else room.loadLevel(names::scene::MainMenu);
+    // Out of the room first: a leaving master must not take the whole room back to the menu.
+    startCoroutine(leaveRoomThenLoad(world(), names::scene::MainMenu));
 }
 
 void GameManager::StartGame(bool _startGame) { startGame = _startGame; }

@@ -129,7 +129,6 @@ public:
 
 private:
     void addAmmo(const CrateKind& kind);
-    Coroutine leaveThenLoad();
     NetworkView* view() const;
     // The actor behind the operation that is running: the stamped sender while one of this
     // manager's network messages is delivered, else this client.

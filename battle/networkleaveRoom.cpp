@@ -2,12 +2,11 @@
 
 #include "battle/GameManager.h"
 #include "battle/GameManagerOffline.h"
+#include "battle/LeaveBattle.h"
 #include "battle/Gunner.h"
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
-#include "engine/core/Time.h"
 #include "engine/core/World.h"
-#include "engine/net/client/RoomClient.h"
 
 namespace kv {
 
@@ -37,18 +36,7 @@ Coroutine networkleaveRoom::gameOver() {
     else if (GameManagerOffline* single = GameManagerOffline::Instance.get().get()) single->LeaveRoom(lifeTime);
 }
 
-void networkleaveRoom::NetworkScene() { startCoroutine(leaveThenLoad(names::scene::Map1)); }
-void networkleaveRoom::Map1Scene() { startCoroutine(leaveThenLoad(names::scene::Map2)); }
-
-Coroutine networkleaveRoom::leaveThenLoad(int buildIndex) {
-    // Online the room is left first: a map loaded while still in it would be this client's
-    // alone, with the room's traffic still arriving for a battle it no longer plays.
-    RoomClient& room = RoomClient::of(world());
-    if (room.inRoom() && room.leaveRoom()) {
-        const double giveUp = Time::unscaledTime() + 5.0;
-        co_await waitUntil([&room, giveUp] { return !room.inRoom() || Time::unscaledTime() >= giveUp; });
-    }
-    world().loadScene(buildIndex);
-}
+void networkleaveRoom::NetworkScene() { startCoroutine(leaveRoomThenLoad(world(), names::scene::Map1)); }
+void networkleaveRoom::Map1Scene() { startCoroutine(leaveRoomThenLoad(world(), names::scene::Map2)); }
 
 } // namespace kv

@@ -28,7 +28,6 @@ public:
 
 private:
     Coroutine gameOver();
-    Coroutine leaveThenLoad(int buildIndex);
 };
 
 } // namespace kv

@@ -186,3 +186,25 @@ TEST(PlayBattle, TheLanguageOptionPressesItsButtonAndTheBattleShowsItsWords) {
         EXPECT_NE(summary.find(std::string(" ammo caption ") + c.caption), std::string::npos) << summary;
     }
 }
+
+TEST(PlayBattle, ProgressLinesShowPingAndFrameRateAndTheBotVisitsThePauseMenuOnce) {
+    TempFolder dir;
+    ChildProcess child(KORVANE_BIN, {"play", "--headless", "--seconds", "12", "--seed", "1", "--data-dir",
+                                     (dir.path() / "data").string()});
+    std::string line, summary;
+    int progress = 0, readOuts = 0;
+    while (child.readLine(line, 240.0)) {
+        if (line.rfind("summary:", 0) == 0) summary = line;
+        if (line.rfind("progress:", 0) != 0) continue;
+        ++progress;
+        // Offline the ping reads 0; the headless frames are 1/60 s.
+        if (line.find(" ping 0 fps 60") != std::string::npos) ++readOuts;
+    }
+    EXPECT_EQ(child.stop(), 0);
+    EXPECT_GE(progress, 1);
+    EXPECT_EQ(readOuts, progress) << "every progress line of the battle shows both read-outs";
+    EXPECT_EQ(field(summary, "paused"), "1") << summary;
+    // From the device's "High" to the next level round, and the camera look up from its least.
+    EXPECT_EQ(field(summary, "quality"), "Low") << summary;
+    EXPECT_EQ(field(summary, "sensitivity"), "1.25") << summary;
+}
