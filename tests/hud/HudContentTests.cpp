@@ -14,6 +14,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
+#include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/settings/Settings.h"
@@ -145,6 +146,63 @@ TEST(BattleHud, PickingAWeaponDrivingAndManningTheGunShowTheThreeSetsInTurn) {
     w.tap(names::input::CarWeapon);
     ASSERT_FALSE(gun.OnTheCarWeapon);
     EXPECT_EQ(w.shown().substr(0, 3), "P--");
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The offline battle map as shipped: its pause menu and navigation aids with the real soldier.
+TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
+    Settings::openInMemory();
+    Settings::deleteAll();
+    Settings::setString("Offline", "true");
+    content::registerAll();
+    TestWorld tw;
+    ASSERT_TRUE(tw.world().loadSceneNow(names::scene::Map2));
+    tw.seconds(1);
+    Scene& s = tw.scene();
+    GameObject* soldier = s.findWithTag(names::tag::Player);
+    ASSERT_NE(soldier, nullptr);
+
+    // The map camera was found at load and waits hidden; the small map's marker shows where the
+    // soldier stands between the map's corners.
+    for (GameObject* o : s.objects())
+        if (o->compareTag(names::tag::MiniMapSC)) EXPECT_FALSE(o->activeSelf());
+    Transform* map = s.find(names::object::Map) ? &s.find(names::object::Map)->transform() : nullptr;
+    ASSERT_NE(map, nullptr);
+    const Vec3 p = map->inverseTransformPoint(soldier->transform().position());
+    const Vec3 e = map->find("End")->localPosition();
+    const Vec3 marker = s.find("Player In Map")->transform().localPosition();
+    const Vec3 corner = s.find("Map 2D End")->transform().localPosition();
+    EXPECT_NEAR(marker.x, p.x / e.x * corner.x, 1e-2);
+    EXPECT_NEAR(marker.y, p.z / e.z * corner.y, 1e-2);
+    EXPECT_GT(marker.x, 0);
+    EXPECT_LT(marker.x, corner.x);
+
+    // The camp marker tells its distance; the compass follows the soldier's heading.
+    const std::string meter = s.find("Camp Distance")->getComponent<Text>()->text;
+    ASSERT_FALSE(meter.empty());
+    EXPECT_EQ(meter.back(), 'm');
+    EXPECT_EQ(s.find("Camp Label")->getComponent<Text>()->text, "camp");
+
+    // Pause: the game stops and the controls hide; Resume brings both back.
+    GameObject& ui = *s.findWithTag(names::tag::UiControll);
+    ASSERT_TRUE(s.find(content::hud::kPauseButton)->getComponent<Button>()->click());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    EXPECT_FALSE(ui.activeSelf());
+    EXPECT_TRUE(s.find(content::hud::kPausePanel)->activeSelf());
+    ASSERT_TRUE(s.find(content::hud::kSettingsButton)->getComponent<Button>()->click());
+    EXPECT_TRUE(s.find(content::hud::kSettingsPanel)->activeSelf());
+    EXPECT_NE(s.find(content::hud::kSettingsPanel)->transform().find(content::hud::kDrivingModeList), nullptr)
+        << "the driving-mode list sits in the settings";
+    ASSERT_TRUE(s.find(content::hud::kSettingsBackButton)->getComponent<Button>()->click());
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    EXPECT_TRUE(ui.activeSelf());
+    tw.frames(2);
+    EXPECT_EQ(s.find(content::hud::kFpsText)->getComponent<Text>()->text, "FPS  60");
 }
 
 } // namespace
