@@ -18,12 +18,14 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
+#include "garage/OptionPage.h"
 #include "hud/ArmyIndector.h"
 #include "hud/Compass.h"
 #include "hud/MiniMap.h"
 #include "hud/MiniMapCameraS.h"
 #include "hud/UiControll.h"
 #include "hud/minimapSize.h"
+#include "hud/ui.h"
 #include "localisation/mapLanguage.h"
 
 namespace kv::content::hud {
@@ -241,6 +243,31 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
     indicator->img->sprite = "camp marker";
     indicator->meter = &label(campMarker, "Camp Distance", "", {20, -10});
     indicator->army = &label(campMarker, "Camp Label", "camp", {20, 70});
+}
+
+} // namespace kv::content::hud
+
+namespace kv::content::hud {
+
+void addLevelPage(GameObject& canvas, GameObject& menuPanel) {
+    GameObject& panelObject = panel(canvas, "Level Page Panel");
+    panelObject.addComponent<Image>()->color = Color(0, 0, 0, 0.7f);
+    auto* opener = panelObject.addComponent<ui>();
+    opener->optionPanels = {Ref<GameObject>(&panelObject)};
+    Button& levels = button(menuPanel, "Levels", "Levels", {140, 240}, opener, "openPanel", Value(&panelObject));
+
+    GameObject& page = widget(panelObject, kLevelPage, {640, 420}, {400, 200});
+    label(page, "Level 1", "Level 1: the town", {200, 100});
+    label(page, "Level 2", "Level 2: the open field", {200, 100});
+    auto* levelPage = page.addComponent<LeveL_1>();
+    button(panelObject, "Level Previous", "<", {360, 420}, levelPage, "ToggleFalse")
+        .getComponent<RectTransform>()
+        ->setSizeDelta({60, 60});
+    button(panelObject, "Level Next", ">", {920, 420}, levelPage, "ToggleTrue").getComponent<RectTransform>()->setSizeDelta({60, 60});
+    button(panelObject, "Level Confirm", "Confirm", {640, 260}, levelPage, "ConfirmButton");
+    // Closing opens nothing but the menu's own button, which is shown already.
+    button(panelObject, "Level Close", "Close", {140, 80}, opener, "openPanel", Value(&levels.gameObject()));
+    panelObject.setActive(false);
 }
 
 } // namespace kv::content::hud

@@ -64,6 +64,12 @@ void addPauseMenu(GameObject& canvas, GameObject& uiControll);
 // with its marker. `at` maps the first map's coordinates to this map's. The soldier carries the
 // marker's MiniMap; the map camera is the object tagged "MiniMapSC" already on `canvas`.
 void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>& at);
+// The level page of the main menu: a "Levels" button on `menuPanel` opens a page of two
+// levels on `canvas` (the stored "LeveL_1" one shown), with its flip buttons and Confirm, which
+// stores the choice and opens the garage; Close puts the page away.
+void addLevelPage(GameObject& canvas, GameObject& menuPanel);
+inline constexpr const char* kLevelPage = "Level Page";
+
 // The camp, on the first map's coordinates.
 inline constexpr Vec3 kCampAt{0, 0, -60};
 

@@ -4,6 +4,7 @@
 // players, the master client's start button and the room chat.
 #include "content/BattleContent.h"
 #include "content/GarageContent.h"
+#include "content/HudContent.h"
 #include "content/LobbyContent.h"
 
 #include "battle/names.h"
@@ -71,6 +72,7 @@ void buildMainMenu(Scene& s) {
     button(main, "Online", "Online", {140, 400}, &menus, "Online");
     button(main, "Garage", "Garage", {140, 320}, &garageDoor(s), "OpenScene", Value(std::string(kGarageSelection)));
     button(main, "Clear Settings", "Reset", {140, 80}, &menus, "delet");
+    hud::addLevelPage(ui, main);
     nm._playerNameInputField = Ref<InputField>(&textField(main, "Player Name", {640, 600}));
     // The lobby: rooms, filters, joining by name or at random, and the way to create a room.
     GameObject& rooms = box(main, "Room List", {640, 360}, {420, 300});

@@ -207,3 +207,34 @@ TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
 
 } // namespace
 } // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+TEST(BattleHud, TheMainMenusLevelPageStoresTheLevelAndOpensTheGarage) {
+    Settings::openInMemory();
+    Settings::deleteAll();
+    content::registerAll();
+    TestWorld tw;
+    ASSERT_TRUE(tw.world().loadSceneNow(names::scene::MainMenu));
+    // The menu opens on its loading panel for a second.
+    tw.seconds(1.2f);
+    auto press = [&](const char* name) {
+        GameObject* o = tw.scene().find(name);
+        return o && o->getComponent<Button>()->click();
+    };
+    ASSERT_TRUE(press("Levels"));
+    GameObject& page = *tw.scene().find(content::hud::kLevelPage);
+    tw.frame();
+    EXPECT_TRUE(page.transform().getChild(0)->gameObject().activeSelf());
+    EXPECT_FALSE(page.transform().getChild(1)->gameObject().activeSelf());
+    ASSERT_TRUE(press("Level Next"));
+    EXPECT_TRUE(page.transform().getChild(1)->gameObject().activeSelf());
+    ASSERT_TRUE(press("Level Confirm"));
+    tw.frame();
+    EXPECT_EQ(Settings::getInt("LeveL_1"), 1);
+    EXPECT_EQ(tw.scene().name(), names::scene::Selection2_1);
+}
+
+} // namespace
+} // namespace kv::test
