@@ -330,3 +330,17 @@ TEST_F(PickupRoom, ALateJoinerSeesWhatEverySoldierCarries) {
     press(0, pickButton(viewObject(0, kWeaponView)));
     ASSERT_TRUE(room.stepUntil([&] { return placeIn(2, kWeaponView, 0) == "world"; }));
 }
+
+// A weapon taken by kind at the soldier ("PWeapon") reaches a joiner on its holder too, and the
+// holder's later moves find it there.
+TEST_F(PickupRoom, ALateJoinerSeesAWeaponTakenByKindAndFollowsItsMoves) {
+    ScriptedInput input(room.world(0));
+    moveTo(0, 0, kPWeaponAt);
+    input.tap(names::input::Pick);
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(1, kPWeaponView, 0) == "hand"; }));
+    room.client(2).joinRoom("pickups");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 0) && placeIn(2, kPWeaponView, 0) == "hand"; }));
+    input.tap(names::input::weapon1);  // onto the back
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(2, kPWeaponView, 0) == "back1"; }));
+    EXPECT_EQ(placeIn(1, kPWeaponView, 0), "back1");
+}
