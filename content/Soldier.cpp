@@ -11,6 +11,7 @@
 #include "combat/Rotationzpu.h"
 #include "hud/Health_B.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioClips.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
@@ -35,17 +36,22 @@
 #include "engine/ui/Text.h"
 #include "pickup/PickUpWeapon.h"
 #include "pickup/weaponpickplayer.h"
+#include "soldier/IKFootPlacement.h"
 #include "soldier/PlayerViewController.h"
 #include "soldier/ProtectCameraFromWallClip1.h"
 #include "soldier/StopPlayerPassingAnimation.h"
 #include "soldier/ThirdPersonCharacter.h"
 #include "soldier/ThirdPersonUserControl.h"
+#include "vehicles/FootSteps.h"
 
 namespace kv::content {
 
 namespace {
 
 using namespace soldier;
+
+// The footstep clips: stone, stone, mud, grass, grass.
+constexpr const char* kStepClips[] = {"step stone 1", "step stone 2", "step mud 1", "step grass 1", "step grass 2"};
 
 // The base layer's states besides "Grounded".
 constexpr const char* kAirborne = "Airborne";
@@ -207,6 +213,13 @@ void buildSoldier(GameObject& root, int skin) {
     GameObject& chest = model.createChild("Chest", {0, 1.35f, 0});
     chest.createChild("Neck", {0, 0.2f, 0});
     chest.createChild("Carry Point", {0, -0.1f, 0.45f});
+    // The walk's step events sound by the terrain under the body; the feet rest on walkable
+    // ground (the animator's IK pass calls the components beside it, on the root).
+    auto* steps = model.addComponent<FootSteps>();
+    steps->stoneClips = {kStepClips[0], kStepClips[1]};
+    steps->mudClips = {kStepClips[2]};
+    steps->grassClips = {kStepClips[3], kStepClips[4]};
+    root.addComponent<IKFootPlacement>()->DistanceToGround = 0.1f;
 
     // ---- the control's scene values
     control->canDie = true;
@@ -241,6 +254,7 @@ void buildSoldier(GameObject& root, int skin) {
 void registerSoldierContent() {
     // The soldier carries the on-screen health bar.
     registerEffectsContent();
+    for (const char* clip : kStepClips) AudioClips::setLength(clip, 0.3f);
     for (std::size_t i = 0; i < names::skin::all.size(); ++i) {
         const int skin = static_cast<int>(i) + 1;
         Templates::add(names::skin::all[i], [skin](GameObject& root) { buildSoldier(root, skin); });

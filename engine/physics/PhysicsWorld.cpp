@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/core/Scene.h"
+#include "engine/core/Transform.h"
 #include "engine/core/World.h"
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
@@ -19,6 +20,16 @@ namespace detail {
 
 namespace {
 bool g_triggersMeetAllStatics = false;
+
+// `inner` belongs to a body that ignores the bodies above it, and `outer`'s body is one of them.
+bool nestedBelow(const ObjectTag* inner, const ObjectTag* outer) {
+    const Rigidbody* in = inner->ownerBody ? inner->ownerBody->body : nullptr;
+    const Rigidbody* out = outer->ownerBody ? outer->ownerBody->body : nullptr;
+    if (!in || !out || !in->ignoresBodiesAbove()) return false;
+    for (const Transform* t = in->transform().parent(); t; t = t->parent())
+        if (t == &out->transform()) return true;
+    return false;
+}
 } // namespace
 
 bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const {
@@ -29,6 +40,7 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     if (!a || !b || !a->solid || !b->solid) return false;
     if (!a->hasBody && !b->hasBody) return false;
     if (a->ownerBody && a->ownerBody == b->ownerBody) return false;
+    if (nestedBelow(a, b) || nestedBelow(b, a)) return false;
     if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
     // A trigger that ignores scenery meets it only when the scenery listens (Collider::
     // setIgnoresScenery).

@@ -98,6 +98,11 @@ public:
     void addExplosionForce(float force, const Vec3& position, float radius, float upwardsModifier = 0.0f,
                            ForceMode mode = ForceMode::Force);
 
+    // A body that never meets the bodies above it in the hierarchy: a ragdoll's limbs inside the
+    // walking body that carries them. Set before it first comes near them.
+    void setIgnoresBodiesAbove(bool on) { ignoresBodiesAbove_ = on; }
+    bool ignoresBodiesAbove() const { return ignoresBodiesAbove_; }
+
     void sleep();
     void wakeUp();
     bool isSleeping() const;
@@ -121,6 +126,7 @@ private:
     Vec3 velocity_{};        // while out of the world
     Vec3 angularVelocity_{};
     bool comExplicit_ = false;
+    bool ignoresBodiesAbove_ = false;
     Vec3 com_{};
     detail::BodyProxy* proxy_ = nullptr;
 };
