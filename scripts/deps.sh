@@ -6,7 +6,8 @@ PACKAGES=(cmake ninja-build g++ clang libclang-rt-14-dev pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev
           libsdl2-dev libepoxy-dev libfreetype-dev libstb-dev libgl1-mesa-dri libegl-mesa0
           xvfb xauth fonts-dejavu-core fonts-droid-fallback
-          libfribidi-dev fonts-wqy-microhei)
+          libfribidi-dev fonts-wqy-microhei
+          redis-server libhiredis-dev)
 missing=()
 for p in "${PACKAGES[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -241,6 +241,7 @@ void ServerCore::tick(double now) {
             return e.second.peers == 0 && e.second.joins.full(now) && e.second.wrongPasswords.full(now);
         });
     }
+    refreshDirectory();
     if (now - lastStatsPush_ >= config_.statsInterval) pushStats(false);
     flushLobbyUpdates();
 }
@@ -355,6 +356,12 @@ void ServerCore::on(Peer& p, const c2s::FindFriends& m) {
                 if (q.room) {
                     f.roomName = q.room->name;
                     break;
+                }
+            }
+            if (directory_ && f.roomName.empty()) {
+                if (std::optional<DirectoryPresence> there = directory_->findUser(id)) {
+                    f.online = true;
+                    f.roomName = there->roomName;
                 }
             }
         }

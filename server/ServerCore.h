@@ -17,6 +17,7 @@
 
 #include "engine/net/protocol/Codec.h"
 #include "engine/net/protocol/PacketHost.h"
+#include "server/Directory.h"
 #include "server/Room.h"
 #include "server/ServerConfig.h"
 #include "server/TokenBucket.h"
@@ -44,7 +45,13 @@ public:
     void shutdown();
 
     ServerStats stats() const;
+    // This server's counts plus the other servers' of the directory.
+    ServerStats fleetStats() const;
     const ServerConfig& config() const { return config_; }
+
+    // Shares the lobby with the other servers of `directory` (kept by the caller; null: alone).
+    // Set before the first peer connects.
+    void setDirectory(Directory* directory) { directory_ = directory; }
 
 private:
     struct Peer {
@@ -176,7 +183,8 @@ private:
     // counted against p's address.
     std::pair<net::ErrorCode, std::string> joinCheck(Peer& p, const Room& r, const std::string& password);
 
-    Room* createRoom(Peer& p, std::string name, const net::RoomOptions& options, const net::LobbyRef& lobby);
+    Room* createRoom(Peer& p, std::string name, const net::RoomOptions& options, const net::LobbyRef& lobby,
+                     std::uint64_t order);
     void enterRoom(Peer& p, Room& r, bool created);
     void leaveRoom(Peer& p, const char* why);
     void removeCacheOf(Room& r, std::int32_t actor, std::vector<std::int32_t>& removedRoots);
@@ -187,6 +195,21 @@ private:
     void flushLobbyUpdates();
     void sendFullList(Peer& p, const net::LobbyRef& lobby);
     void pushStats(bool force);
+
+    // A listed room of the lobby, this server's or another's.
+    struct ListedRoom {
+        std::uint64_t order = 0;
+        Room* local = nullptr;
+        const DirectoryRoom* remote = nullptr;
+    };
+    // Every listed room of `lobby`, oldest first.
+    std::vector<ListedRoom> listedRooms(const net::LobbyRef& lobby) const;
+    // Takes `name` in the directory (always granted without one); refuses `request` when taken.
+    bool claimName(Peer& p, std::uint8_t request, const std::string& name, std::uint64_t& order);
+    // The room of that name when another server holds it: `p` is told where and true returned.
+    bool sendElsewhere(Peer& p, const std::string& name);
+    // Reads the directory when it is due and tells lobby members what changed elsewhere.
+    void refreshDirectory();
 
     net::PacketSink& sink_;
     ServerConfig config_;
@@ -209,6 +232,9 @@ private:
     TokenBucket logBudget_;
     std::size_t logsLeftOut_ = 0;
     double lastAddressSweep_ = 0;
+    Directory* directory_ = nullptr;
+    // What this server's lobby members were last told of the other servers' rooms.
+    std::map<std::string, std::pair<LobbyKey, net::RoomInfo>> remoteListed_;
 };
 
 } // namespace kv::server

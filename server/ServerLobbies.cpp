@@ -3,6 +3,8 @@
 
 #include "server/ServerCore.h"
 
+#include <algorithm>
+
 #include "engine/net/protocol/TextRules.h"
 #include "server/LobbyFilter.h"
 
@@ -28,7 +30,18 @@ void ServerCore::leaveLobby(Peer& p) {
 
 void ServerCore::noteListing(Room& r) {
     std::optional<RoomInfo> now;
-    if (r.listed() && rooms_.count(r.name)) now = r.info();
+    bool exists = rooms_.count(r.name) > 0;
+    if (r.listed() && exists) now = r.info();
+    if (directory_ && exists) {
+        DirectoryRoom d;
+        d.location = directory_->self();
+        d.lobby = r.lobby;
+        d.order = r.order;
+        d.listed = now.has_value();
+        d.randomJoinable = d.listed && !r.password && r.nextActor <= limits::MaxActorNumber;
+        d.info = r.info();
+        directory_->update(r.name, d);
+    }
     if (now == r.lastListed) return;
     if (!now && !r.lastListed) return;
     RoomInfo entry;
@@ -60,12 +73,52 @@ void ServerCore::flushLobbyUpdates() {
     pendingListings_.clear();
 }
 
+std::vector<ServerCore::ListedRoom> ServerCore::listedRooms(const LobbyRef& lobby) const {
+    std::vector<ListedRoom> out;
+    for (const auto& [order, r] : roomOrder_)
+        if (r->lobby == lobby && r->listed()) out.push_back({order, r, nullptr});
+    if (!directory_) return out;
+    std::size_t local = out.size();
+    for (const auto& [name, d] : directory_->others())
+        if (d.listed && d.lobby == lobby && !rooms_.count(name)) out.push_back({d.order, nullptr, &d});
+    if (out.size() > local)
+        std::sort(out.begin(), out.end(), [](const ListedRoom& a, const ListedRoom& b) { return a.order < b.order; });
+    return out;
+}
+
+void ServerCore::refreshDirectory() {
+    if (!directory_ || !directory_->refreshDue(now_)) return;
+    std::vector<DirectoryPresence> presence;
+    for (const auto& [id, q] : peers_)
+        if (q.hello && !q.closing && q.hold != Peer::Hold::Away && !q.userId.empty())
+            presence.push_back({q.userId, q.room ? q.room->name : std::string()});
+    ServerStats s = stats();
+    if (!directory_->refresh(now_, presence, DirectoryCounts{s.peersOnline, s.rooms, s.playersInRooms})) return;
+    // Lobby members hear of the other servers' rooms as of their own: changes only.
+    std::map<std::string, std::pair<LobbyKey, RoomInfo>> listed;
+    for (const auto& [name, d] : directory_->others())
+        if (d.listed && d.lobby.kind == LobbyKind::Default && !rooms_.count(name)) listed[name] = {keyOf(d.lobby), d.info};
+    for (const auto& [name, was] : remoteListed_) {
+        auto it = listed.find(name);
+        if (it != listed.end() && it->second.first == was.first) continue;
+        RoomInfo gone;
+        gone.name = name;
+        gone.removed = true;
+        pendingListings_[was.first][name] = std::move(gone);
+    }
+    for (const auto& [name, now] : listed) {
+        auto it = remoteListed_.find(name);
+        if (it != remoteListed_.end() && it->second == now) continue;
+        pendingListings_[now.first][name] = now.second;
+    }
+    remoteListed_ = std::move(listed);
+}
+
 void ServerCore::sendFullList(Peer& p, const LobbyRef& lobby) {
     s2c::RoomList list;
     list.full = true;
-    for (auto& [order, r] : roomOrder_) {
-        if (!(r->lobby == lobby) || !r->listed()) continue;
-        list.rooms.push_back(r->info());
+    for (const ListedRoom& lr : listedRooms(lobby)) {
+        list.rooms.push_back(lr.local ? lr.local->info() : lr.remote->info);
         if (list.rooms.size() == limits::MaxRoomsListed) {
             send(p.id, list);
             list.rooms.clear();
@@ -86,9 +139,18 @@ ServerStats ServerCore::stats() const {
     return s;
 }
 
+ServerStats ServerCore::fleetStats() const {
+    ServerStats s = stats();
+    if (directory_) {
+        DirectoryCounts o = directory_->othersCounts();
+        s.peersOnline += o.peersOnline, s.rooms += o.rooms, s.playersInRooms += o.playersInRooms;
+    }
+    return s;
+}
+
 void ServerCore::pushStats(bool force) {
     lastStatsPush_ = now_;
-    ServerStats s = stats();
+    ServerStats s = fleetStats();
     if (!force && s.peersOnline == lastStats_.peersOnline && s.rooms == lastStats_.rooms &&
         s.playersInRooms == lastStats_.playersInRooms)
         return;
@@ -110,7 +172,7 @@ void ServerCore::on(Peer& p, const c2s::JoinLobby& m) {
         return fail<c2s::JoinLobby>(p, ErrorCode::BadRequest, "bad lobby name");
     enterLobby(p, m.lobby);
     send(p.id, s2c::JoinedLobby{m.lobby});
-    ServerStats s = stats();
+    ServerStats s = fleetStats();
     send(p.id, s2c::AppStats{s.peersOnline, s.rooms, s.playersInRooms});
     if (m.lobby.kind == LobbyKind::Default) sendFullList(p, m.lobby);
 }
@@ -131,9 +193,8 @@ void ServerCore::on(Peer& p, const c2s::GetRoomList& m) {
     }
     s2c::RoomList list;
     list.full = true;
-    for (auto& [order, r] : roomOrder_) {
-        if (!(r->lobby == lobby) || !r->listed()) continue;
-        RoomInfo info = r->info();
+    for (const ListedRoom& lr : listedRooms(lobby)) {
+        RoomInfo info = lr.local ? lr.local->info() : lr.remote->info;
         if (filter && !filter->matches(info.props)) continue;
         list.rooms.push_back(std::move(info));
         if (list.rooms.size() == limits::MaxRoomsListed) break;

@@ -4,6 +4,7 @@
 #include <type_traits>
 
 #include "engine/core/Numbers.h"
+#include "engine/net/protocol/Limits.h"
 
 namespace kv::server {
 
@@ -120,6 +121,26 @@ const std::vector<Option>& options() {
         {"--wrong-passwords", "N", "wrong room passwords one IP address may give a minute (bursts of half that, at least 5)",
          seconds(&ServerOptions::core, 0.1, 100000, &C::wrongPasswordsPerMinute),
          [](const ServerOptions& o) { return num(o.core.wrongPasswordsPerMinute); }, "a number from 0.1 to 100000"},
+        {"--workers", "N", "threads the rooms run on, each room on one of them; 0: one per core",
+         [](const std::string& t, ServerOptions& o) {
+             long long v = 0;
+             if (!parseWhole(t, 0LL, 256LL, v)) return false;
+             o.fleet.workers = static_cast<int>(v);
+             return true;
+         }, [](const ServerOptions&) { return std::string("0"); }, "a whole number from 0 to 256"},
+        {"--directory", "URL",
+         "redis://HOST:PORT: share the lobby (rooms, names, random joins, friends) with the other servers using it",
+         [](const std::string& t, ServerOptions& o) { return parseRedisUrl(t, o.fleet.redisHost, o.fleet.redisPort); },
+         [](const ServerOptions&) { return std::string("none"); }, "redis://HOST:PORT"},
+        {"--advertise", "HOST:PORT", "with --directory: where clients of other servers reach this one",
+         [](const std::string& t, ServerOptions& o) {
+             if (!isServerAddress(t)) return false;
+             o.fleet.advertise = t;
+             return true;
+         }, [](const ServerOptions&) { return std::string("none"); }, "HOST:PORT"},
+        {"--directory-ttl", "SECONDS", "with --directory: a stopped server's rooms leave the lobby within this",
+         [](const std::string& t, ServerOptions& o) { return parseNumber(t, 1, 300, o.fleet.directoryTtl); },
+         [](const ServerOptions& o) { return num(o.fleet.directoryTtl); }, "a number of seconds from 1 to 300"},
         {"--log-lines", "N", "log lines a second at most (the count of lines left out follows)",
          seconds(&ServerOptions::core, 1, 100000, &C::logLinesPerSecond),
          [](const ServerOptions& o) { return num(o.core.logLinesPerSecond); }, "a number from 1 to 100000"},
@@ -128,6 +149,30 @@ const std::vector<Option>& options() {
 }
 
 } // namespace
+
+bool isServerAddress(const std::string& address) {
+    if (address.empty() || address.size() > net::limits::MaxAddress) return false;
+    for (char c : address)
+        if (static_cast<unsigned char>(c) <= ' ' || c == 0x7f) return false;
+    auto colon = address.rfind(':');
+    if (colon == std::string::npos || colon == 0) return false;
+    long long port = 0;
+    return parseWhole(address.substr(colon + 1), 1LL, 65535LL, port);
+}
+
+bool parseRedisUrl(const std::string& url, std::string& host, int& port) {
+    const std::string scheme = "redis://";
+    if (url.rfind(scheme, 0) != 0) return false;
+    std::string rest = url.substr(scheme.size());
+    if (!rest.empty() && rest.back() == '/') rest.pop_back();
+    if (!isServerAddress(rest) || rest.find('/') != std::string::npos || rest.find('@') != std::string::npos) return false;
+    auto colon = rest.rfind(':');
+    long long p = 0;
+    parseWhole(rest.substr(colon + 1), 1LL, 65535LL, p);
+    host = rest.substr(0, colon);
+    port = static_cast<int>(p);
+    return true;
+}
 
 ParseResult parseServerOptions(const std::vector<std::string>& args, ServerOptions& out, std::string& error) {
     for (std::size_t i = 0; i < args.size(); ++i) {
@@ -149,6 +194,14 @@ ParseResult parseServerOptions(const std::vector<std::string>& args, ServerOptio
             error = "bad value '" + v + "' for " + a + ": expected " + found->range;
             return ParseResult::Error;
         }
+    }
+    if (!out.fleet.redisHost.empty() && out.fleet.advertise.empty()) {
+        error = "--directory needs --advertise HOST:PORT (where clients of other servers reach this one)";
+        return ParseResult::Error;
+    }
+    if (out.fleet.redisHost.empty() && !out.fleet.advertise.empty()) {
+        error = "--advertise is only meaningful with --directory";
+        return ParseResult::Error;
     }
     return ParseResult::Run;
 }

@@ -10,11 +10,26 @@
 
 namespace kv::server {
 
+// How this server runs beside others: workers on this machine, a shared directory across machines.
+struct FleetOptions {
+    int workers = 0;            // threads rooms run on; 0: one per core
+    std::string redisHost;      // empty: no directory (the lobby is this server's rooms)
+    int redisPort = 0;
+    std::string advertise;      // "host:port" other servers send clients to
+    double directoryTtl = 6.0;  // seconds a dead server's rooms stay listed at most
+};
+
 struct ServerOptions {
     ServerOptions() { host.maxPeers = 4000; }
     net::EnetServerHost::Options host;
     ServerConfig core;
+    FleetOptions fleet;
 };
+
+// "redis://HOST:PORT" -> host and port; false when it is not of that form.
+bool parseRedisUrl(const std::string& url, std::string& host, int& port);
+// "HOST:PORT" with a port from 1 to 65535 and plain characters only.
+bool isServerAddress(const std::string& address);
 
 enum class ParseResult { Run, Help, Error };
 

@@ -33,11 +33,32 @@ std::pair<ErrorCode, std::string> ServerCore::joinCheck(Peer& p, const Room& r, 
     return {ErrorCode::None, {}};
 }
 
-Room* ServerCore::createRoom(Peer& p, std::string name, const RoomOptions& o, const LobbyRef& lobby) {
+bool ServerCore::claimName(Peer& p, std::uint8_t request, const std::string& name, std::uint64_t& order) {
+    if (!directory_) {
+        order = nextRoomOrder_++;
+        return true;
+    }
+    std::string err;
+    if (directory_->claim(name, order, &err)) return true;
+    if (err.empty()) fail(p, request, ErrorCode::NameTaken, "a room named " + quoted(name) + " exists");
+    else fail(p, request, ErrorCode::Full, "rooms cannot be created now: " + err);
+    return false;
+}
+
+bool ServerCore::sendElsewhere(Peer& p, const std::string& name) {
+    if (!directory_) return false;
+    std::optional<DirectoryRoom> d = directory_->locate(name);
+    if (!d || d->location == directory_->self()) return false;
+    logLine(who(p) + " sent to " + quoted(d->location) + " for room " + quoted(name));
+    send(p.id, s2c::RoomElsewhere{name, d->location});
+    return true;
+}
+
+Room* ServerCore::createRoom(Peer& p, std::string name, const RoomOptions& o, const LobbyRef& lobby, std::uint64_t order) {
     auto room = std::make_unique<Room>();
     room->name = std::move(name);
     room->lobby = lobby;
-    room->order = nextRoomOrder_++;
+    room->order = order;
     int cap = config_.maxPlayersPerRoom;
     room->maxPlayers = (o.maxPlayers <= 0 || o.maxPlayers > cap) ? cap : o.maxPlayers;
     room->open = o.open;
@@ -121,6 +142,7 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
         r.visible = false;  // makes noteListing send the removal
         noteListing(r);
         logLine("room " + quoted(r.name) + " closed (empty)");
+        if (directory_) directory_->release(r.name);
         roomOrder_.erase(r.order);
         rooms_.erase(r.name);  // r is gone after this
         return;
@@ -142,7 +164,8 @@ void ServerCore::on(Peer& p, const c2s::CreateRoom& m) {
     if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
     if (!allowJoin(p, messageType<M>())) return;
     std::string name = m.name;
-    if (name.empty()) {
+    bool generated = name.empty();
+    if (generated) {
         do name = "room-" + std::to_string(++generatedNames_);
         while (rooms_.count(name));
     }
@@ -153,7 +176,21 @@ void ServerCore::on(Peer& p, const c2s::CreateRoom& m) {
     if (std::string e = checkOptions(m.options); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
     LobbyRef lobby = lobbyFor(p, m.lobby);
     if (!isPlainText(lobby.name, limits::MaxLobbyName)) return fail<M>(p, ErrorCode::BadRequest, "bad lobby name");
-    Room* r = createRoom(p, std::move(name), m.options, lobby);
+    std::uint64_t order = 0;
+    if (generated && directory_) {
+        // Another server may have made the same name: take the next until one is free.
+        std::string err;
+        int tries = 0;
+        while (!directory_->claim(name, order, &err)) {
+            if (!err.empty() || ++tries == 32)
+                return fail<M>(p, ErrorCode::Full, "rooms cannot be created now: " + (err.empty() ? "no free name" : err));
+            do name = "room-" + std::to_string(++generatedNames_);
+            while (rooms_.count(name));
+        }
+    } else if (!claimName(p, messageType<M>(), name, order)) {
+        return;
+    }
+    Room* r = createRoom(p, std::move(name), m.options, lobby, order);
     enterRoom(p, *r, true);
 }
 
@@ -162,6 +199,7 @@ void ServerCore::on(Peer& p, const c2s::JoinRoom& m) {
     if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
     if (!allowJoin(p, messageType<M>())) return;
     Room* r = findRoom(m.name);
+    if (!r && sendElsewhere(p, m.name)) return;
     if (!r) return fail<M>(p, ErrorCode::NotFound, "room " + quoted(m.name) + " not found");
     auto [code, why] = joinCheck(p, *r, m.password);
     if (code != ErrorCode::None) return fail<M>(p, code, why);
@@ -178,12 +216,15 @@ void ServerCore::on(Peer& p, const c2s::JoinOrCreate& m) {
         if (code != ErrorCode::None) return fail<M>(p, code, why);
         return enterRoom(p, *r, false);
     }
+    if (sendElsewhere(p, m.name)) return;
     if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
         return fail<M>(p, ErrorCode::Full, "the server's room limit is reached");
     if (std::string e = checkOptions(m.options); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
     LobbyRef lobby = lobbyFor(p, m.lobby);
     if (!isPlainText(lobby.name, limits::MaxLobbyName)) return fail<M>(p, ErrorCode::BadRequest, "bad lobby name");
-    Room* r = createRoom(p, m.name, m.options, lobby);
+    std::uint64_t order = 0;
+    if (!claimName(p, messageType<M>(), m.name, order)) return;
+    Room* r = createRoom(p, m.name, m.options, lobby, order);
     enterRoom(p, *r, true);
 }
 
@@ -199,11 +240,14 @@ void ServerCore::on(Peer& p, const c2s::JoinRandom& m) {
         if (!filter) return fail<M>(p, ErrorCode::BadRequest, "bad filter " + err);
     }
     LobbyRef lobby = lobbyFor(p, m.lobby);
-    for (auto& [order, r] : roomOrder_) {
+    for (const ListedRoom& lr : listedRooms(lobby)) {
         // Random join never picks a room with a password: only someone told it may enter.
-        if (!(r->lobby == lobby) || !r->listed() || r->password || r->nextActor > limits::MaxActorNumber) continue;
-        if (m.maxPlayers > 0 && r->maxPlayers != m.maxPlayers) continue;
-        PropList listed = r->listedProps();
+        Room* r = lr.local;
+        if (r && (r->password || r->nextActor > limits::MaxActorNumber)) continue;
+        if (lr.remote && !lr.remote->randomJoinable) continue;
+        std::int32_t maxPlayers = r ? r->maxPlayers : lr.remote->info.maxPlayers;
+        if (m.maxPlayers > 0 && maxPlayers != m.maxPlayers) continue;
+        PropList listed = r ? r->listedProps() : lr.remote->info.props;
         bool ok = true;
         for (const auto& [k, v] : m.expected) {
             const Arg* have = findProp(listed, k);
@@ -213,6 +257,10 @@ void ServerCore::on(Peer& p, const c2s::JoinRandom& m) {
             }
         }
         if (!ok || (filter && !filter->matches(listed))) continue;
+        if (!r) {
+            logLine(who(p) + " sent to " + quoted(lr.remote->location) + " for room " + quoted(lr.remote->info.name));
+            return send(p.id, s2c::RoomElsewhere{lr.remote->info.name, lr.remote->location});
+        }
         return enterRoom(p, *r, false);
     }
     fail<M>(p, ErrorCode::NoMatch, "no room matches");

@@ -6,10 +6,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <memory>
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/net/EnetServerHost.h"
+#include "server/RedisDirectory.h"
 #include "server/ServerCore.h"
 #include "server/ServerOptions.h"
 
@@ -50,6 +52,20 @@ int main(int argc, char** argv) {
         return 1;
     }
     kv::server::ServerCore core(host, options.core);
+    std::unique_ptr<kv::server::RedisDirectory> directory;
+    if (!options.fleet.redisHost.empty()) {
+        kv::server::RedisDirectoryOptions d;
+        d.host = options.fleet.redisHost;
+        d.port = options.fleet.redisPort;
+        d.self = options.fleet.advertise;
+        d.ttl = options.fleet.directoryTtl;
+        directory = std::make_unique<kv::server::RedisDirectory>(d);
+        if (!directory->connect(&error)) {
+            kv::Log::error("korvane-server: " + error);
+            return 1;
+        }
+        core.setDirectory(directory.get());
+    }
     host.setHandler(&core);
     std::printf("listening on %s:%u\n", options.host.bindAddress.c_str(), static_cast<unsigned>(host.port()));
     std::fflush(stdout);

@@ -171,6 +171,7 @@ void RoomSession::handleTransport(TransportEvent& e) {
         }
         return;
     case TransportEvent::Kind::Disconnected: {
+        if (moving_) return continueMove(e);
         if (state_ == State::Disconnected) return;
         const bool lost = serverCause_.empty() && (e.cause == "connection lost" || (reconnecting_ && e.cause == "connect failed"));
         if (lost && reconnecting_) {
@@ -253,15 +254,25 @@ void RoomSession::handle(const ServerMessage& msg) {
             s.sessionTimeout_ = std::max(1.0, m.sessionTimeoutMs / 1000.0);
             s.serverTimeAtSync_ = m.serverTimeMs;
             s.syncedAt_ = s.now();
+            if (s.moving_) {
+                // Arrived: the game sees the join it asked for answered, as from one server.
+                Move mv = std::move(*s.moving_);
+                s.moving_.reset();
+                s.address_ = mv.address;
+                if (mv.lobby) s.sendMsg(c2s::JoinLobby{*mv.lobby});
+                s.sendMsg(mv.request);
+                return;
+            }
             if (!s.reconnecting_) s.emit(ev::Connected{});
         }
+        void operator()(const s2c::RoomElsewhere& m) { s.moveTo(m.name, m.address); }
         void operator()(const s2c::Disconnect& m) { s.serverCause_ = m.cause; }
         void operator()(const s2c::RequestFailed& m) {
             switch (m.request) {
             case messageType<c2s::CreateRoom>(): return s.emit(ev::CreateFailed{m.code, m.message});
             case messageType<c2s::JoinRoom>():
-            case messageType<c2s::JoinOrCreate>(): return s.emit(ev::JoinFailed{m.code, m.message});
-            case messageType<c2s::JoinRandom>(): return s.emit(ev::JoinRandomFailed{m.code, m.message});
+            case messageType<c2s::JoinOrCreate>(): s.moves_ = 0; return s.emit(ev::JoinFailed{m.code, m.message});
+            case messageType<c2s::JoinRandom>(): s.moves_ = 0; return s.emit(ev::JoinRandomFailed{m.code, m.message});
             case messageType<c2s::GetRoomList>(): return s.emit(ev::RoomListFailed{m.code, m.message});
             case messageType<c2s::Hello>():
                 if (!s.reconnecting_) return s.emit(ev::RequestFailed{m.request, m.code, m.message});
@@ -330,6 +341,7 @@ void RoomSession::handle(const ServerMessage& msg) {
                 return;
             }
             s.resumeToken_ = m.resumeToken;
+            s.moves_ = 0;
             ev::JoinedRoom j;
             RoomState& r = j.room;
             r.name = m.name, r.props = m.props, r.lobbyKeys = m.lobbyKeys, r.maxPlayers = m.maxPlayers;
@@ -450,6 +462,58 @@ void RoomSession::handle(const ServerMessage& msg) {
     std::visit(Visitor{*this}, msg);
 }
 
+void RoomSession::moveTo(const std::string& roomName, const std::string& address) {
+    // A join that bounces between servers (a directory out of step) ends after a few hops.
+    constexpr int MaxMoves = 3;
+    bool random = lastJoin_ && std::holds_alternative<c2s::JoinRandom>(*lastJoin_);
+    auto refuse = [&](const std::string& why) {
+        moves_ = 0;
+        if (random) emit(ev::JoinRandomFailed{ErrorCode::NotFound, why});
+        else emit(ev::JoinFailed{ErrorCode::NotFound, why});
+    };
+    if (!lastJoin_ || inRoom() || state_ != State::Connected || reconnecting_) return;
+    if (++moves_ > MaxMoves) return refuse("room " + printable(roomName) + " moved between servers too often");
+    auto colon = address.rfind(':');
+    if (address.empty() || colon == std::string::npos || !isPlainText(address, limits::MaxAddress))
+        return refuse("room " + printable(roomName) + " is on a server with an unusable address");
+    Move mv;
+    mv.address = address;
+    mv.lobby = lobby_;
+    if (auto* joc = std::get_if<c2s::JoinOrCreate>(&*lastJoin_)) {
+        mv.request = c2s::JoinOrCreate{roomName, joc->options, joc->lobby};
+    } else {
+        const auto* j = std::get_if<c2s::JoinRoom>(&*lastJoin_);
+        mv.request = c2s::JoinRoom{roomName, j ? j->password : std::string()};
+    }
+    Log::info("room session: room '" + printable(roomName) + "' is on " + printable(address) + "; moving there");
+    moving_ = std::move(mv);
+    lobby_.reset();
+    roomList_.clear();
+    state_ = State::Connecting;
+    helloSent_ = false;
+    transport_->disconnect();
+}
+
+void RoomSession::continueMove(const TransportEvent& e) {
+    if (!moving_->leftOld) {
+        moving_->leftOld = true;
+        serverCause_.clear();
+        if (transport_->connect(moving_->address)) return;
+    } else if (e.cause == "client disconnect") {
+        return;  // the old connection's own end, reported late
+    }
+    std::string name;
+    if (auto* j = std::get_if<c2s::JoinRoom>(&moving_->request)) name = j->name;
+    if (auto* j = std::get_if<c2s::JoinOrCreate>(&moving_->request)) name = j->name;
+    std::string address = moving_->address;
+    moving_.reset();
+    resetState();
+    moves_ = 0;
+    std::string why = "the server holding room '" + printable(name) + "' (" + printable(address) + ") cannot be reached";
+    emit(ev::JoinFailed{ErrorCode::NotFound, why});
+    emit(ev::Disconnected{why});
+}
+
 void RoomSession::forgetCreation(std::int32_t rootView) {
     auto it = creationViews_.find(rootView);
     if (it == creationViews_.end()) return;
@@ -496,16 +560,23 @@ bool RoomSession::createRoom(const std::string& name, const RoomOptions& options
     return connected() && !inRoom() && sendMsg(c2s::CreateRoom{name, options, lobby});
 }
 
+bool RoomSession::sendJoin(ClientMessage m) {
+    if (!connected() || inRoom() || !sendMsg(m)) return false;
+    lastJoin_ = std::move(m);
+    moves_ = 0;
+    return true;
+}
+
 bool RoomSession::joinRoom(const std::string& name, const std::string& password) {
-    return connected() && !inRoom() && sendMsg(c2s::JoinRoom{name, password});
+    return sendJoin(c2s::JoinRoom{name, password});
 }
 
 bool RoomSession::joinOrCreate(const std::string& name, const RoomOptions& options, const std::optional<LobbyRef>& lobby) {
-    return connected() && !inRoom() && sendMsg(c2s::JoinOrCreate{name, options, lobby});
+    return sendJoin(c2s::JoinOrCreate{name, options, lobby});
 }
 
 bool RoomSession::joinRandom(const JoinRandomOptions& o) {
-    return connected() && !inRoom() && sendMsg(c2s::JoinRandom{o.expected, o.maxPlayers, o.filter, o.lobby});
+    return sendJoin(c2s::JoinRandom{o.expected, o.maxPlayers, o.filter, o.lobby});
 }
 
 bool RoomSession::leaveRoom() { return inRoom() && sendMsg(c2s::LeaveRoom{}); }

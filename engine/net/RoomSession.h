@@ -126,11 +126,16 @@ private:
     // kept until the server acknowledges it.
     void transmit(const std::vector<std::uint8_t>& packet, Channel ch);
     void sendAck();
+    bool sendJoin(ClientMessage m);
     void startReconnecting();
     void giveUpReconnecting(const std::string& cause);
     void handle(const ServerMessage& m);
     void handleTransport(TransportEvent& e);
     void resetState();
+    // A join answered with RoomElsewhere: the session leaves this server for that one and asks
+    // again there (the lobby it was in too).
+    void moveTo(const std::string& roomName, const std::string& address);
+    void continueMove(const TransportEvent& e);
     void forgetCreation(std::int32_t rootView);
     void emit(SessionEvent e) { events_.push_back(std::move(e)); }
     double now() const { return clock_(); }
@@ -140,6 +145,15 @@ private:
     std::function<double()> clock_;
     std::string address_;
     std::string resumeToken_;
+    struct Move {
+        std::string address;
+        ClientMessage request;
+        std::optional<LobbyRef> lobby;
+        bool leftOld = false;  // the old connection is closed; connecting to the new server
+    };
+    std::optional<Move> moving_;
+    std::optional<ClientMessage> lastJoin_;  // the last join asked for, as it was asked
+    int moves_ = 0;                          // servers the last join was sent on to
     double reconnectGrace_ = 20.0;
     bool reconnecting_ = false;
     bool attempting_ = false;  // a reconnect attempt is under way

@@ -27,6 +27,14 @@ TEST(ServerOptions, NumbersAreParsedStrictlyWithOneLinePerFault) {
         {{"--frobnicate"}, ParseResult::Error, "unknown option '--frobnicate'"},
         {{"--port"}, ParseResult::Error, "--port needs a value"},
         {{"--help"}, ParseResult::Help, ""},
+        {{"--workers", "4"}, ParseResult::Run, ""},
+        {{"--workers", "-1"}, ParseResult::Error, "from 0 to 256"},
+        {{"--directory", "redis://127.0.0.1:6379", "--advertise", "10.0.0.2:7777"}, ParseResult::Run, ""},
+        {{"--directory", "redis://127.0.0.1:6379"}, ParseResult::Error, "--directory needs --advertise"},
+        {{"--directory", "http://127.0.0.1:6379", "--advertise", "a:1"}, ParseResult::Error, "expected redis://HOST:PORT"},
+        {{"--directory", "redis://h:0", "--advertise", "a:1"}, ParseResult::Error, "expected redis://HOST:PORT"},
+        {{"--directory", "redis://h:1", "--advertise", "a b:1"}, ParseResult::Error, "expected HOST:PORT"},
+        {{"--advertise", "a:1"}, ParseResult::Error, "only meaningful with --directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : ""));

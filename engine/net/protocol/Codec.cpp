@@ -16,7 +16,7 @@ constexpr const char* ServerNames[] = {
     "Welcome", "Disconnect", "RequestFailed", "JoinedLobby", "LeftLobby", "RoomList", "CreatedRoom",
     "JoinedRoom", "ReplayDone", "LeftRoom", "PlayerEntered", "PlayerLeft", "MasterSwitched",
     "RoomPropsChanged", "PlayerPropsChanged", "NicknameChanged", "RoomFlagsChanged", "Message",
-    "Instantiated", "Destroyed", "StreamData", "SceneLoad", "FriendsList", "Pong", "AppStats", "Ack"};
+    "Instantiated", "Destroyed", "StreamData", "SceneLoad", "FriendsList", "Pong", "AppStats", "Ack", "RoomElsewhere"};
 static_assert(std::size(ClientNames) == std::variant_size_v<ClientMessage>);
 static_assert(std::size(ServerNames) == std::variant_size_v<ServerMessage>);
 static_assert(ServerTypeBase > ClientTypeBase + std::variant_size_v<ClientMessage>);

@@ -43,6 +43,7 @@ constexpr std::size_t MaxFriendsQuery = 64;
 constexpr std::size_t MaxRoomsListed = 256;   // rooms in one list packet
 constexpr std::size_t MaxPlayersPerRoom = 64;
 constexpr std::size_t MaxErrorText = 256;
+constexpr std::size_t MaxAddress = 128;  // "host:port" of a server of the fleet
 constexpr std::size_t MaxSceneName = 64;
 
 // Created objects take view ids from their creator's range: actor * ViewsPerActor + 1 ..

@@ -401,6 +401,13 @@ struct Ack {
     std::uint32_t received = 0;
     template <class IO> void io(IO& io) { io.u32(received); }
 };
+// The answer to a join (by name, join-or-create or random) whose room another server of the
+// fleet holds: the client connects to `address` ("host:port") and joins `name` there.
+struct RoomElsewhere {
+    std::string name;
+    std::string address;
+    template <class IO> void io(IO& io) { io.text(name, limits::MaxRoomName), io.text(address, limits::MaxAddress); }
+};
 
 } // namespace s2c
 
@@ -410,6 +417,6 @@ using ServerMessage = std::variant<s2c::Welcome, s2c::Disconnect, s2c::RequestFa
                                    s2c::MasterSwitched, s2c::RoomPropsChanged, s2c::PlayerPropsChanged,
                                    s2c::NicknameChanged, s2c::RoomFlagsChanged, s2c::Message, s2c::Instantiated,
                                    s2c::Destroyed, s2c::StreamData, s2c::SceneLoad, s2c::FriendsList, s2c::Pong,
-                                   s2c::AppStats, s2c::Ack>;
+                                   s2c::AppStats, s2c::Ack, s2c::RoomElsewhere>;
 
 } // namespace kv::net

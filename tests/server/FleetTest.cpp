@@ -1,0 +1,190 @@
+// Two real korvane-server processes sharing one lobby through a real redis-server, each on a
+// free port of 127.0.0.1 and ended by its pid: rooms listed, joined, named and found across
+// both, and a dead server's rooms leaving the lobby by themselves.
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "server/RedisLink.h"
+#include "tests/server/RealServer.h"
+
+namespace kv::test {
+namespace {
+
+// A port nothing on 127.0.0.1 uses now, of the given socket type.
+int freePort(int type) {
+    int fd = ::socket(AF_INET, type, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    int port = 0;
+    if (::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) == 0 &&
+        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) == 0)
+        port = ntohs(a.sin_port);
+    ::close(fd);
+    return port;
+}
+
+struct Redis {
+    std::unique_ptr<ChildProcess> process;
+    int port = 0;
+    bool start() {
+        port = freePort(SOCK_STREAM);
+        process = std::make_unique<ChildProcess>(
+            "/usr/bin/redis-server", std::vector<std::string>{"--port", std::to_string(port), "--bind", "127.0.0.1",
+                                                              "--save", "", "--appendonly", "no", "--logfile", "/dev/null"});
+        if (!process->running()) return false;
+        server::RedisLink link("127.0.0.1", port, 1.0);
+        return until([] {}, [&] { return link.connect(nullptr) && link.command({"PING"}).has_value(); }, 10.0);
+    }
+    std::string url() const { return "redis://127.0.0.1:" + std::to_string(port); }
+};
+
+class Fleet : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(access("/usr/bin/redis-server", X_OK), 0) << "redis-server is missing: run scripts/deps.sh";
+        ASSERT_TRUE(redis.start()) << "redis-server did not start";
+        ASSERT_TRUE(startServer(a, "A"));
+        ASSERT_TRUE(startServer(b, "B"));
+    }
+    bool startServer(RealServer& s, const char*) {
+        int port = freePort(SOCK_DGRAM);
+        std::string self = "127.0.0.1:" + std::to_string(port);
+        return s.start({"--port", std::to_string(port), "--directory", redis.url(), "--advertise", self,
+                        "--directory-ttl", "2"});
+    }
+    static bool connect(NetClient& c, const RealServer& s, const std::string& nick) {
+        c.session.setNickname(nick);
+        c.session.setUserId(nick);
+        if (!c.session.connect(s.address())) return false;
+        return until([&] { c.service(); }, [&] { return c.session.connected(); }, 10.0);
+    }
+    static bool listed(const NetClient& c, const std::string& name) {
+        for (const net::RoomInfo& r : c.session.roomList())
+            if (r.name == name) return true;
+        return false;
+    }
+    bool createOn(NetClient& c, const RealServer& s, const std::string& nick, const std::string& room) {
+        if (!connect(c, s, nick)) return false;
+        net::RoomOptions o;
+        o.maxPlayers = 4;
+        o.props = {{"C0", net::Arg(std::int32_t{2})}};
+        o.lobbyKeys = {"C0"};
+        c.session.createRoom(room, o);
+        return until([&] { c.service(); }, [&] { return c.session.inRoom(); }, 10.0);
+    }
+
+    Redis redis;
+    RealServer a, b;
+};
+
+TEST_F(Fleet, ABotOnOneServerListsAndJoinsARoomMadeOnTheOther) {
+    NetClient host;
+    ASSERT_TRUE(createOn(host, b, "bravo", "across"));
+
+    // A lobby member of A sees B's room with its lobby-visible properties.
+    NetClient lister;
+    ASSERT_TRUE(connect(lister, a, "alpha"));
+    lister.session.joinLobby({});
+    ASSERT_TRUE(until([&] { lister.service(); host.service(); }, [&] { return listed(lister, "across"); }, 10.0));
+    for (const net::RoomInfo& r : lister.session.roomList())
+        if (r.name == "across") {
+            EXPECT_EQ(r.maxPlayers, 4);
+            ASSERT_NE(net::findProp(r.props, "C0"), nullptr);
+        }
+
+    // The game's own client, asked to join at A, moves to B by itself and plays there.
+    ChildProcess bot(KORVANE_BIN, {"bot", "--server", a.address(), "--room", "across", "--join", "--nick", "charlie",
+                                   "--seconds", "30", "--script", "send 7; wait 30"});
+    ASSERT_TRUE(bot.waitFor({"\"event\":\"joined\"", "\"players\":[1,2]"}, 20.0)) << "joined B's room from A";
+    bool gotIt = until([&] { host.service(); }, [&] {
+        for (const auto& e : host.events)
+            if (auto* m = std::get_if<net::ev::MessageReceived>(&e); m && m->sender == 2) return true;
+        return false;
+    }, 15.0);
+    EXPECT_TRUE(gotIt) << "the moved player's message reaches the room";
+    EXPECT_EQ(host.count<net::ev::PlayerEntered>(), 1);
+
+    // Friends are found on whichever server they play (once the directory has been read back:
+    // the lookup is asked again until then).
+    auto foundBravo = [&] {
+        auto* f = lister.last<net::ev::FriendsList>();
+        return f && f->friends.size() == 2 && f->friends[0].online;
+    };
+    double nextAsk = 0;
+    ASSERT_TRUE(until([&] {
+        lister.service(), host.service();
+        if (seconds() >= nextAsk) {
+            lister.session.findFriends({"bravo", "nobody"});
+            nextAsk = seconds() + 0.2;
+        }
+    }, foundBravo, 10.0));
+    const auto& friends = lister.last<net::ev::FriendsList>()->friends;
+    ASSERT_EQ(friends.size(), 2u);
+    EXPECT_TRUE(friends[0].online);
+    EXPECT_EQ(friends[0].roomName, "across");
+    EXPECT_FALSE(friends[1].online);
+    bot.stop();
+}
+
+TEST_F(Fleet, NamesStayUniqueAndRandomAndNamedJoinsFindTheRoomOnEitherServer) {
+    NetClient first;
+    ASSERT_TRUE(createOn(first, a, "alpha", "only-one"));
+
+    NetClient second;
+    ASSERT_TRUE(connect(second, b, "bravo"));
+    second.session.createRoom("only-one", {});
+    ASSERT_TRUE(until([&] { second.service(); first.service(); },
+                      [&] { return second.last<net::ev::CreateFailed>() != nullptr; }, 10.0));
+    EXPECT_EQ(second.last<net::ev::CreateFailed>()->code, net::ErrorCode::NameTaken);
+
+    // Join-or-create of a name held on A, asked at B, joins A's room.
+    second.session.joinOrCreate("only-one", {});
+    ASSERT_TRUE(until([&] { second.service(); first.service(); }, [&] { return second.session.inRoom(); }, 15.0));
+    EXPECT_EQ(second.session.room()->name, "only-one");
+    EXPECT_EQ(second.session.room()->players.size(), 2u);
+
+    // A random join at B finds the room on A once the directory lists it.
+    NetClient third;
+    ASSERT_TRUE(connect(third, b, "charlie"));
+    net::JoinRandomOptions any;
+    third.events.clear();
+    third.session.joinRandom(any);
+    bool joined = until([&] {
+        third.service(), first.service(), second.service();
+        if (third.last<net::ev::JoinRandomFailed>()) {  // not listed yet: ask again
+            third.events.clear();
+            third.session.joinRandom(any);
+        }
+    }, [&] { return third.session.inRoom(); }, 15.0);
+    ASSERT_TRUE(joined);
+    EXPECT_EQ(third.session.room()->name, "only-one");
+    EXPECT_EQ(third.session.room()->players.size(), 3u);
+}
+
+TEST_F(Fleet, AKilledServersRoomsLeaveTheOthersLobbyWithinTheTimeToLive) {
+    NetClient host;
+    ASSERT_TRUE(createOn(host, b, "bravo", "doomed"));
+    NetClient lister;
+    ASSERT_TRUE(connect(lister, a, "alpha"));
+    lister.session.joinLobby({});
+    ASSERT_TRUE(until([&] { lister.service(); host.service(); }, [&] { return listed(lister, "doomed"); }, 10.0));
+
+    b.process->kill(SIGKILL);
+    // Time-to-live 2 s, read back at least every second: gone well within 6 s.
+    ASSERT_TRUE(until([&] { lister.service(); }, [&] { return !listed(lister, "doomed"); }, 6.0));
+    // And its name is free again.
+    NetClient again;
+    ASSERT_TRUE(createOn(again, a, "delta", "doomed"));
+}
+
+} // namespace
+} // namespace kv::test
