@@ -8,6 +8,7 @@
 #include "app/BattleAgent.h"
 #include "app/GarageAgent.h"
 #include "app/Bot.h"
+#include "app/Load.h"
 #include "app/DesktopControls.h"
 #include "app/LanguageAgent.h"
 #include "app/OnlineAgent.h"
@@ -50,6 +51,9 @@ const char* kUsage =
     "         --script \"STEP; STEP; ...\"  steps: wait S, wait-players N, send N, load INDEX,\n"
     "                  create, destroy, stream N, leave, quit\n"
     "         prints one JSON line per event it sees\n"
+    "  load   a load generator for a room server (korvane load --help)\n"
+    "         --server HOST:PORT --clients N --room-size N --rate MSG_PER_S --stream-hz HZ\n"
+    "         --seconds S; reports delivered, missing, duplicated, latency and answer times\n"
     "  help   print this text\n";
 
 } // namespace
@@ -84,6 +88,7 @@ int main(int argc, char** argv) {
         return kv::app::runPlay(*options, std::cout);
     }
     if (command == "bot") return kv::app::runBot(rest, std::cout);
+    if (command == "load") return kv::app::runLoad(rest, std::cout);
     std::cerr << "korvane: unknown command '" << command << "' (see korvane help)\n";
     return 2;
 }

@@ -74,7 +74,10 @@ bool EnetTransport::connect(const std::string& address) {
     addr.port = static_cast<enet_uint16>(port);
 
     impl_->dropHost();
-    impl_->host = enet_host_create(nullptr, 1, 2, 0, 0);
+    ENetAddress local{};
+    if (!localAddress_.empty() && enet_address_set_host_ip(&local, localAddress_.c_str()) != 0) return false;
+    local.port = 0;
+    impl_->host = enet_host_create(localAddress_.empty() ? nullptr : &local, 1, 2, 0, 0);
     if (!impl_->host) return false;
     impl_->host->maximumPacketSize = limits::MaxPacketBytes + 64;
     impl_->peer = enet_host_connect(impl_->host, &addr, 2, 0);

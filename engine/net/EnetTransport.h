@@ -3,6 +3,7 @@
 // unreliable and sequenced.
 
 #include <memory>
+#include <string>
 
 #include "engine/net/Transport.h"
 
@@ -18,6 +19,10 @@ public:
     // Seconds without an acknowledgement before a live link counts as lost.
     void setLinkTimeout(double seconds) { linkTimeout_ = seconds; }
 
+    // The local IPv4 address connections go out from (default: any). Many clients on one machine
+    // use several loopback addresses so that per-address limits see them as different players.
+    void setLocalAddress(std::string address) { localAddress_ = std::move(address); }
+
     bool connect(const std::string& address) override;  // "host:port"
     void send(std::span<const std::uint8_t> packet, Channel channel) override;
     // Sends what is queued first: the goodbye follows the last packet (bounded by a second).
@@ -30,6 +35,7 @@ private:
     std::unique_ptr<Impl> impl_;
     double connectTimeout_ = 5.0;
     double linkTimeout_ = 3.0;
+    std::string localAddress_;
 };
 
 } // namespace kv::net

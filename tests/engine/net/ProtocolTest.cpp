@@ -88,7 +88,7 @@ std::vector<ServerMessage> serverSamples() {
             s2c::FriendsList{{{"a", true, "Desert"}, {"b", false, ""}}},
             s2c::Pong{1, 2},
             s2c::AppStats{10, 2, 5},
-            s2c::Ack{12}};
+            s2c::Ack{12}, s2c::RoomElsewhere{"far", "10.0.0.7:7777"}};
 }
 
 template <class V>
