@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -52,6 +53,9 @@ public:
     // Shares the lobby with the other servers of `directory` (kept by the caller; null: alone).
     // Set before the first peer connects.
     void setDirectory(Directory* directory) { directory_ = directory; }
+    // With a directory: where a new room of that name ("" for a name the server makes up) is
+    // to be made; an empty answer or this server's location makes it here.
+    void setPlacement(std::function<std::string(const std::string& name)> place) { placement_ = std::move(place); }
 
 private:
     struct Peer {
@@ -208,6 +212,8 @@ private:
     bool claimName(Peer& p, std::uint8_t request, const std::string& name, std::uint64_t& order);
     // The room of that name when another server holds it: `p` is told where and true returned.
     bool sendElsewhere(Peer& p, const std::string& name);
+    // A new room that the placement puts on another server: `p` is told where, true returned.
+    bool placeElsewhere(Peer& p, const std::string& name);
     // Reads the directory when it is due and tells lobby members what changed elsewhere.
     void refreshDirectory();
 
@@ -233,6 +239,7 @@ private:
     std::size_t logsLeftOut_ = 0;
     double lastAddressSweep_ = 0;
     Directory* directory_ = nullptr;
+    std::function<std::string(const std::string&)> placement_;
     // What this server's lobby members were last told of the other servers' rooms.
     std::map<std::string, std::pair<LobbyKey, net::RoomInfo>> remoteListed_;
 };

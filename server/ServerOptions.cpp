@@ -66,8 +66,8 @@ const std::vector<Option>& options() {
         {"--max-players", "N", "players a room may hold at most (a room asking for more gets this)",
          whole(&ServerOptions::core, 1, 64, &C::maxPlayersPerRoom),
          [](const ServerOptions& o) { return std::to_string(o.core.maxPlayersPerRoom); }, "a whole number from 1 to 64"},
-        {"--max-connections", "N", "connections the server accepts at once", whole(&ServerOptions::host, 1, 4000, &H::maxPeers),
-         [](const ServerOptions& o) { return std::to_string(o.host.maxPeers); }, "a whole number from 1 to 4000"},
+        {"--max-connections", "N", "connections each worker accepts at once", whole(&ServerOptions::host, 1, 4095, &H::maxPeers),
+         [](const ServerOptions& o) { return std::to_string(o.host.maxPeers); }, "a whole number from 1 to 4095"},
         {"--max-per-address", "N", "connections one IP address may hold (players behind one router share it)",
          whole(&ServerOptions::host, 1, 4000, &H::maxPeersPerAddress),
          [](const ServerOptions& o) { return std::to_string(o.host.maxPeersPerAddress); }, "a whole number from 1 to 4000"},
@@ -121,18 +121,18 @@ const std::vector<Option>& options() {
         {"--wrong-passwords", "N", "wrong room passwords one IP address may give a minute (bursts of half that, at least 5)",
          seconds(&ServerOptions::core, 0.1, 100000, &C::wrongPasswordsPerMinute),
          [](const ServerOptions& o) { return num(o.core.wrongPasswordsPerMinute); }, "a number from 0.1 to 100000"},
-        {"--workers", "N", "threads the rooms run on, each room on one of them; 0: one per core",
+        {"--workers", "N", "room servers (threads) of this process, each room on one, one lobby; 0: one per core",
          [](const std::string& t, ServerOptions& o) {
              long long v = 0;
              if (!parseWhole(t, 0LL, 256LL, v)) return false;
              o.fleet.workers = static_cast<int>(v);
              return true;
-         }, [](const ServerOptions&) { return std::string("0"); }, "a whole number from 0 to 256"},
+         }, [](const ServerOptions& o) { return std::to_string(o.fleet.workers); }, "a whole number from 0 to 256"},
         {"--directory", "URL",
          "redis://HOST:PORT: share the lobby (rooms, names, random joins, friends) with the other servers using it",
          [](const std::string& t, ServerOptions& o) { return parseRedisUrl(t, o.fleet.redisHost, o.fleet.redisPort); },
          [](const ServerOptions&) { return std::string("none"); }, "redis://HOST:PORT"},
-        {"--advertise", "HOST:PORT", "with --directory: where clients of other servers reach this one",
+        {"--advertise", "HOST:PORT", "where clients reach this server (other workers' ports follow it)",
          [](const std::string& t, ServerOptions& o) {
              if (!isServerAddress(t)) return false;
              o.fleet.advertise = t;
@@ -199,8 +199,8 @@ ParseResult parseServerOptions(const std::vector<std::string>& args, ServerOptio
         error = "--directory needs --advertise HOST:PORT (where clients of other servers reach this one)";
         return ParseResult::Error;
     }
-    if (out.fleet.redisHost.empty() && !out.fleet.advertise.empty()) {
-        error = "--advertise is only meaningful with --directory";
+    if (out.fleet.workers != 1 && out.fleet.advertise.empty() && (out.host.bindAddress == "0.0.0.0" || out.host.bindAddress.empty())) {
+        error = "--workers on a wildcard --bind needs --advertise HOST:PORT (where clients reach this machine)";
         return ParseResult::Error;
     }
     return ParseResult::Run;

@@ -54,6 +54,14 @@ bool ServerCore::sendElsewhere(Peer& p, const std::string& name) {
     return true;
 }
 
+bool ServerCore::placeElsewhere(Peer& p, const std::string& name) {
+    if (!directory_ || !placement_) return false;
+    std::string where = placement_(name);
+    if (where.empty() || where == directory_->self()) return false;
+    send(p.id, s2c::RoomElsewhere{name, where});
+    return true;
+}
+
 Room* ServerCore::createRoom(Peer& p, std::string name, const RoomOptions& o, const LobbyRef& lobby, std::uint64_t order) {
     auto room = std::make_unique<Room>();
     room->name = std::move(name);
@@ -163,6 +171,7 @@ void ServerCore::on(Peer& p, const c2s::CreateRoom& m) {
     using M = c2s::CreateRoom;
     if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
     if (!allowJoin(p, messageType<M>())) return;
+    if (placeElsewhere(p, m.name)) return;
     std::string name = m.name;
     bool generated = name.empty();
     if (generated) {
@@ -216,7 +225,7 @@ void ServerCore::on(Peer& p, const c2s::JoinOrCreate& m) {
         if (code != ErrorCode::None) return fail<M>(p, code, why);
         return enterRoom(p, *r, false);
     }
-    if (sendElsewhere(p, m.name)) return;
+    if (sendElsewhere(p, m.name) || placeElsewhere(p, m.name)) return;
     if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
         return fail<M>(p, ErrorCode::Full, "the server's room limit is reached");
     if (std::string e = checkOptions(m.options); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);

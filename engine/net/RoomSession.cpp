@@ -269,7 +269,7 @@ void RoomSession::handle(const ServerMessage& msg) {
         void operator()(const s2c::Disconnect& m) { s.serverCause_ = m.cause; }
         void operator()(const s2c::RequestFailed& m) {
             switch (m.request) {
-            case messageType<c2s::CreateRoom>(): return s.emit(ev::CreateFailed{m.code, m.message});
+            case messageType<c2s::CreateRoom>(): s.moves_ = 0; return s.emit(ev::CreateFailed{m.code, m.message});
             case messageType<c2s::JoinRoom>():
             case messageType<c2s::JoinOrCreate>(): s.moves_ = 0; return s.emit(ev::JoinFailed{m.code, m.message});
             case messageType<c2s::JoinRandom>(): s.moves_ = 0; return s.emit(ev::JoinRandomFailed{m.code, m.message});
@@ -466,9 +466,11 @@ void RoomSession::moveTo(const std::string& roomName, const std::string& address
     // A join that bounces between servers (a directory out of step) ends after a few hops.
     constexpr int MaxMoves = 3;
     bool random = lastJoin_ && std::holds_alternative<c2s::JoinRandom>(*lastJoin_);
+    bool create = lastJoin_ && std::holds_alternative<c2s::CreateRoom>(*lastJoin_);
     auto refuse = [&](const std::string& why) {
         moves_ = 0;
         if (random) emit(ev::JoinRandomFailed{ErrorCode::NotFound, why});
+        else if (create) emit(ev::CreateFailed{ErrorCode::NotFound, why});
         else emit(ev::JoinFailed{ErrorCode::NotFound, why});
     };
     if (!lastJoin_ || inRoom() || state_ != State::Connected || reconnecting_) return;
@@ -481,6 +483,8 @@ void RoomSession::moveTo(const std::string& roomName, const std::string& address
     mv.lobby = lobby_;
     if (auto* joc = std::get_if<c2s::JoinOrCreate>(&*lastJoin_)) {
         mv.request = c2s::JoinOrCreate{roomName, joc->options, joc->lobby};
+    } else if (auto* cr = std::get_if<c2s::CreateRoom>(&*lastJoin_)) {
+        mv.request = c2s::CreateRoom{roomName, cr->options, cr->lobby};
     } else {
         const auto* j = std::get_if<c2s::JoinRoom>(&*lastJoin_);
         mv.request = c2s::JoinRoom{roomName, j ? j->password : std::string()};
@@ -505,6 +509,7 @@ void RoomSession::continueMove(const TransportEvent& e) {
     std::string name;
     if (auto* j = std::get_if<c2s::JoinRoom>(&moving_->request)) name = j->name;
     if (auto* j = std::get_if<c2s::JoinOrCreate>(&moving_->request)) name = j->name;
+    if (auto* j = std::get_if<c2s::CreateRoom>(&moving_->request)) name = j->name;
     std::string address = moving_->address;
     moving_.reset();
     resetState();
@@ -557,7 +562,7 @@ bool RoomSession::requestRoomList(const std::string& filter, const std::optional
 }
 
 bool RoomSession::createRoom(const std::string& name, const RoomOptions& options, const std::optional<LobbyRef>& lobby) {
-    return connected() && !inRoom() && sendMsg(c2s::CreateRoom{name, options, lobby});
+    return sendJoin(c2s::CreateRoom{name, options, lobby});
 }
 
 bool RoomSession::sendJoin(ClientMessage m) {

@@ -188,3 +188,66 @@ TEST_F(Fleet, AKilledServersRoomsLeaveTheOthersLobbyWithinTheTimeToLive) {
 
 } // namespace
 } // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// One process with several workers: rooms are made on the worker their name belongs to, and
+// the lobby, names, joins and friends span all of them (no Redis).
+TEST(Workers, RoomsSpreadOverWorkersAndTheLobbySpansThemAll) {
+    RealServer server;
+    ASSERT_TRUE(server.start({"--workers", "3"}));
+    std::vector<std::unique_ptr<NetClient>> hosts;
+    for (int i = 0; i < 6; ++i) {
+        auto c = std::make_unique<NetClient>();
+        c->session.setUserId("host" + std::to_string(i));
+        ASSERT_TRUE(c->session.connect(server.address()));
+        ASSERT_TRUE(until([&] { c->service(); }, [&] { return c->session.connected(); }, 10.0));
+        c->session.createRoom("room" + std::to_string(i), {});
+        ASSERT_TRUE(until([&] { c->service(); }, [&] { return c->session.inRoom(); }, 10.0));
+        hosts.push_back(std::move(c));
+    }
+    auto serviceAll = [&] {
+        for (auto& h : hosts) h->service();
+    };
+
+    NetClient lobby;
+    ASSERT_TRUE(lobby.session.connect(server.address()));
+    ASSERT_TRUE(until([&] { lobby.service(); }, [&] { return lobby.session.connected(); }, 10.0));
+    lobby.session.joinLobby({});
+    ASSERT_TRUE(until([&] { lobby.service(), serviceAll(); },
+                      [&] { return lobby.session.roomList().size() == 6; }, 10.0))
+        << "every worker's rooms in one list";
+    EXPECT_GT(lobby.session.appStats().rooms, 0);
+
+    // A name taken on one worker is taken on all; a join by name finds it wherever it is.
+    NetClient late;
+    ASSERT_TRUE(late.session.connect(server.address()));
+    ASSERT_TRUE(until([&] { late.service(); }, [&] { return late.session.connected(); }, 10.0));
+    for (int i = 0; i < 6; ++i) {
+        late.events.clear();
+        late.session.createRoom("room" + std::to_string(i), {});
+        ASSERT_TRUE(until([&] { late.service(), serviceAll(); },
+                          [&] { return late.last<net::ev::CreateFailed>() != nullptr; }, 10.0));
+        EXPECT_EQ(late.last<net::ev::CreateFailed>()->code, net::ErrorCode::NameTaken);
+    }
+    late.session.joinRoom("room4");
+    ASSERT_TRUE(until([&] { late.service(), serviceAll(); }, [&] { return late.session.inRoom(); }, 10.0));
+    EXPECT_EQ(late.session.room()->players.size(), 2u);
+
+    lobby.session.findFriends({"host5"});
+    ASSERT_TRUE(until([&] { lobby.service(), serviceAll(); },
+                      [&] {
+                          auto* f = lobby.last<net::ev::FriendsList>();
+                          if (f && !(f->friends.size() == 1 && f->friends[0].online)) {
+                              lobby.events.clear();
+                              lobby.session.findFriends({"host5"});
+                              return false;
+                          }
+                          return f != nullptr;
+                      }, 10.0));
+    EXPECT_EQ(lobby.last<net::ev::FriendsList>()->friends[0].roomName, "room5");
+}
+
+} // namespace
+} // namespace kv::test
