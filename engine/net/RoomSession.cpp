@@ -259,7 +259,12 @@ void RoomSession::handle(const ServerMessage& msg) {
                 Move mv = std::move(*s.moving_);
                 s.moving_.reset();
                 s.address_ = mv.address;
-                if (mv.lobby) s.sendMsg(c2s::JoinLobby{*mv.lobby});
+                if (mv.lobby) {
+                    // Back into the lobby it was in (where a failed join leaves it), unannounced:
+                    // for the game it never left.
+                    s.sendMsg(c2s::JoinLobby{*mv.lobby});
+                    s.quietLobby_ = true;
+                }
                 s.sendMsg(mv.request);
                 return;
             }
@@ -287,6 +292,10 @@ void RoomSession::handle(const ServerMessage& msg) {
         void operator()(const s2c::JoinedLobby& m) {
             s.lobby_ = m.lobby;
             s.roomList_.clear();
+            if (s.quietLobby_) {
+                s.quietLobby_ = false;
+                return;
+            }
             s.emit(ev::JoinedLobby{m.lobby});
         }
         void operator()(const s2c::LeftLobby&) {

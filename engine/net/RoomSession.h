@@ -154,6 +154,7 @@ private:
     std::optional<Move> moving_;
     std::optional<ClientMessage> lastJoin_;  // the last join asked for, as it was asked
     int moves_ = 0;                          // servers the last join was sent on to
+    bool quietLobby_ = false;                // the lobby rejoined after a move is not news
     double reconnectGrace_ = 20.0;
     bool reconnecting_ = false;
     bool attempting_ = false;  // a reconnect attempt is under way
