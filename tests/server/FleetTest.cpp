@@ -178,7 +178,7 @@ TEST_F(Fleet, AKilledServersRoomsLeaveTheOthersLobbyWithinTheTimeToLive) {
     lister.session.joinLobby({});
     ASSERT_TRUE(until([&] { lister.service(); host.service(); }, [&] { return listed(lister, "doomed"); }, 10.0));
 
-    b.process->kill(SIGKILL);
+    ::kill(b.pid(), SIGKILL);
     // Time-to-live 2 s, read back at least every second: gone well within 6 s.
     ASSERT_TRUE(until([&] { lister.service(); }, [&] { return !listed(lister, "doomed"); }, 6.0));
     // And its name is free again.
