@@ -1,5 +1,6 @@
 // The real korvane-server under attack, over UDP on loopback: while each attack runs for a few
-// seconds, the server's resident memory stays under 64 MB, a normal room beside it keeps its
+// seconds, the server's resident memory grows by less than 32 MB over what the idle server
+// holds (its program image, which in a sanitizer build grows with the code), a normal room beside it keeps its
 // message latency p99 under 5 ms, and a fresh client can still create and join a room.
 // Attackers come from other loopback addresses (127.0.0.2 and up), the normal players from
 // 127.0.0.1.
@@ -50,6 +51,7 @@ protected:
     void startServer(std::vector<std::string> args = {}) {
         args.insert(args.end(), {"--log-lines", "5"});
         ASSERT_TRUE(server.start(args));
+        idleKiB = server.residentKiB();
         calmA.session.setNickname("calm-a");
         calmB.session.setNickname("calm-b");
         ASSERT_TRUE(calmA.session.connect(server.address()));
@@ -143,7 +145,7 @@ protected:
 
     void expectHeld(const Outcome& o) {
         EXPECT_TRUE(server.running());
-        EXPECT_LT(o.peakKiB, 64 * 1024) << "resident memory under attack";
+        EXPECT_LT(o.peakKiB - idleKiB, 32 * 1024) << "resident memory under attack (idle: " << idleKiB << " KiB)";
         // Every probe of the calm room arrives; its latency is reported here and measured
         // against its target in bench/net_bench (tests assert no times).
         EXPECT_GE(o.probes + 3, o.sent) << "the calm room kept talking";
@@ -153,6 +155,7 @@ protected:
     }
 
     RealServer server;
+    long idleKiB = 0;  // the server's resident memory before any traffic
     NetClient calmA, calmB, fresh1, fresh2;
     std::vector<std::unique_ptr<RawPeer>> raws;
 };
