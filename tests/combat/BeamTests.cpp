@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "combat/Weapon.h"
@@ -101,6 +102,39 @@ TEST(Beam, ReflectionsBetweenFacingMirrors) {
         EXPECT_EQ(spyOf(tw.scene(), "rear").count(names::msg::ChangeHealth), c.rearHits);
         EXPECT_FLOAT_EQ(*spyOf(tw.scene(), "front").calls()[0].arg.as<float>(), -4);
         EXPECT_EQ(spyOf(tw.scene(), "front").count(names::msg::Damage), 0) << "only with shooterAIEnabled";
+    }
+}
+
+// Every bounce gets each of the weapon's hit effects, standing on the surface it hit.
+TEST(Beam, HitEffectsAtEveryBounceStandOnTheSurface) {
+    for (bool makeHitEffects : {true, false}) {
+        SCOPED_TRACE(makeHitEffects);
+        WeaponWorld tw;
+        tw.load([&](Scene& s) {
+            Weapon& w = beamGun(s);
+            w.maxReflections = 2;
+            w.makeHitEffects = makeHitEffects;
+            w.hitEffects = {markerTemplate("test sparks"), nullptr, markerTemplate("test scorch")};
+            mirrors(s);
+        });
+        tw.frame();
+        weaponIn(tw.scene())->Beam();
+        for (const char* effect : {"test sparks", "test scorch"}) {
+            std::vector<GameObject*> made = objectsNamed(tw.scene(), effect);
+            if (!makeHitEffects) {
+                EXPECT_TRUE(made.empty()) << effect;
+                continue;
+            }
+            ASSERT_EQ(made.size(), 2u) << effect << ": one per hit point";
+            std::sort(made.begin(), made.end(), [](GameObject* a, GameObject* b) {
+                return a->transform().position().z > b->transform().position().z;
+            });
+            EXPECT_NEAR(made[0]->transform().position().z, 4.5f, 1e-2f);
+            EXPECT_NEAR(made[1]->transform().position().z, -4.5f, 1e-2f);
+            // Up turned onto each mirror's normal: toward the gun on both sides.
+            EXPECT_NEAR(made[0]->transform().up().z, -1.0f, 1e-3f) << effect;
+            EXPECT_NEAR(made[1]->transform().up().z, 1.0f, 1e-3f) << effect;
+        }
     }
 }
 

@@ -370,19 +370,81 @@ TEST(WeaponAIFiring, ComputerShotCountsTwiceInTheBurst) {
     EXPECT_EQ(w->currentAmmo, 11);
 }
 
+// What a computer-driven shot leaves behind: a hit on the wall (Fire) or a rocket (Launch).
+namespace {
+const char* const kAiRocket = "test ai rocket";
+
+Weapon& computerGun(Scene& s, WeaponType type) {
+    Weapon& w = addWeapon(s);
+    w.playerWeapon = false;
+    w.rateOfFire = 8;
+    w.type = type;
+    w.projectile = markerTemplate(kAiRocket);
+    addWall(s, "wall", Vec3(0, 0, 10));
+    return w;
+}
+
+int shotsSeen(Scene& s, WeaponType type) {
+    return type == WeaponType::Raycast ? spyOf(s, "wall").count(names::msg::ChangeHealth) : countNamed(s, kAiRocket);
+}
+} // namespace
+
 TEST(WeaponAIFiring, WaitsTheDelayBeforeTheShot) {
+    for (WeaponType type : {WeaponType::Raycast, WeaponType::Projectile, WeaponType::Rajema}) {
+        SCOPED_TRACE(static_cast<int>(type));
+        WeaponWorld tw;
+        tw.load([&](Scene& s) { computerGun(s, type).delayBeforeFire = 0.25f; });
+        tw.frames(8);
+        weaponIn(tw.scene())->RemoteFire();
+        tw.frames(8);
+        EXPECT_EQ(shotsSeen(tw.scene(), type), 0) << "an eighth of a second in";
+        tw.frames(12);
+        EXPECT_EQ(shotsSeen(tw.scene(), type), 1) << "past the quarter second";
+    }
+}
+
+// The burst limit holds the computer's rifle, not its launchers.
+TEST(WeaponAIFiring, OnlyTheRifleWaitsOutABurst) {
+    struct Case {
+        WeaponType type;
+        int shots;
+    } cases[] = {{WeaponType::Raycast, 0}, {WeaponType::Projectile, 1}, {WeaponType::BV06, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.type));
+        WeaponWorld tw;
+        tw.load([&](Scene& s) {
+            Weapon& w = computerGun(s, c.type);
+            w.burstRate = 2;
+            w.burstPause = 10;
+        });
+        tw.frames(8);
+        Weapon* w = weaponIn(tw.scene());
+        w->burstCounter = 2;
+        w->AIFiring();
+        tw.frame();
+        EXPECT_EQ(shotsSeen(tw.scene(), c.type), c.shots);
+    }
+}
+
+// Called every frame, a computer's beam burns until it is hot, then stays off until it has cooled.
+TEST(WeaponAIFiring, BeamsUntilHotThenCools) {
     WeaponWorld tw;
     tw.load([](Scene& s) {
-        Weapon& w = addWeapon(s);
-        w.playerWeapon = false;
-        w.rateOfFire = 8;
-        w.delayBeforeFire = 0.25f;
-        addWall(s, "wall", Vec3(0, 0, 10));
+        Weapon& w = computerGun(s, WeaponType::Beam);
+        w.maxBeamHeat = 0.25f;
     });
-    tw.frames(8);
-    weaponIn(tw.scene())->RemoteFire();
-    tw.frames(8);
-    EXPECT_EQ(spyOf(tw.scene(), "wall").count(names::msg::ChangeHealth), 0);
-    tw.frames(12);
-    EXPECT_EQ(spyOf(tw.scene(), "wall").count(names::msg::ChangeHealth), 1);
+    tw.frame();
+    Weapon* w = weaponIn(tw.scene());
+    for (int i = 0; i < 16; ++i) {
+        w->AIFiring();
+        ASSERT_TRUE(w->beamGO) << "frame " << i;
+        tw.frame();
+    }
+    EXPECT_EQ(spyOf(tw.scene(), "wall").count(names::msg::ChangeHealth), 16);
+    EXPECT_TRUE(w->coolingDown);
+    w->AIFiring();
+    tw.frame();
+    EXPECT_FALSE(w->beamGO) << "too hot";
+    EXPECT_LT(w->beamHeat, 0.25f);
+    EXPECT_EQ(spyOf(tw.scene(), "wall").count(names::msg::ChangeHealth), 16);
 }
