@@ -128,6 +128,10 @@ TEST_F(HealthRoom, OwnerStreamsItsValueAndDeadFlag) {
     room.with(0, [&] { hurt(*find(0, "health net soldier"), -30); });
     ASSERT_TRUE(room.stepUntil([&] { return healthOf(1) == 70; }));
     EXPECT_FALSE(find(1, "health net soldier")->getComponent<Health>()->dead);
+    // The flag itself travels with the value: set on the owner alone, no "Die" sent.
+    room.with(0, [&] { find(0, "health net soldier")->getComponent<Health>()->dead = true; });
+    EXPECT_TRUE(room.stepUntil([&] { return find(1, "health net soldier")->getComponent<Health>()->dead; }));
+    EXPECT_EQ(healthOf(1), 70);
 }
 
 TEST_F(HealthRoom, ADefeatIsReportedOncePerClient) {

@@ -63,6 +63,7 @@ TEST(Health, OfflineThresholds) {
         int health;
         bool injured, dead, removed;
         int explosions;
+        int maxHealth = 100;
     } cases[] = {
         {"-40 leaves 60, injured", 100, true, {-40}, 60, true, false, false, 0},
         {"-40 then -60 kills at exactly 0", 100, true, {-40, -60}, 0, true, true, true, 1},
@@ -73,12 +74,13 @@ TEST(Health, OfflineThresholds) {
         {"61 is not injured", 100, true, {-39}, 61, false, false, false, 0},
         {"an infinite hit saturates and kills", 100, true, {-kInf}, 0, false, true, false, 1},
         {"NaN changes nothing", 100, true, {std::nanf("")}, 100, false, false, false, 0},
+        {"an injuring hit is not clamped, even above the maximum", 100, true, {-45}, 55, true, false, false, 0, 50},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         HealthWorld tw;
         LogCapture log;
-        tw.load([&](Scene& s) { addSoldierHealth(s, c.starting, c.canDie); });
+        tw.load([&](Scene& s) { addSoldierHealth(s, c.starting, c.canDie).maxHealth = c.maxHealth; });
         tw.frame();
         GameObject* soldier = tw.scene().find("soldier");
         ASSERT_EQ(Health::currentHealth.get(), c.starting);
