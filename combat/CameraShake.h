@@ -25,6 +25,11 @@ public:
     bool shaking() const { return remaining_ > 0; }
     const Vec3& offset() const { return offset_; }
     const Vec3& angles() const { return angles_; }
+    // The ranges of the shake last started.
+    float minDistance() const { return minDistance_; }
+    float maxDistance() const { return maxDistance_; }
+    float minRotation() const { return minRotation_; }
+    float maxRotation() const { return maxRotation_; }
 
     void lateUpdate() override;
     void onDisable() override;

@@ -110,13 +110,20 @@ TEST(Explosion, ReportsDamageShakesCamerasAndPushesEachBodyOnce) {
     EXPECT_FLOAT_EQ(amount(sp, names::msg::Damage), 10.0f / 3.0f) << "reported as a positive amount";
     CameraShake* shake = tw.scene().find("camera")->getComponent<CameraShake>();
     EXPECT_TRUE(shake->shaking());
-    // k = 1 / (3 * 0.5): every offset stays within it.
+    // k = 1 / (3 * 0.5) both ways, for distance and rotation; every offset stays within it.
     const float k = 1.0f / 1.5f;
+    EXPECT_FLOAT_EQ(shake->minDistance(), -k);
+    EXPECT_FLOAT_EQ(shake->maxDistance(), k);
+    EXPECT_FLOAT_EQ(shake->minRotation(), -k);
+    EXPECT_FLOAT_EQ(shake->maxRotation(), k);
     EXPECT_LE(std::fabs(shake->offset().x), k);
     EXPECT_LE(std::fabs(shake->angles().y), k);
     tw.frames(2);
     Vec3 v = tw.scene().find("car")->getComponent<Rigidbody>()->velocity();
     EXPECT_GT(v.z, 0.0f) << "pushed away from the blast";
+    // The push comes from 1 m below the blast, so the car is lifted too: from (0, -1, 0) to
+    // the box's near face at (0, 0, 2.5).
+    EXPECT_NEAR(v.y / v.z, 1.0f / 2.5f, 0.02f) << "lifted";
     // Two colliders on one body: one push of 5 N*s on 1 kg at most (falloff over the radius).
     EXPECT_LT(v.magnitude(), 5.0f + 1e-3f);
 }
