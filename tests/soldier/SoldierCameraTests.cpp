@@ -64,6 +64,29 @@ TEST(SoldierCamera, FollowRigOrbitsOnTheLookDragAndReturns) {
     EXPECT_LT(Quat::angle(f.at(layout::kCameraRig).rotation(), f.soldier->transform().rotation()), 1.0f);
 }
 
+// Dragging up or down tilts the orbit no lower than 7 and no higher than 50 degrees.
+TEST(SoldierCamera, OrbitPitchStaysBetweenSevenAndFiftyDegrees) {
+    struct Case {
+        float drag;
+        float pitch;
+    } cases[] = {{1, 7}, {-1, 50}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drag);
+        SoldierField f;
+        f.spawnAndPlay();
+        auto& rig = *f.at(layout::kCameraRig).gameObject().getComponent<PlayerViewController>();
+        f.input.axis(names::input::MouseYLook, c.drag);
+        f.tw.seconds(2);
+        ASSERT_TRUE(rig.lookAround);
+        EXPECT_FLOAT_EQ(rig.currentY, c.pitch);
+        // The camera has settled on that slope, behind the soldier.
+        const Vec3 off = f.at(layout::kCameraRig).position() - f.position();
+        const float elevation = std::atan2(off.y, std::hypot(off.x, off.z)) * Mathf::Rad2Deg;
+        EXPECT_NEAR(elevation, c.pitch, 1.0f);
+        EXPECT_NEAR(off.magnitude(), rig.orbitDistance, 0.3f);
+    }
+}
+
 TEST(SoldierCamera, LookDragBeforeThePlayStartsOnlyStopsTheTurning) {
     SoldierField f;
     f.spawn();

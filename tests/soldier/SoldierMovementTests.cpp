@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "battle/GameManager.h"
@@ -277,4 +278,80 @@ TEST(SoldierMovement, ObstacleThatIsRemovedReleasesTheWalk) {
     f.tw.seconds(1);
     EXPECT_TRUE(f.body().PlayerIsMoving);
     EXPECT_GT(f.position().z, 1.5f);
+}
+
+// With a camera the sideways stick asks the body to turn (the walk leans with "Turn"), whichever
+// way the soldier faces; it does not walk it sideways.
+TEST(SoldierMovement, SidewaysStickIsATurnRequest) {
+    struct Case {
+        float yaw, h;
+    } cases[] = {{0, 1}, {0, -1}, {90, 1}, {200, -0.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "yaw " << c.yaw << " h " << c.h);
+        SoldierField f;
+        f.spawnAndPlay();
+        f.soldier->transform().setRotation(Quat::euler(0, c.yaw, 0));
+        f.input.axis(names::input::Horizontal, c.h);
+        f.tw.seconds(1);
+        const Vec3 want = f.soldier->transform().right() * c.h;
+        EXPECT_NEAR(Vec3::distance(f.control().m_Turn_Orrin, want), 0, 1e-3f);
+        EXPECT_NEAR(f.body().m_TurnAmount, c.h, 1e-3f);
+        EXPECT_NEAR(f.animator().getFloat(Name(names::anim::Turn)), c.h, 0.02f) << "settled after the damping";
+        EXPECT_LT(f.groundSpeed(), 0.05f);
+    }
+}
+
+// Without a camera the stick moves along the world's axes; the sideways part, scaled by the
+// horizontal sensitivity, takes its share of a diagonal push (the move is at most 1 long).
+TEST(SoldierMovement, WithoutACameraTheStickMovesAlongTheWorld) {
+    struct Case {
+        float h, v, sens;
+        float forward; // the body's forward amount
+    } cases[] = {{0, 1, 10, 1}, {1, 1, 1, 0.70711f}, {1, 1, 0.5f, 0.89443f}, {0.2f, 1, 10, 0.44721f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "h " << c.h << " v " << c.v << " sens " << c.sens);
+        SoldierField f;
+        f.spawnAndPlay();
+        f.control().m_Cam = nullptr;
+        f.control().sensHorizontal = c.sens;
+        f.input.axis(names::input::Horizontal, c.h).axis(names::input::Vertical, c.v);
+        f.tw.seconds(1);
+        EXPECT_NEAR(Vec3::distance(f.control().m_Move, Vec3(c.h * c.sens, 0, c.v)), 0, 1e-4f);
+        EXPECT_EQ(f.control().m_Turn_Orrin, Vec3::zero()) << "no turn request without a camera";
+        EXPECT_NEAR(f.body().m_ForwardAmount, c.forward, 1e-3f);
+        EXPECT_NEAR(f.groundSpeed(), content::soldier::kWalkSpeed * c.forward, 0.15f);
+    }
+}
+
+constexpr const char* layoutJumpLeg = "JumpLeg";
+
+// "JumpLeg" names the leading leg of the run: the forward amount, signed by the half of the
+// run cycle the base layer is in.
+TEST(SoldierMovement, JumpLegFollowsTheRunCycle) {
+    for (float v : {1.0f, -1.0f}) {
+        SCOPED_TRACE(v);
+        SoldierField f;
+        f.spawnAndPlay();
+        f.input.axis(names::input::Vertical, v);
+        f.tw.seconds(0.5f);
+        // The body writes it in the physics steps of a frame, when the cycle stands somewhere
+        // between where the last frame left it and where this one leaves it.
+        auto legAt = [&] {
+            const float phase = Mathf::repeat(
+                f.animator().getCurrentAnimatorStateInfo(0).normalizedTime + f.body().m_RunCycleLegOffset, 1.0f);
+            return (phase < 0.5f ? 1.0f : -1.0f) * f.body().m_ForwardAmount;
+        };
+        int plus = 0, minus = 0;
+        float before = legAt();
+        for (int i = 0; i < 120; ++i) {
+            f.tw.frame();
+            const float now = legAt(), got = f.animator().getFloat(Name(layoutJumpLeg));
+            EXPECT_TRUE(got == now || got == before) << "frame " << i << ": " << got << " not " << now;
+            EXPECT_NEAR(std::fabs(got), 1.0f, 1e-3f);
+            (got > 0 ? plus : minus) += 1;
+            before = now;
+        }
+        EXPECT_GT(plus, 0);
+        EXPECT_GT(minus, 0) << "both legs lead in two seconds of walking";
+    }
 }
