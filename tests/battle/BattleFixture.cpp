@@ -1,5 +1,7 @@
 #include "tests/battle/BattleFixture.h"
 
+#include <gtest/gtest.h>
+
 #include "ai/Ai_Weapon.h"
 #include "battle/names.h"
 #include "battle/networkleaveRoom.h"
@@ -164,6 +166,21 @@ int countTagged(Scene& s, const std::string& tag) {
     for (GameObject* o : s.objects())
         if (!o->isDestroyed() && o->compareTag(tag)) ++n;
     return n;
+}
+
+std::vector<GameObject*> objectsNamed(Scene& s, const std::string& name) {
+    std::vector<GameObject*> out;
+    for (GameObject* o : s.objects())
+        if (!o->isDestroyed() && o->name() == name) out.push_back(o);
+    return out;
+}
+
+std::string spawnPointUnder(const GameObject& o, const std::vector<Ref<Transform>>& points) {
+    EXPECT_LT(Quat::angle(o.transform().rotation(), Quat::identity()), 0.01f) << o.name() << " is turned";
+    for (const Ref<Transform>& p : points)
+        if (p && Vec3::distance(p->position(), o.transform().position()) < 1e-4f) return p->gameObject().name();
+    ADD_FAILURE() << o.name() << " stands on none of its spawn points";
+    return "";
 }
 
 } // namespace kv::test

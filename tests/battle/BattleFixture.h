@@ -45,5 +45,10 @@ GameManagerOffline& buildSinglePlayer(Scene& s);
 // Objects of the scene whose name is `name` (active or not, not marked for removal).
 int countNamed(Scene& s, const std::string& name);
 int countTagged(Scene& s, const std::string& tag);
+std::vector<GameObject*> objectsNamed(Scene& s, const std::string& name);
+
+// The name of the spawn point `o` stands on (at its position, with no rotation of its own);
+// a failure and "" when it stands on none of them or is turned.
+std::string spawnPointUnder(const GameObject& o, const std::vector<Ref<Transform>>& points);
 
 } // namespace kv::test

@@ -1,11 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "ai/Ai_Weapon.h"
 #include "battle/GameManager.h"
 #include "battle/names.h"
+#include "battle/networkleaveRoom.h"
+#include "engine/core/BuildList.h"
+#include "engine/core/Template.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Text.h"
+#include "engine/vehicle/VehicleSettings.h"
 #include "tests/battle/BattleFixture.h"
 #include "tests/support/TestWorld.h"
 
@@ -50,6 +57,7 @@ TEST_F(BattleMap, OfflineStartPlacesOneSoldierAndOneEnemy) {
     EXPECT_EQ(countTagged(tw.scene(), names::tag::Player), 1);
     EXPECT_TRUE(tw.scene().find("enemy button"));
     EXPECT_EQ(GameManager::Instance.get().get(), &gm);
+    EXPECT_EQ(VehicleSettings::controllerType(), CarControllerType::Mobile) << "the on-screen driving controls";
     // No limit: every request brings one more, until enemies are switched off.
     gm.spawnEnemy();
     gm.spawnEnemy();
@@ -57,6 +65,24 @@ TEST_F(BattleMap, OfflineStartPlacesOneSoldierAndOneEnemy) {
     gm.enemy = false;
     gm.spawnEnemy();
     EXPECT_EQ(countNamed(tw.scene(), "test enemy"), 3);
+}
+
+// Over a few draws the soldier stands on each soldier spawn point and the enemy on each enemy
+// spawn point, unturned (the points themselves are turned), and on nothing else.
+TEST_F(BattleMap, SoldierAndEnemyStandOnTheirOwnSpawnPointsUnturned) {
+    std::set<std::string> soldierSpots, enemySpots;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Random::seed(seed);
+        GameManager& gm = open();
+        ASSERT_TRUE(gm._playerscript);
+        soldierSpots.insert(spawnPointUnder(gm._playerscript->gameObject(), gm.spawnPoints));
+        std::vector<GameObject*> enemies = objectsNamed(tw.scene(), "test enemy");
+        ASSERT_EQ(enemies.size(), 1u);
+        enemySpots.insert(spawnPointUnder(*enemies[0], gm.EnemySpawnPoints));
+    }
+    EXPECT_EQ(soldierSpots, (std::set<std::string>{"soldier spawn 0", "soldier spawn 1"}));
+    EXPECT_EQ(enemySpots, (std::set<std::string>{"enemy spawn 0", "enemy spawn 1"}));
 }
 
 TEST_F(BattleMap, CarModelKeepsItsVehicleAndRemovesTheRest) {
@@ -182,6 +208,25 @@ TEST_F(BattleMap, DeathCameraKeepsTheFirstRemovesVehicleCamerasAndLeavesAfterTen
     EXPECT_EQ(tw.scene().buildIndex(), kTestMap);
     tw.seconds(0.4f);
     EXPECT_EQ(tw.scene().buildIndex(), 0);
+}
+
+// The death screen's two buttons: one back to the first battle map, one to the second.
+TEST_F(BattleMap, DeathScreenButtonsLoadTheFirstAndTheSecondMap) {
+    BuildList::set(names::scene::Map1, "test map one", [](Scene& s) { s.createObject("map one"); });
+    BuildList::set(names::scene::Map2, "test map two", [](Scene& s) { s.createObject("map two"); });
+    struct Case {
+        void (networkleaveRoom::*button)();
+        int loads;
+    } cases[] = {{&networkleaveRoom::NetworkScene, names::scene::Map1}, {&networkleaveRoom::Map1Scene, names::scene::Map2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.loads);
+        open();
+        GameObject* cam = tw.scene().instantiate(*Templates::find("test deathcam"));
+        tw.frame();
+        (cam->getComponent<networkleaveRoom>()->*c.button)();
+        tw.frames(2);
+        EXPECT_EQ(tw.scene().buildIndex(), c.loads);
+    }
 }
 
 TEST_F(BattleMap, DeathCameraWithoutABattleManagerStaysQuiet) {

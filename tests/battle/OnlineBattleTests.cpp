@@ -8,6 +8,7 @@
 #include "engine/core/BuildList.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/settings/Settings.h"
+#include "engine/vehicle/VehicleSettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "tests/battle/BattleFixture.h"
@@ -74,6 +75,8 @@ TEST_F(OnlineBattle, ReadyLeavesTheStoredModeOnline) {
     pressReady(1);
     room.steps(3);
     EXPECT_EQ(Settings::getString("Offline"), "False") << "what wakes after the countdown still plays online";
+    for (int i = 0; i < 2; ++i)
+        room.with(i, [&] { EXPECT_EQ(VehicleSettings::controllerType(), CarControllerType::Mobile) << i; });
 }
 
 TEST_F(OnlineBattle, APlayerWhoseBattleLoadsAfterTheOthersPressedReadyIsReleased) {

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "battle/GameManagerOffline.h"
 #include "engine/core/Log.h"
+#include "engine/core/Random.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Text.h"
 #include "tests/battle/BattleFixture.h"
@@ -46,6 +49,28 @@ TEST_F(SinglePlayer, StartSpawnsTheFirstEnemyTheSoldierAndOneVehicle) {
     EXPECT_TRUE(tw.scene().find("enemy button")) << "the enemy button is shown";
     EXPECT_EQ(GameManagerOffline::Instance.get().get(), &gm);
     EXPECT_EQ(tw.scene().buildIndex(), kTestSinglePlayer);
+}
+
+// Over a few draws the soldier, the vehicle and the first enemy each stand on every point of
+// their own list, unturned (the points themselves are turned), and on nothing else.
+TEST_F(SinglePlayer, SoldierVehicleAndEnemyStandOnTheirOwnSpawnPointsUnturned) {
+    std::set<std::string> soldierSpots, carSpots, enemySpots, cars;
+    for (unsigned seed = 1; seed <= 12; ++seed) {
+        SCOPED_TRACE(seed);
+        Random::seed(seed);
+        GameManagerOffline& gm = open();
+        ASSERT_TRUE(gm.Player && gm.Car);
+        soldierSpots.insert(spawnPointUnder(*gm.Player, gm.spawnPoints));
+        carSpots.insert(spawnPointUnder(*gm.Car, gm.spawnCarsPoints));
+        cars.insert(gm.Car->name());
+        std::vector<GameObject*> enemies = objectsNamed(tw.scene(), "test enemy");
+        ASSERT_EQ(enemies.size(), 1u);
+        enemySpots.insert(spawnPointUnder(*enemies[0], gm.EnemySpawnPoints));
+    }
+    EXPECT_EQ(soldierSpots, (std::set<std::string>{"soldier spawn 0", "soldier spawn 1"}));
+    EXPECT_EQ(carSpots, (std::set<std::string>{"car spawn 0", "car spawn 1"}));
+    EXPECT_EQ(enemySpots, (std::set<std::string>{"enemy spawn 0", "enemy spawn 1"}));
+    EXPECT_EQ(cars, (std::set<std::string>{"test car A", "test car B"})) << "either vehicle may come";
 }
 
 TEST_F(SinglePlayer, EachSpawnCountsDownAndTheLastOneEndsTheBattle) {

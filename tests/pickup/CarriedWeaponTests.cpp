@@ -125,6 +125,7 @@ TEST(CarriedWeapons, PickButtonAttachesToHandOrBackSlot2) {
         {"back 1 full, hands empty", {"", "B", ""}, {{"", "B", "W"}, "", 0, true}, "slot 2"},
         {"hand and back 1 full", {"A", "B", ""}, {{"A", "B", ""}, "A", 1, true}, "panel"},
         {"both backs full", {"", "B", "C"}, {{"", "B", "C"}, "", 0, false}, "panel"},
+        {"hand and back 2 full", {"A", "", "C"}, {{"A", "", "C"}, "A", 1, true}, "panel"},
     };
     for (const Case& c : cases) {
         PickupWorld w;

@@ -114,4 +114,14 @@ TEST(PWeapon, PickTakesFirstIntoHandAndSecondOntoBack) {
     // The first cannot come out while the hand holds the second.
     w.tap(names::input::weapon1);
     EXPECT_EQ(placeOf(first, hw), "back1");
+
+    // Drawing the first switches the second off, wherever it hangs: only the hand's weapon fires,
+    // even when something else (a seat, another pick) switched the back weapon on.
+    w.tap(names::input::weapon2);
+    EXPECT_EQ(placeOf(second, hw), "back2");
+    second.getComponent<Weapon>()->setEnabled(true);
+    w.tap(names::input::weapon1);
+    EXPECT_EQ(placeOf(first, hw), "hand");
+    EXPECT_TRUE(weaponOn(first));
+    EXPECT_FALSE(weaponOn(second));
 }
