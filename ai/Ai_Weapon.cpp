@@ -9,6 +9,8 @@
 #include "battle/GameManagerOffline.h"
 #include "battle/StartGameManager.h"
 #include "battle/names.h"
+#include "combat/Hitscan.h"
+#include "combat/Magazine.h"
 #include "battle/networkleaveRoom.h"
 #include "combat/ImpactTable.h"
 #include "engine/audio/AudioSource.h"
@@ -236,7 +238,7 @@ void Ai_Weapon::tiltWheels(float h) {
     }
 }
 
-void Ai_Weapon::Fire() {
+bool Ai_Weapon::countShot() {
     fireTimer = 0;
     ++burstCounter;
     if (auto_ == FIRING::Semi) {
@@ -244,31 +246,26 @@ void Ai_Weapon::Fire() {
         shotFrame_ = Time::frameCount();
     }
     // An empty magazine fires nothing; the reload brings the next one.
-    if (magazineEmpty()) return;
+    if (magazineEmpty()) return false;
     if (!infiniteAmmo) --currentAmmo;
+    return true;
+}
 
+void Ai_Weapon::Fire() {
+    if (!countShot()) return;
     Transform& spot = raycastStartSpot ? *raycastStartSpot : transform();
     for (int i = 0; i < shotPerRound; ++i) {
-        const float s = (100.0f - currentAccuracy) / 1000.0f;
-        Vec3 direction = spot.forward();
-        direction.x += Random::range(-s, s);
-        direction.y += Random::range(-s, s);
-        direction.z += Random::range(-s, s);
-        currentAccuracy = std::max(0.0f, currentAccuracy - accuracyDropPerShot);
-
+        const Vec3 direction = combat::spreadRound(spot.forward(), currentAccuracy, accuracyDropPerShot);
         RaycastHit hit;
-        if (!Physics::raycast(spot.position(), direction, hit, range)) continue;
-        GameObject* hitObject = hit.gameObject();
+        GameObject* hitObject = combat::castRound(spot.position(), direction, range, hit);
         if (!hitObject) continue;
         // The enemy's own soldiers are never hurt by its guns.
         if (!hitObject->compareTag(names::tag::EnemyAIChaser)) sendMessageUpwards(*hitObject, kChangeHealth, -power);
         if (hitObject->isDestroyed()) continue;
         HandleHit(hit);
-        if (makeHitEffects) {
-            const Quat onSurface = Quat::fromToRotation(Vec3::up(), hit.normal);
+        if (makeHitEffects)
             for (const Template* t : hitEffects)
-                if (t) scene().instantiate(*t, hit.point, onSurface);
-        }
+                if (t) scene().instantiate(*t, hit.point, combat::onSurface(hit.normal));
     }
     muzzleAndShell();
     playOnce(fireSound);
@@ -297,14 +294,7 @@ void Ai_Weapon::SpawnDecal(const RaycastHit& hit, const Template* decal) {
 }
 
 void Ai_Weapon::Launch() {
-    fireTimer = 0;
-    ++burstCounter;
-    if (auto_ == FIRING::Semi) {
-        triggerHeld_ = true;
-        shotFrame_ = Time::frameCount();
-    }
-    if (magazineEmpty()) return;
-    if (!infiniteAmmo) --currentAmmo;
+    if (!countShot()) return;
     Transform& at = projectileSpawnSpot ? *projectileSpawnSpot : transform();
     for (int i = 0; i < shotPerRound; ++i) {
         if (!projectile) {
@@ -318,19 +308,7 @@ void Ai_Weapon::Launch() {
 }
 
 void Ai_Weapon::Reload() {
-    const int S = AmmunitionStore, C = ammoCapacity, A = currentAmmo;
-    if (S > C) {
-        AmmunitionStore = S + A - C;
-        currentAmmo = C;
-    } else if (A < C) {
-        if (S + A >= C) {
-            AmmunitionStore = S + A - C;
-            currentAmmo = C;
-        } else {
-            currentAmmo = std::max(0, S + A);
-            AmmunitionStore = 0;
-        }
-    }
+    combat::reload(currentAmmo, AmmunitionStore, ammoCapacity);
     fireTimer = -reloadTime;
     playOnce(reloadSound);
 }

@@ -167,6 +167,9 @@ private:
     void playOnce(const std::string& clip);
     bool ready() const;
     bool magazineEmpty() const { return currentAmmo <= 0 && !infiniteAmmo; }
+    // Counts a shot (timer, burst, the semi latch) and takes its round; false, with nothing
+    // taken, when the magazine is empty.
+    bool countShot();
 
     bool idle_ = false;
     // Semi: the trigger stays pulled until the frame after a shot.

@@ -4,6 +4,8 @@
 #include <string>
 
 #include "battle/names.h"
+#include "combat/Hitscan.h"
+#include "combat/Magazine.h"
 #include "combat/ImpactTable.h"
 #include "combat/Weapon.h"
 #include "engine/anim/Animator.h"
@@ -42,24 +44,15 @@ void Weapon::Fire() {
 
     Transform& spot = raycastStartSpot ? *raycastStartSpot : transform();
     for (int i = 0; i < shotPerRound; ++i) {
-        const float s = (100.0f - currentAccuracy) / 1000.0f;
-        Vec3 direction = spot.forward();
-        direction.x += Random::range(-s, s);
-        direction.y += Random::range(-s, s);
-        direction.z += Random::range(-s, s);
-        currentAccuracy = std::max(0.0f, currentAccuracy - accuracyDropPerShot);
-
+        const Vec3 direction = combat::spreadRound(spot.forward(), currentAccuracy, accuracyDropPerShot);
         RaycastHit hit;
-        if (!Physics::raycast(spot.position(), direction, hit, range)) continue;
-        GameObject* hitObject = hit.gameObject();
+        GameObject* hitObject = combat::castRound(spot.position(), direction, range, hit);
         if (!hitObject) continue;
         sendMessageUpwards(*hitObject, kChangeHealth, -power);
         sendMessageUpwards(*hitObject, kChangeHealthCarEnemy, -power);
         impactEffect(hit, *hitObject);
-        if (makeHitEffects) {
-            const Quat onSurface = Quat::fromToRotation(Vec3::up(), hit.normal);
-            for (const Template* t : hitEffects) spawn(t, hit.point, onSurface);
-        }
+        if (makeHitEffects)
+            for (const Template* t : hitEffects) spawn(t, hit.point, combat::onSurface(hit.normal));
         if (Rigidbody* body = hit.rigidbody()) body->addForce(direction.normalized() * (power * forceMultiplier));
     }
 
@@ -135,20 +128,7 @@ void Weapon::DryFire() {
 
 void Weapon::Reload() {
     if (!fromOwner()) return;
-    const int S = AmmunitionStore, C = ammoCapacity, A = currentAmmo;
-    if (S > C) {
-        // Also returns a surplus above a full magazine to the reserve.
-        AmmunitionStore = S + A - C;
-        currentAmmo = C;
-    } else if (A < C) {
-        if (S + A >= C) {
-            AmmunitionStore = S + A - C;
-            currentAmmo = C;
-        } else {
-            currentAmmo = S + A;
-            AmmunitionStore = 0;
-        }
-    }
+    combat::reload(currentAmmo, AmmunitionStore, ammoCapacity);
     // Firing waits out the reload even when nothing moved.
     fireTimer = -reloadTime;
 
