@@ -1,4 +1,5 @@
 #include "app/BotDriver.h"
+#include "app/BotControls.h"
 
 #include <cmath>
 #include <limits>
@@ -23,11 +24,6 @@ namespace kv::app {
 
 namespace {
 
-const Name kVertical(names::input::Vertical);
-const Name kSteer(names::input::Horizantal);
-const Name kLookX(names::input::MouseXLower);
-const Name kFire(names::input::Fire1);
-
 // A button is tapped at most this often, seconds (the seat acts on the frame it goes down).
 constexpr double kTapEvery = 0.5;
 // Giving up on a stage that makes no progress, seconds.
@@ -35,18 +31,10 @@ constexpr double kStageLimit = 30;
 // The barrel fires once it points this close to the enemy.
 constexpr float kAimTolerance = 2.0f; // degrees
 
-Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
-
 // Signed angle in degrees from `forward` to `to` about the vertical axis (positive: to the right).
 float bearing(const Vec3& forward, const Vec3& to) {
     const Vec3 f = flat(forward), t = flat(to);
     return std::atan2(f.z * t.x - f.x * t.z, f.x * t.x + f.z * t.z) * Mathf::Rad2Deg;
-}
-
-GameObject& rootOf(GameObject& o) {
-    Transform* t = &o.transform();
-    while (t->parent()) t = t->parent();
-    return t->gameObject();
 }
 
 // Where the soldier stands to reach a seat: in the seat's volume, just clear of the body.
@@ -149,7 +137,7 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
     auto next = [&](Stage st) {
         stage_ = st;
         stageSince_ = now;
-        walker_.stop(pad);
+        walker_.stand(pad);
     };
     if (stage_ != Stage::Waiting && stage_ != Stage::Driving && stage_ != Stage::Gunning &&
         now - stageSince_ > kStageLimit) {
@@ -157,7 +145,6 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
         stage_ = Stage::Done;
         return false;
     }
-    Transform& me = soldier_->transform();
     Transform& truck = truck_->transform();
     GameObject* enemy = nearestEnemy(s, truck.position());
 
@@ -175,8 +162,8 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
             return true;
         }
         const Vec3 door = doorOf(wheel_->transform(), truck);
-        if (walker_.walkTo(pad, me, door, 0.4f) || wheel_->trig) {
-            walker_.stop(pad);
+        if (walker_.walk(pad, *soldier_, door, truck_.get(), 0.4f, now) || wheel_->trig) {
+            walker_.stand(pad);
             // The seat button is on the screen once the soldier is at the door.
             if (wheel_->trig) tap(pad, names::input::Drive, now);
         }
@@ -189,8 +176,8 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
         CarController* cc = truck_->getComponent<CarController>();
         const float speed = cc ? cc->speed() : 0;
         // The brake (the stick pulled back) until it has nearly stopped, then out.
-        pad.setAxis(kVertical, speed > 4.0f ? -1.0f : 0.0f);
-        pad.setAxis(kSteer, 0);
+        pad.setAxis(controls::Vertical, speed > 4.0f ? -1.0f : 0.0f);
+        pad.setAxis(controls::Steer, 0);
         if (wheel_->InTheCar && speed <= 4.0f) tap(pad, names::input::Drive, now);
         if (!wheel_->InTheCar) next(Stage::ToTheGun);
         return true;
@@ -202,8 +189,8 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
             return true;
         }
         const Vec3 door = doorOf(gunSeat_->transform(), truck);
-        if (walker_.walkTo(pad, me, door, 0.4f) || gunSeat_->trig) {
-            walker_.stop(pad);
+        if (walker_.walk(pad, *soldier_, door, truck_.get(), 0.4f, now) || gunSeat_->trig) {
+            walker_.stand(pad);
             if (gunSeat_->trig) tap(pad, names::input::CarWeapon, now);
         }
         return true;
@@ -236,14 +223,14 @@ void BotDriver::drive(InputChannel& pad, GameObject* enemy, double now) {
     if (!enemy || timeUp || distance < stopDistance) {
         stage_ = Stage::Parking;
         stageSince_ = now;
-        pad.setAxis(kVertical, 0);
-        pad.setAxis(kSteer, 0);
+        pad.setAxis(controls::Vertical, 0);
+        pad.setAxis(controls::Steer, 0);
         return;
     }
     const float turn = bearing(truck.forward(), enemy->transform().position() - truck.position());
-    pad.setAxis(kSteer, Mathf::clamp(turn / 30.0f, -1.0f, 1.0f));
+    pad.setAxis(controls::Steer, Mathf::clamp(turn / 30.0f, -1.0f, 1.0f));
     // Slower in a sharp turn.
-    pad.setAxis(kVertical, std::fabs(turn) > 60 ? 0.4f : 0.8f);
+    pad.setAxis(controls::Vertical, std::fabs(turn) > 60 ? 0.4f : 0.8f);
 }
 
 void BotDriver::gun(InputChannel& pad, Scene& s, double now) {
@@ -254,20 +241,20 @@ void BotDriver::gun(InputChannel& pad, Scene& s, double now) {
     const bool empty = g && g->currentAmmo <= 0 && g->AmmunitionStore <= 0;
     if (inReach && !empty) lastTarget_ = now;
     if (empty || now - lastTarget_ > idleOnGunFor || now - stageSince_ > gunFor) {
-        pad.setAxis(kLookX, 0);
-        if (fireHeld_) pad.release(kFire);
+        pad.setAxis(controls::LookX, 0);
+        if (fireHeld_) pad.release(controls::Fire);
         fireHeld_ = false;
         tap(pad, names::input::CarWeapon, now);
         if (!gunSeat_->OnTheCarWeapon) {
             stage_ = Stage::Drawing;
             stageSince_ = now;
-            walker_.stop(pad);
+            walker_.stand(pad);
         }
         return;
     }
     if (!inReach) {
-        pad.setAxis(kLookX, 0);
-        if (fireHeld_) pad.release(kFire);
+        pad.setAxis(controls::LookX, 0);
+        if (fireHeld_) pad.release(controls::Fire);
         fireHeld_ = false;
         return;
     }
@@ -278,10 +265,10 @@ void BotDriver::gun(InputChannel& pad, Scene& s, double now) {
     float sensitivity = 1;
     if (auto* ring = g->gameObject().getComponentInParent<roat_Left_Right>()) sensitivity = ring->cameraSmoothingFactor;
     if (!(sensitivity > 0.01f)) sensitivity = 1;
-    pad.setAxis(kLookX, Mathf::clamp(off, -6.0f, 6.0f) / sensitivity);
+    pad.setAxis(controls::LookX, Mathf::clamp(off, -6.0f, 6.0f) / sensitivity);
     const bool onTarget = std::fabs(off) < kAimTolerance;
-    if (onTarget && !fireHeld_) pad.press(kFire);
-    if (!onTarget && fireHeld_) pad.release(kFire);
+    if (onTarget && !fireHeld_) pad.press(controls::Fire);
+    if (!onTarget && fireHeld_) pad.release(controls::Fire);
     fireHeld_ = onTarget;
 }
 

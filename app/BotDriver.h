@@ -9,7 +9,7 @@
 // foot it reads the scene as a player reads the screen and answers only through the inputs and
 // buttons a player has; it keeps no clock of its own and draws no random numbers.
 
-#include "app/SoldierDriver.h"
+#include "app/BotWalker.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vec3.h"
 
@@ -63,7 +63,7 @@ private:
     Ref<player_car> wheel_;
     Ref<car_weapon1> gunSeat_;
     Ref<Weapon> gun_;
-    SoldierDriver walker_;
+    BotWalker walker_;
     double stageSince_ = 0;
     double lastTap_ = -10;
     double lastTarget_ = 0;

@@ -1,4 +1,5 @@
 #include "app/BotSoldier.h"
+#include "app/BotControls.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,29 +26,9 @@ namespace kv::app {
 
 namespace {
 
-const Name kVertical(names::input::Vertical);
-const Name kHorizontal(names::input::Horizontal);
-const Name kLookX(names::input::MouseXLower);
-const Name kLookY(names::input::MouseYLower);
-const Name kFire(names::input::Fire1);
-const Name kReload(names::input::Reload);
-const Name kJump(names::input::Jump);
-const Name kSprint(names::input::shift);
-
-// How often the bot looks again for weapons, routes and the line of fire, seconds.
+// How often the bot looks again for weapons and the line of fire, seconds.
 constexpr double kWeaponSearchEvery = 1.0;
-constexpr double kRouteEvery = 0.25;
 constexpr double kSightEvery = 0.2;
-// Walking that gains less than this in `kStuckAfter` seconds is stuck.
-constexpr float kStuckDistance = 0.4f;
-constexpr double kStuckAfter = 1.5;
-// Clearance kept from an obstacle's corner when walking round it, metres.
-constexpr float kCornerMargin = 1.3f;
-// The sweep the bot looks ahead with: a ball this wide at this height above the feet, metres.
-constexpr float kSweepHeight = 0.8f;
-constexpr float kSweepRadius = 0.45f;
-// Backing off from an obstacle the soldier walked into takes this long, seconds.
-constexpr double kBackOffFor = 0.6;
 // Refilling at a crate: the bot stands off this far, backs in to this distance and waits this
 // long for the rounds, facing the crate.
 constexpr float kStandOff = 2.2f;
@@ -71,8 +52,6 @@ const char* crateTagFor(WeaponModel m) {
     }
 }
 
-Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
-
 float elevation(const Vec3& v) {
     return std::atan2(v.y, flat(v).magnitude()) * Mathf::Rad2Deg;
 }
@@ -84,8 +63,6 @@ int preference(const Weapon* w) {
     if (w->type == WeaponType::Raycast) return 1;
     return 2;
 }
-
-GameObject& rootOf(GameObject& o) { return o.transform().root().gameObject(); }
 
 } // namespace
 
@@ -108,14 +85,10 @@ void BotSoldier::reset() {
     soldier_ = nullptr;
     control_ = nullptr;
     carried_ = nullptr;
-    driver_ = SoldierDriver{};
+    walker_ = BotWalker{};
     pickTarget_ = nullptr;
     nextWeaponSearch_ = 0;
     pickTappedAt_ = -1;
-    routing_ = false;
-    nextRoute_ = 0;
-    backOffUntil_ = -1;
-    stuckCount_ = 0;
     enemy_ = nullptr;
     engaged_ = false;
     clearShot_ = false;
@@ -284,30 +257,30 @@ bool BotSoldier::resupply(Scene& s, InputChannel& pad, Weapon& gun, double now) 
         break;
     case Refill::TurnAway:
         stand(pad);
-        if (driver_.face(pad, me, me.position() + refillAway_) || now - refillSince_ > 3.0) {
+        if (walker_.face(pad, me, me.position() + refillAway_) || now - refillSince_ > 3.0) {
             refill_ = Refill::BackIn;
             refillSince_ = now;
             refillFrom_ = me.position();
         }
         break;
     case Refill::BackIn: {
-        pad.setAxis(kVertical, -1);
-        pad.setAxis(kHorizontal, 0);
-        pad.release(kSprint);
+        pad.setAxis(controls::Vertical, -1);
+        pad.setAxis(controls::Horizontal, 0);
+        pad.release(controls::Sprint);
         const float d = Vec3::distance(flat(me.position()), flat(at));
         // Against the crate: it stops the body, so the way back no longer shortens.
         const bool pressed = now - refillSince_ > 0.4 && Vec3::distance(flat(me.position()), flat(refillFrom_)) < 0.02f;
         refillFrom_ = me.position();
         if (d <= kBackInTo || pressed || now - refillSince_ > 4.0) {
-            pad.setAxis(kVertical, 0);
+            pad.setAxis(controls::Vertical, 0);
             refill_ = Refill::Face;
             refillSince_ = now;
         }
         break;
     }
     case Refill::Face:
-        driver_.face(pad, me, at);
-        pad.setAxis(kVertical, 0);
+        walker_.face(pad, me, at);
+        pad.setAxis(controls::Vertical, 0);
         // No refill after a while: try from another side.
         if (now - refillSince_ > kWaitOnCrate) {
             ++refillTries_;
@@ -331,7 +304,7 @@ void BotSoldier::startRefill(GameObject* crate, double now) {
     const Vec3 sides[4] = {toMe, right, -toMe, -right};
     for (int k = 0; k < 4; ++k) {
         const Vec3 side = sides[(k + refillTries_) % 4];
-        if (!blocked(at + side * kStandOff, at, crate, nullptr)) {
+        if (!walker_.blocked(*soldier_, at + side * kStandOff, at, crate, nullptr)) {
             refillAway_ = side;
             return;
         }
@@ -388,7 +361,7 @@ void BotSoldier::fight(Scene& s, InputChannel& pad, Weapon& gun, double now) {
     const bool reloading = gun.fireTimer < 0;
     const int reloadAt = std::max(1, static_cast<int>(std::floor(static_cast<float>(gun.ammoCapacity) * reloadShare)));
     if (!reloading && gun.currentAmmo <= reloadAt && gun.AmmunitionStore > 0 && !fireHeld_ && now - reloadAskedAt_ > 1.0) {
-        pad.tap(kReload);
+        pad.tap(controls::Reload);
         reloadAskedAt_ = now;
     }
 
@@ -410,10 +383,10 @@ void BotSoldier::fight(Scene& s, InputChannel& pad, Weapon& gun, double now) {
 
     flanking_ = false;
     activity_ = reloading ? Activity::Reloading : Activity::Fighting;
-    routing_ = false;
-    pad.setAxis(kVertical, 0);
-    pad.setAxis(kHorizontal, 0);
-    pad.release(kSprint);
+    walker_.forgetRoute();
+    pad.setAxis(controls::Vertical, 0);
+    pad.setAxis(controls::Horizontal, 0);
+    pad.release(controls::Sprint);
     // Half the smaller face of the vehicle, seen from here.
     const float tolerance = Mathf::clamp(std::atan2(0.5f, std::max(distance, 0.1f)) * Mathf::Rad2Deg, 0.3f, 4.0f);
     const bool onTarget = aim(pad, *spot, aimPoint, fireHeld_ ? tolerance * 1.6f : tolerance);
@@ -426,7 +399,7 @@ void BotSoldier::fight(Scene& s, InputChannel& pad, Weapon& gun, double now) {
     if (gun.auto_ == Auto::Semi) {
         // One press per shot, when the weapon is ready again.
         if (gun.fireTimer >= gun.actualROF && now >= pauseUntil_) {
-            pad.tap(kFire);
+            pad.tap(controls::Fire);
             pauseUntil_ = now + std::max(0.1, static_cast<double>(gun.actualROF));
         }
         return;
@@ -459,112 +432,24 @@ bool BotSoldier::aim(InputChannel& pad, const Transform& spot, const Vec3& aimPo
     const float yaw = flat(to).sqrMagnitude() > 1e-6f ? Vec3::signedAngle(flat(forward), flat(to), Vec3::up()) : 0.0f;
     // "Mouse y" raises the aim: the look subtracts it from the downward pitch.
     const float pitch = elevation(to) - elevation(forward);
-    if (std::fabs(yaw) > 0.05f) pad.pulseAxis(kLookX, Mathf::clamp(yaw, -kMaxLookPerFrame, kMaxLookPerFrame));
-    if (std::fabs(pitch) > 0.05f) pad.pulseAxis(kLookY, Mathf::clamp(pitch, -kMaxLookPerFrame, kMaxLookPerFrame));
+    if (std::fabs(yaw) > 0.05f) pad.pulseAxis(controls::LookX, Mathf::clamp(yaw, -kMaxLookPerFrame, kMaxLookPerFrame));
+    if (std::fabs(pitch) > 0.05f) pad.pulseAxis(controls::LookY, Mathf::clamp(pitch, -kMaxLookPerFrame, kMaxLookPerFrame));
     return std::fabs(yaw) <= tolerance && std::fabs(pitch) <= tolerance;
 }
 
 void BotSoldier::holdFire(InputChannel& pad, bool on) {
     if (on == fireHeld_) return;
     fireHeld_ = on;
-    if (on) pad.press(kFire);
-    else pad.release(kFire);
+    if (on) pad.press(controls::Fire);
+    else pad.release(controls::Fire);
 }
 
-void BotSoldier::stand(InputChannel& pad) {
-    routing_ = false;
-    driver_.stop(pad);
-}
+void BotSoldier::stand(InputChannel& pad) { walker_.stand(pad); }
 
 // ---- walking
 
 bool BotSoldier::walk(InputChannel& pad, const Vec3& goal, const GameObject* goalObject, float arrive, double now) {
-    Transform& me = soldier_->transform();
-    const Vec3 at = me.position();
-    if (now < backOffUntil_) {
-        pad.setAxis(kVertical, -1);
-        pad.setAxis(kHorizontal, 0);
-        pad.release(kSprint);
-        return false;
-    }
-    if (Vec3::distance(flat(at), flat(goal)) <= arrive) {
-        stand(pad);
-        return true;
-    }
-    if (!routing_ || Vec3::distance(flat(goal), flat(routeGoal_)) > 0.5f) {
-        routing_ = true;
-        routeGoal_ = goal;
-        nextRoute_ = now;
-        progressFrom_ = at;
-        progressSince_ = now;
-    }
-    if (now >= nextRoute_) {
-        nextRoute_ = now + kRouteEvery;
-        waypoint_ = route(at, goal, goalObject);
-    }
-    // Pressed against something the sweep missed: step back (the walk forward is what stops),
-    // jump, and look for the way again.
-    if (now - progressSince_ >= kStuckAfter) {
-        if (Vec3::distance(flat(at), flat(progressFrom_)) < kStuckDistance && backOffUntil_ < now) {
-            backOffUntil_ = now + kBackOffFor;
-            if (++stuckCount_ % 2 == 0) pad.tap(kJump);
-            nextRoute_ = backOffUntil_;
-        }
-        progressFrom_ = at;
-        progressSince_ = now;
-    }
-    if (now < backOffUntil_) return false; // from the next frame on
-    const Vec3 point = waypoint_;
-    const bool finalLeg = Vec3::distance(flat(point), flat(goal)) < 0.01f;
-    const float far = Vec3::distance(flat(at), flat(point));
-    driver_.walkTo(pad, me, point, finalLeg ? arrive : 0.5f, far > 8.0f);
-    return false;
-}
-
-bool BotSoldier::blocked(const Vec3& from, const Vec3& to, const GameObject* goalObject, RaycastHit* blocker) const {
-    // A body-wide sweep at the hips: solid things stop the soldier, and so do untagged volumes,
-    // which its front detector takes for obstacles.
-    const Vec3 origin = from + Vec3(0, kSweepHeight, 0);
-    const Vec3 way = flat(to - from);
-    const float length = way.magnitude();
-    if (length < 1e-3f) return false;
-    const GameObject* goalRoot = goalObject ? &rootOf(const_cast<GameObject&>(*goalObject)) : nullptr;
-    for (const RaycastHit& hit : Physics::sphereCastAll(origin, kSweepRadius, way, length, LayerMask::defaultRaycastLayers(),
-                                                        QueryTriggerInteraction::Collide)) {
-        GameObject* o = hit.gameObject();
-        const Collider* c = hit.collider.get();
-        if (!o || !c) continue;
-        const GameObject& root = rootOf(*o);
-        if (&root == soldier_.get() || &root == goalRoot) continue;
-        if (c->isTrigger() && (!o->compareTag(names::tag::Untagged) || o->name() == names::object::Detector)) continue;
-        if (blocker) *blocker = hit;
-        return true;
-    }
-    return false;
-}
-
-Vec3 BotSoldier::route(const Vec3& from, const Vec3& goal, const GameObject* goalObject) const {
-    RaycastHit hit;
-    if (!blocked(from, goal, goalObject, &hit)) return goal;
-    const Collider* c = hit.collider.get();
-    if (!c) return goal;
-    // Round the obstacle by the corner of its box that makes the shorter way.
-    const Bounds b = c->bounds();
-    const float ex = b.extents.x + kCornerMargin, ez = b.extents.z + kCornerMargin;
-    const Vec3 corners[4] = {{b.center.x - ex, from.y, b.center.z - ez}, {b.center.x + ex, from.y, b.center.z - ez},
-                             {b.center.x + ex, from.y, b.center.z + ez}, {b.center.x - ex, from.y, b.center.z + ez}};
-    const Vec3* best = nullptr;
-    float bestCost = std::numeric_limits<float>::max();
-    for (const Vec3& corner : corners) {
-        if (Vec3::distance(flat(corner), flat(from)) < 0.6f) continue; // standing on it already
-        const float cost = Vec3::distance(flat(from), flat(corner)) + Vec3::distance(flat(corner), flat(goal)) +
-                           (blocked(from, corner, nullptr, nullptr) ? 1000.0f : 0.0f);
-        if (cost < bestCost) {
-            bestCost = cost;
-            best = &corner;
-        }
-    }
-    return best ? *best : goal;
+    return walker_.walk(pad, *soldier_, goal, goalObject, arrive, now);
 }
 
 } // namespace kv::app

@@ -16,7 +16,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/SoldierDriver.h"
+#include "app/BotWalker.h"
 #include "engine/core/Handle.h"
 #include "engine/core/Vec3.h"
 
@@ -89,9 +89,6 @@ private:
     GameObject* nearestEnemy(Scene& s, const Vec3& from) const;
     // Walks toward `goal`, around static obstacles; true once within `arrive` metres.
     bool walk(InputChannel& pad, const Vec3& goal, const GameObject* goalObject, float arrive, double now);
-    Vec3 route(const Vec3& from, const Vec3& goal, const GameObject* goalObject) const;
-    // Whether walking straight from `from` to `to` meets an obstacle (other than `goalObject`).
-    bool blocked(const Vec3& from, const Vec3& to, const GameObject* goalObject, RaycastHit* blocker) const;
     bool lineOfFire(const Transform& spot, const Vec3& aimPoint, const GameObject& enemy) const;
     // Turns and pitches the shot's direction toward `aimPoint`; true when within `tolerance` degrees.
     bool aim(InputChannel& pad, const Transform& spot, const Vec3& aimPoint, float tolerance);
@@ -102,23 +99,13 @@ private:
     Ref<GameObject> soldier_;
     Ref<ThirdPersonUserControl> control_;
     Ref<HaveWeapon> carried_;
-    SoldierDriver driver_;
+    BotWalker walker_;
     Activity activity_ = Activity::Waiting;
 
     // Arming.
     Ref<weaponPick> pickTarget_;
     double nextWeaponSearch_ = 0;
     double pickTappedAt_ = -1;
-
-    // Walking: the current waypoint toward a goal, refreshed a few times a second.
-    Vec3 routeGoal_{};
-    Vec3 waypoint_{};
-    double nextRoute_ = 0;
-    bool routing_ = false;
-    Vec3 progressFrom_{};
-    double progressSince_ = 0;
-    double backOffUntil_ = -1;
-    int stuckCount_ = 0;
 
     // Fighting.
     Ref<GameObject> enemy_;
