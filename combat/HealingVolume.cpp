@@ -3,7 +3,8 @@
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Messages.h"
-#include "pickup/PickupCommon.h"
+#include "engine/net/client/NetworkView.h"
+#include "engine/physics/Collider.h"
 #include "soldier/ThirdPersonUserControl.h"
 
 namespace kv {
@@ -11,8 +12,10 @@ namespace kv {
 namespace {
 // The soldier this client controls behind a contact, with its control component, or null.
 ThirdPersonUserControl* localUser(Collider& other) {
-    GameObject* s = pickup::soldierOf(other);
-    return s && pickup::controlledHere(*s) ? s->getComponent<ThirdPersonUserControl>() : nullptr;
+    GameObject& s = other.gameObject();
+    if (!s.compareTag(names::tag::Player)) return nullptr;
+    const NetworkView* view = s.getComponent<NetworkView>();
+    return !view || view->isMine() ? s.getComponent<ThirdPersonUserControl>() : nullptr;
 }
 } // namespace
 
