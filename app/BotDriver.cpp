@@ -137,7 +137,7 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
     auto next = [&](Stage st) {
         stage_ = st;
         stageSince_ = now;
-        walker_.stand(pad);
+        walker_.stop(pad);
     };
     if (stage_ != Stage::Waiting && stage_ != Stage::Driving && stage_ != Stage::Gunning &&
         now - stageSince_ > kStageLimit) {
@@ -162,8 +162,8 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
             return true;
         }
         const Vec3 door = doorOf(wheel_->transform(), truck);
-        if (walker_.walk(pad, *soldier_, door, truck_.get(), 0.4f, now) || wheel_->trig) {
-            walker_.stand(pad);
+        if (walker_.walkTo(pad, soldier_->transform(), door, 0.4f) || wheel_->trig) {
+            walker_.stop(pad);
             // The seat button is on the screen once the soldier is at the door.
             if (wheel_->trig) tap(pad, names::input::Drive, now);
         }
@@ -189,8 +189,8 @@ bool BotDriver::beforeFrame(World& w, bool armed) {
             return true;
         }
         const Vec3 door = doorOf(gunSeat_->transform(), truck);
-        if (walker_.walk(pad, *soldier_, door, truck_.get(), 0.4f, now) || gunSeat_->trig) {
-            walker_.stand(pad);
+        if (walker_.walkTo(pad, soldier_->transform(), door, 0.4f) || gunSeat_->trig) {
+            walker_.stop(pad);
             if (gunSeat_->trig) tap(pad, names::input::CarWeapon, now);
         }
         return true;
@@ -248,7 +248,7 @@ void BotDriver::gun(InputChannel& pad, Scene& s, double now) {
         if (!gunSeat_->OnTheCarWeapon) {
             stage_ = Stage::Drawing;
             stageSince_ = now;
-            walker_.stand(pad);
+            walker_.stop(pad);
         }
         return;
     }

@@ -63,7 +63,7 @@ private:
     Ref<player_car> wheel_;
     Ref<car_weapon1> gunSeat_;
     Ref<Weapon> gun_;
-    BotWalker walker_;
+    SoldierDriver walker_;
     double stageSince_ = 0;
     double lastTap_ = -10;
     double lastTarget_ = 0;
