@@ -120,6 +120,7 @@ void ServerCore::goAway(Peer& p) {
 
 void ServerCore::endAway(Peer& p, const std::string& why) {
     byToken_.erase(p.resumeToken);
+    forgetPriorToken(p);
     p.closing = true;  // nothing is sent to it any more
     if (p.room) leaveRoom(p, why.c_str());
     if (p.hold != Peer::Hold::None) --holding_;
@@ -128,10 +129,29 @@ void ServerCore::endAway(Peer& p, const std::string& why) {
     peers_.erase(p.id);
 }
 
+void ServerCore::forgetPriorToken(Peer& p) {
+    if (p.priorToken.empty()) return;
+    if (auto it = byPriorToken_.find(p.priorToken); it != byPriorToken_.end() && it->second == p.id) byPriorToken_.erase(it);
+    p.priorToken.clear();
+}
+
 bool ServerCore::resume(Peer& p, const std::string& token, std::uint32_t received) {
-    auto found = byToken_.find(token);
-    if (found == byToken_.end() || p.room) return false;
-    auto it = peers_.find(found->second);
+    if (p.room) return false;
+    // The token the server issued last, or the one before it while that resume's confirmation
+    // may have been lost (the client then still holds the older one).
+    bool repeated = false;
+    net::PeerId holder = 0;
+    if (auto found = byToken_.find(token); found != byToken_.end()) {
+        holder = found->second;
+    } else if (auto prior = byPriorToken_.find(token); prior != byPriorToken_.end()) {
+        auto it = peers_.find(prior->second);
+        if (it == peers_.end() || it->second.priorToken != token || now_ > it->second.priorUntil) return false;
+        holder = prior->second;
+        repeated = true;
+    } else {
+        return false;
+    }
+    auto it = peers_.find(holder);
     if (it == peers_.end() || !it->second.room || it->second.closing) return false;
     if (it->second.hold != Peer::Hold::Away) {
         // The client saw its link die before we did: the token proves it is the same player,
@@ -143,18 +163,28 @@ bool ServerCore::resume(Peer& p, const std::string& token, std::uint32_t receive
     }
     Peer& away = it->second;
     Room& r = *away.room;
-    byToken_.erase(found);
+    byToken_.erase(away.resumeToken);
+    forgetPriorToken(away);
 
     // The new connection takes the kept place; what the player missed follows in order.
     p.room = &r;
     p.actor = away.actor;
     p.props = std::move(away.props);
+    // A repeat of an unconfirmed resume keeps the token the client still holds valid beside the
+    // new one; a fresh resume keeps the one it came with until the client confirms the new one.
+    p.priorToken = token;
+    p.priorUntil = repeated ? away.priorUntil : now_ + config_.reconnectGrace;
+    byPriorToken_[p.priorToken] = p.id;
     p.resumeToken = newToken();
     byToken_[p.resumeToken] = p.id;
     p.held = std::move(away.held);
     p.heldBytes = away.heldBytes;
     std::deque<Peer::Sent> inFlight = std::move(away.unacked);
-    const std::uint32_t took = away.receivedReliable;
+    // The client never saw the lost confirmation, so it counts (and resends) against the link
+    // before: what that confirmation said still holds, and everything after it is resent.
+    const std::uint32_t took = repeated ? away.confirmTook : away.receivedReliable;
+    const std::uint32_t lostConfirm = repeated ? away.confirmSeq : 0;
+    if (repeated) received = 0;
     p.hold = Peer::Hold::Away;  // counted in holding_ already, as the away peer was
     for (RoomMember& m : r.members)
         if (m.actor == p.actor) {
@@ -172,13 +202,16 @@ bool ServerCore::resume(Peer& p, const std::string& token, std::uint32_t receive
     j.resumed = true;
     j.received = took;
     sendNow(p, j);
+    p.confirmSeq = p.sentReliable;
+    p.confirmTook = took;
     // First what the dropped link had in flight (sent, never taken by the client), then what
     // came while the player was away: in the order it was sent, each once.
     std::size_t again = 0;
     for (const Peer::Sent& s : inFlight)
-        if (s.seq > received) deliver(p, s.packet, s.cached), ++again;
+        if (s.seq > received && s.seq != lostConfirm) deliver(p, s.packet, s.cached), ++again;
     logLine(who(p) + " resumed its place in room " + quoted(r.name) + " as actor " + std::to_string(p.actor) + " (" +
-            std::to_string(again) + " messages sent again, " + std::to_string(p.held.size()) + " missed)");
+            std::to_string(again) + " messages sent again, " + std::to_string(p.held.size()) + " missed" +
+            (repeated ? ", its last confirmation lost)" : ")"));
     releaseHold(p);
     passMasterIfAway(r);
     return true;

@@ -99,6 +99,7 @@ void ServerCore::deliver(Peer& p, const Packet& packet, bool cached) {
 
 void ServerCore::acknowledged(Peer& p, std::uint32_t received) {
     if (received > p.sentReliable) return;  // not a count this link ever reached
+    if (!p.priorToken.empty() && received >= p.confirmSeq) forgetPriorToken(p);  // the client has the new token
     while (!p.unacked.empty() && p.unacked.front().seq <= received) {
         if (!p.unacked.front().cached) p.unackedBytes -= p.unacked.front().packet->size();
         p.unacked.pop_front();

@@ -90,6 +90,12 @@ private:
         double ackSentAt = -1e9;
         std::uint64_t replayNext = 0, replayLast = 0;  // cache sequence numbers still to send
         double awayUntil = 0;
+        // The token this place had before its last resume, honoured until the client shows it
+        // took the confirmation (or the grace ends): a lost confirmation is then no lost place.
+        std::string priorToken;
+        double priorUntil = 0;
+        std::uint32_t confirmSeq = 0;   // this link's packet that confirmed the resume
+        std::uint32_t confirmTook = 0;  // what that confirmation told the client we had taken
         double overBudgetSince = -1;
         TokenBucket messages, bytes, joins;
         double rateLoggedAt = -1e9;
@@ -164,6 +170,7 @@ private:
     void endAway(Peer& p, const std::string& why);  // erases p
     // `received`: the reliable packets the client took from the dropped link.
     bool resume(Peer& p, const std::string& token, std::uint32_t received);
+    void forgetPriorToken(Peer& p);
     static std::string issueToken();
     void passMasterIfAway(Room& r);
     // Spends a join attempt of `p` and its address; refuses `request` with "too many attempts".
@@ -234,6 +241,7 @@ private:
     std::vector<net::PeerId> scratchPeers_, scratchOut_;
     std::unordered_map<std::string, Address> addresses_;
     std::unordered_map<std::string, net::PeerId> byToken_;  // every room member's resume token
+    std::unordered_map<std::string, net::PeerId> byPriorToken_;  // tokens of unconfirmed resumes
     std::size_t holding_ = 0;  // peers in a hold: only then does out() look at each recipient
     TokenBucket logBudget_;
     std::size_t logsLeftOut_ = 0;

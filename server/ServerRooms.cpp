@@ -132,6 +132,7 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
     p.room = nullptr;
     p.actor = 0;
     byToken_.erase(p.resumeToken);
+    forgetPriorToken(p);
     p.resumeToken.clear();
     p.unacked.clear();  // no place is left to resume
     p.unackedBytes = 0;

@@ -777,6 +777,65 @@ TEST(RoomService, AResumeSendsAgainWhatTheDroppedLinkHadInFlightBothWays) {
     EXPECT_EQ(numbersIn(a), (std::vector<int>{10, 11, 12, 13}));
 }
 
+// A resume whose confirmation dies with the new link: the client still holds the token it came
+// with, and trying again with it gets the same place back, with everything sent to it once.
+TEST(RoomService, AResumeWhoseConfirmationIsLostCanBeRepeated) {
+    SessionLoop net;
+    auto& a = net.client("a");
+    auto& b = net.client("b");
+    net.create(a, "Echo");
+    net.join(b, "Echo");
+    const std::int32_t bActor = b->room()->localActor;
+    a->sendMessage(1, "Post", Target::Others, {Arg(1)});
+    b->sendMessage(1, "Post", Target::Others, {Arg(10)});
+    net.settle();
+    net.now += 0.5;
+    net.tick();
+
+    a->sendMessage(1, "Post", Target::Others, {Arg(2)});
+    net.hub.pump(net.now);  // relayed towards b, never read
+    LogCapture log;
+    net.hub.loseLink(LoopbackHub::peerOf(*b->transport()), true);
+    bool confirmationLost = false;
+    for (int round = 0; round < 60 && b.count<ev::Resumed>() == 0; ++round) {
+        net.hub.pump(net.now);
+        if (!confirmationLost && log.contains("('b') resumed its place")) {
+            // The confirmation (and what followed it) sits unread in b's transport: gone.
+            net.hub.loseLink(LoopbackHub::peerOf(*b->transport()), true);
+            confirmationLost = true;
+            a->sendMessage(1, "Post", Target::Others, {Arg(3)});
+            b->sendMessage(1, "Post", Target::Others, {Arg(11)});  // asked while still away
+        }
+        for (auto& c : net.clients) {
+            c->session->service();
+            c->session->poll(c->events);
+        }
+        net.now += 0.1;
+        net.core.tick(net.now);
+    }
+    ASSERT_TRUE(confirmationLost);
+    ASSERT_EQ(b.count<ev::Resumed>(), 1) << "the repeated resume was refused";
+    EXPECT_TRUE(log.contains("its last confirmation lost"));
+    net.settle();
+    EXPECT_EQ(b->room()->localActor, bActor);
+    a->sendMessage(1, "Post", Target::Others, {Arg(4)});
+    net.settle();
+    EXPECT_EQ(numbersIn(b), (std::vector<int>{1, 2, 3, 4}));
+    EXPECT_EQ(numbersIn(a), (std::vector<int>{10, 11}));
+    EXPECT_EQ(a.count<ev::PlayerLeft>(), 0);
+
+    // The token the repeat issued holds for the next drop as any other.
+    net.now += 0.5;
+    net.tick();
+    net.hub.loseLink(LoopbackHub::peerOf(*b->transport()), true);
+    net.settle();
+    EXPECT_EQ(b.count<ev::Resumed>(), 2);
+    a->sendMessage(1, "Post", Target::Others, {Arg(5)});
+    net.settle();
+    EXPECT_EQ(numbersIn(b), (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(a.count<ev::PlayerLeft>(), 0);
+}
+
 // What a member has taken is forgotten as its acknowledgements come: a steady stream larger
 // than the outgoing budget does not count against a client that keeps up, while one that never
 // acknowledges passes the budget and is dropped as too slow.
