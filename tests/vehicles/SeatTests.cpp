@@ -15,30 +15,6 @@
 using namespace kv;
 using namespace kv::test;
 
-namespace {
-
-enum class Carry { Nothing, Weapon, Crate };
-
-// Gives the soldier a weapon in hand or a crate in its arms, through their pick buttons.
-void carry(VehicleWorld& w, Carry what) {
-    if (what == Carry::Nothing) return;
-    const char* name = what == Carry::Weapon ? "Pickup M4" : "Crate Ammo12.5";
-    GameObject* item = w.tw.scene().instantiate(*Templates::find(name), {-20, 0.15f, 0});
-    w.moveTo({-20, 0.05f, 0});
-    if (what == Carry::Weapon) item->getComponentInChildren<weaponPick>(true)->PickButtonPrefab->getComponent<Button>()->onClick.invoke();
-    else item->getComponentInChildren<AmmoPickUp>(true)->PickButtonPrefab->getComponent<Button>()->onClick.invoke();
-    w.tw.frames(3);
-    ASSERT_TRUE(what == Carry::Weapon ? w.have().I_Have_Weapon : w.have().I_Have_Ammo);
-}
-
-bool renderersOn(GameObject& item) {
-    for (Renderer* r : item.getComponentsInChildren<Renderer>(true))
-        if (!r->enabled()) return false;
-    return true;
-}
-
-} // namespace
-
 TEST(DriverSeat, RoundTripWithWhatTheSoldierCarries) {
     struct Case {
         const char* what;

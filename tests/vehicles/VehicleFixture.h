@@ -24,10 +24,14 @@
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/render/Renderer.h"
 #include "engine/settings/Settings.h"
+#include "engine/ui/Button.h"
 #include "engine/vehicle/CarController.h"
 #include "engine/vehicle/VehicleSettings.h"
+#include "pickup/AmmoPickUp.h"
 #include "pickup/HaveWeapon.h"
+#include "pickup/weaponPick.h"
 #include "soldier/ThirdPersonUserControl.h"
 #include "tests/support/MessageSpy.h"
 #include "tests/support/ScriptedInput.h"
@@ -119,5 +123,26 @@ public:
     std::vector<GameObject*> trucks;
     GameObject* soldier = nullptr;
 };
+
+enum class Carry { Nothing, Weapon, Crate };
+
+// Gives the soldier a weapon in hand or a crate in its arms, through their pick buttons.
+inline void carry(VehicleWorld& w, Carry what) {
+    if (what == Carry::Nothing) return;
+    const char* name = what == Carry::Weapon ? "Pickup M4" : "Crate Ammo12.5";
+    GameObject* item = w.tw.scene().instantiate(*Templates::find(name), {-20, 0.15f, 0});
+    w.moveTo({-20, 0.05f, 0});
+    if (what == Carry::Weapon) item->getComponentInChildren<weaponPick>(true)->PickButtonPrefab->getComponent<Button>()->onClick.invoke();
+    else item->getComponentInChildren<AmmoPickUp>(true)->PickButtonPrefab->getComponent<Button>()->onClick.invoke();
+    w.tw.frames(3);
+    ASSERT_TRUE(what == Carry::Weapon ? w.have().I_Have_Weapon : w.have().I_Have_Ammo);
+}
+
+// Whether every renderer of a carried item draws (a seated soldier's items are hidden).
+inline bool renderersOn(GameObject& item) {
+    for (Renderer* r : item.getComponentsInChildren<Renderer>(true))
+        if (!r->enabled()) return false;
+    return true;
+}
 
 } // namespace kv::test
