@@ -5,6 +5,7 @@
 #include <string>
 
 #include "battle/names.h"
+#include "combat/Weapon.h"
 #include "vehicles/car_weapon1.h"
 #include "content/BattleContent.h"
 #include "content/Content.h"
@@ -111,6 +112,18 @@ TEST(BattleHud, TheFixedPathsHoldTheirPieces) {
     EXPECT_EQ(ui.childAtPath("1/15")->gameObject().name(), "Scope Button");
     EXPECT_EQ(ui.childAtPath("10/0/0/0/0")->gameObject().name(), "Ammo Slot");
     EXPECT_EQ(w.shown(), "P-----") << "the battle opens on foot";
+}
+
+TEST(BattleHud, AWeaponThatStartsWhileTheReadOutIsHiddenStillFindsIt) {
+    HudField w;
+    ASSERT_FALSE(w.hud().AmmoShow->activeSelf()) << "hidden until a weapon is taken up";
+    GameObject* gun = w.tw.scene().instantiate(*Templates::find("Pickup AKM"), {5, 0, 5});
+    Weapon* weapon = gun->getComponentInChildren<Weapon>(true);
+    ASSERT_NE(weapon, nullptr);
+    weapon->setEnabled(true);
+    w.tw.frame();
+    EXPECT_EQ(weapon->AmmoShow.get(), w.hud().AmmoShow.get());
+    EXPECT_EQ(weapon->AmmoShowText.get(), w.hud().AmmoShowText.get());
 }
 
 TEST(BattleHud, PickingAWeaponDrivingAndManningTheGunShowTheThreeSetsInTurn) {
