@@ -24,6 +24,7 @@
 #include "hud/MiniMap.h"
 #include "hud/MiniMapCameraS.h"
 #include "hud/UiControll.h"
+#include "hud/audio_manager.h"
 #include "hud/minimapSize.h"
 #include "hud/ui.h"
 #include "localisation/mapLanguage.h"
@@ -170,6 +171,13 @@ void addPauseMenu(GameObject& canvas, GameObject& ui) {
         if (auto* r = t->gameObject().getComponent<RectTransform>()) r->setAnchoredPosition({700, 280});
         driving = t->gameObject().getComponent<Dropdown>();
     }
+    // The sound: the battle's effects through the listener, and the music's stored level.
+    auto* sound = managerObject.addComponent<audio_manager>();
+    sound->Music = sound->Volume = true;
+    sound->MusicSlider = &slider(settings, kMusicSlider, "Music", {700, 220}, 0, 1);
+    sound->VolumeSlider = &slider(settings, kEffectsSlider, "Effects", {1000, 220}, 0, 1);
+    sound->MusicSlider->onValueChanged.addPersistentListener(*sound, Name("ChangeMusic"));
+    sound->VolumeSlider->onValueChanged.addPersistentListener(*sound, Name("ChangeVolume"));
     button(settings, kSettingsBackButton, "Back", {640, 160}, menu, "SettingsOFF");
     settings.setActive(false);
     menu->Settings = &settings;

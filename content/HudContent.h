@@ -44,6 +44,8 @@ inline constexpr const char* kFirstSlider = "Slider";
 inline constexpr const char* kLookSlider = "Look Sensitivity Slider";
 inline constexpr const char* kAimSlider = "Aim Sensitivity Slider";
 inline constexpr const char* kQualityDropdown = "Quality";
+inline constexpr const char* kMusicSlider = "Music Slider";
+inline constexpr const char* kEffectsSlider = "Effects Slider";
 inline constexpr const char* kPingText = "Ping Text";
 inline constexpr const char* kFpsText = "FPS Text";
 // The driving-mode list the vehicle content puts under "UiControll"; the settings panel takes it.

@@ -12,6 +12,7 @@
 #include "content/HudContent.h"
 #include "content/PickupContent.h"
 #include "content/VehicleContent.h"
+#include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -20,6 +21,7 @@
 #include "engine/physics/Rigidbody.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "hud/UiControll.h"
@@ -211,6 +213,12 @@ TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
     EXPECT_TRUE(s.find(content::hud::kSettingsPanel)->activeSelf());
     EXPECT_NE(s.find(content::hud::kSettingsPanel)->transform().find(content::hud::kDrivingModeList), nullptr)
         << "the driving-mode list sits in the settings";
+    // The sound settings: stored defaults at the first battle, a change reaches the listener.
+    EXPECT_FLOAT_EQ(Settings::getFloat("musicVolume"), 0.1f);
+    EXPECT_FLOAT_EQ(Settings::getFloat("EffectVolume"), 1.0f);
+    s.find(content::hud::kEffectsSlider)->getComponent<Slider>()->setValue(0.4f);
+    EXPECT_FLOAT_EQ(AudioListener::volume(), 0.4f);
+    EXPECT_FLOAT_EQ(Settings::getFloat("EffectVolume"), 0.4f);
     ASSERT_TRUE(s.find(content::hud::kSettingsBackButton)->getComponent<Button>()->click());
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     EXPECT_TRUE(ui.activeSelf());
