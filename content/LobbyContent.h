@@ -9,6 +9,7 @@
 namespace kv {
 class GameObject;
 class InputField;
+class MenuManager;
 } // namespace kv
 
 namespace kv::content {
@@ -26,6 +27,11 @@ void addRoomChat(GameObject& canvas);
 // The main menu's language manager on the menu under `canvas`: its text slots, the language
 // buttons, the notice, the buildings toggle and the mirrored layout for Arabic.
 void addMainMenuLanguages(GameObject& canvas);
+
+// The how-to-play pages ("How To Play 1" and on), each a menu panel of `menus` in English and
+// Arabic with its own two-way picker, and the button on `openFrom` that opens the first.
+inline constexpr const char* kHowToPlayMenu = "How To Play";
+void addHowToPlay(GameObject& canvas, MenuManager& menus, GameObject& openFrom);
 
 // A text field under `parent` at a pixel position.
 InputField& textField(GameObject& parent, const std::string& name, Vec2 at, int characterLimit = 0);

@@ -71,7 +71,7 @@ void buildMainMenu(Scene& s) {
     button(main, "Start", "Start", {140, 480}, &menus, "StartGameOffline");
     button(main, "Online", "Online", {140, 400}, &menus, "Online");
     button(main, "Garage", "Garage", {140, 320}, &garageDoor(s), "OpenScene", Value(std::string(kGarageSelection)));
-    button(main, "Clear Settings", "Reset", {140, 80}, &menus, "delet");
+    Button& clear = button(main, "Clear Settings", "Reset", {140, 80}, &menus, "delet");
     hud::addLevelPage(ui, main);
     nm._playerNameInputField = Ref<InputField>(&textField(main, "Player Name", {640, 600}));
     // The lobby: rooms, filters, joining by name or at random, and the way to create a room.
@@ -144,6 +144,7 @@ void buildMainMenu(Scene& s) {
     button(random, "Join Random", "Join", {640, 200}, &nm, "joinRandomRoom");
     button(random, "Random Back", "Back", {140, 80}, &menus, "OpenMenu", Value(std::string("MainMenu")));
 
+    addHowToPlay(ui, menus, clear.gameObject());
     addMainMenuLanguages(ui);
     online.setActive(false);
 }

@@ -64,12 +64,16 @@ TableFile parseTableFile(std::string_view text, const std::string& name) {
             continue;
         }
         const std::vector<std::string_view> cells = splitTabs(line);
-        if (cells.size() != kTableLanguages + 1)
-            return fail(lineNo, "expected " + std::to_string(kTableLanguages + 1) + " tab-separated columns, found " +
+        if (!header) {
+            // A two-language panel's table names only English and Arabic.
+            table.languages = cells.size() == 3 ? 2 : kTableLanguages;
+        }
+        if (cells.size() != table.languages + 1)
+            return fail(lineNo, "expected " + std::to_string(table.languages + 1) + " tab-separated columns, found " +
                                     std::to_string(cells.size()));
         if (!header) {
             if (cells[0] != "key") return fail(lineNo, "the first line must name the columns, starting with 'key'");
-            for (std::size_t i = 0; i < kTableLanguages; ++i)
+            for (std::size_t i = 0; i < table.languages; ++i)
                 if (cells[i + 1] != kLanguageNames[i])
                     return fail(lineNo, "column " + std::to_string(i + 2) + " must be " + std::string(kLanguageNames[i]));
             header = true;
@@ -80,7 +84,7 @@ TableFile parseTableFile(std::string_view text, const std::string& name) {
         row.line = lineNo;
         if (row.key.empty()) return fail(lineNo, "a row without a key");
         if (!keys.insert(row.key).second) return fail(lineNo, "key '" + row.key + "' appears twice");
-        for (std::size_t i = 0; i < kTableLanguages; ++i) {
+        for (std::size_t i = 0; i < table.languages; ++i) {
             if (!unquote(cells[i + 1], row.cells[i]))
                 return fail(lineNo, std::string(kLanguageNames[i]) + " text of '" + row.key + "' is not a quoted text");
             if (row.cells[i].empty())

@@ -6,7 +6,7 @@
 //   16	"Start"	"بدء "	"Начните"	...
 //
 // Columns are separated by one tab. The first line names the columns, the languages in the
-// game's order. A key is a slot number or an entry name; every text is in double quotes so
+// game's order: all nine, or only English and Arabic for a panel that exists in those two. A key is a slot number or an entry name; every text is in double quotes so
 // spaces at its ends survive an editor (\", \\ and \n, a line break, inside). Arabic is written in logical order,
 // as it is read; the build turns it into the stored form.
 
@@ -21,12 +21,13 @@ inline constexpr std::size_t kTableLanguages = 9;
 
 struct TableRow {
     std::string key;
-    std::array<std::string, kTableLanguages> cells; // in the order of the header's languages
+    std::array<std::string, kTableLanguages> cells; // in the order of the header's languages; the rest empty
     int line = 0;
 };
 
 struct TableFile {
     std::vector<TableRow> rows;
+    std::size_t languages = kTableLanguages; // the header's language columns: 9, or 2 (English, Arabic)
     std::string error; // empty when the file read cleanly: "FILE:LINE: what is wrong"
 };
 

@@ -16,8 +16,9 @@ std::string_view TextTable::text(std::string_view key, Language language) const 
 }
 
 std::span<const TextTable* const> allTables() {
-    static const std::array<const TextTable*, 6> tables{&mainMenuTexts(),      &settingsPanelTexts(), &battleTexts(),
-                                                        &languagePanelTexts(), &shopTexts(),          &garageTexts()};
+    static const std::array<const TextTable*, 7> tables{&mainMenuTexts(), &settingsPanelTexts(), &battleTexts(),
+                                                        &languagePanelTexts(), &shopTexts(), &garageTexts(),
+                                                        &howToPlayTexts()};
     return tables;
 }
 

@@ -12,16 +12,21 @@ namespace kv::texts {
 class TextTable {
 public:
     constexpr TextTable(std::string_view screen, std::span<const std::string_view> keys,
-                        std::span<const std::string_view> cells)
-        : screen_(screen), keys_(keys), cells_(cells) {}
+                        std::span<const std::string_view> cells, std::size_t languages)
+        : screen_(screen), keys_(keys), cells_(cells), languages_(languages) {}
 
     std::string_view screen() const { return screen_; }
     std::size_t rows() const { return keys_.size(); }
+    // The languages the table has, in the game's order: all nine, or English and Arabic only.
+    std::size_t languages() const { return languages_; }
+    bool has(Language language) const { return static_cast<std::size_t>(language) < languages_; }
     std::string_view key(std::size_t row) const { return keys_[row]; }
     // The row with this key; rows() when there is none.
     std::size_t find(std::string_view key) const;
+    // Empty for a language the table does not have.
     std::string_view text(std::size_t row, Language language) const {
-        return cells_[row * kLanguageNames.size() + static_cast<std::size_t>(language)];
+        if (!has(language)) return {};
+        return cells_[row * languages_ + static_cast<std::size_t>(language)];
     }
     // The text of the row with this key; empty when the table has no such row.
     std::string_view text(std::string_view key, Language language) const;
@@ -30,6 +35,7 @@ private:
     std::string_view screen_;
     std::span<const std::string_view> keys_;
     std::span<const std::string_view> cells_;
+    std::size_t languages_;
 };
 
 // The main menu and its lobby screens: the language manager's slots, keyed by slot number.
@@ -48,6 +54,10 @@ const TextTable& shopTexts();
 
 // The garage: "tip", the hint under its tabs.
 const TextTable& garageTexts();
+
+// The main menu's how-to-play pages, in English and Arabic only (each page is a pair of panels):
+// "PAGE.title" and "PAGE.body" for each page, "title" above every page and "confirm".
+const TextTable& howToPlayTexts();
 
 // Every table, for checks that walk them all.
 std::span<const TextTable* const> allTables();

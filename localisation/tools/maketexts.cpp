@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     for (const kv::texts::TableRow& row : table.rows) {
         keys += "    " + literal(row.key) + ",\n";
         cells += "    ";
-        for (std::size_t i = 0; i < row.cells.size(); ++i) {
+        for (std::size_t i = 0; i < table.languages; ++i) {
             const std::string text = i == arabic ? kv::text::shapeArabic(row.cells[i]) : row.cells[i];
             cells += literal(text) + ", ";
         }
@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
         << "constexpr std::string_view kCells[] = {\n" << cells << "};\n"
         << "} // namespace\n\n"
         << "const TextTable& " << function << "() {\n"
-        << "    static constexpr TextTable table{" << literal(screen) << ", kKeys, kCells};\n"
+        << "    static constexpr TextTable table{" << literal(screen) << ", kKeys, kCells, " << table.languages << "};\n"
         << "    return table;\n}\n\n} // namespace kv::texts\n";
     if (!out) {
         std::cerr << outPath << ": cannot be written\n";

@@ -14,6 +14,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "localisation/EnglishArabicPicker.h"
 #include "localisation/Fonts.h"
 #include "localisation/LanguageManager.h"
 #include "localisation/Texts.h"
@@ -144,6 +145,80 @@ TEST_F(MainMenuLanguages, TheGarageTipFlipsToArabicAndKeepsTheConfirmedVersion) 
     EXPECT_EQ(Settings::getInt("UI_English_Arabic"), 1);
     open();
     EXPECT_TRUE(shown("Tip Arabic"));
+}
+
+} // namespace
+
+namespace {
+
+// The how-to-play pages in reading order and the picker that keeps each page's version.
+struct PageCase {
+    const char* topic;
+    const char* key;
+};
+constexpr PageCase kPageCases[] = {
+    {"controls", "English_Arabic"},        {"moving", "Start_English_Arabic"},   {"shooting", "Start_English_Arabic1"},
+    {"weapons", "Start_English_Arabic2"},  {"driving", "Start_English_Arabic3"}, {"gun", "Start_English_Arabic4"},
+    {"healing", "Start_English_Arabic5"},  {"map", "Start_English_Arabic6"},     {"rooms", "Start_English_Arabic7"},
+    {"garage", "Start_English_Arabic8"},
+};
+
+TEST_F(MainMenuLanguages, EachHowToPlayPageFlipsAndKeepsOnlyItsOwnConfirmedVersion) {
+    auto shown = [&](const std::string& name) {
+        GameObject* o = tw.scene().find(name);
+        return o && o->activeInHierarchy();
+    };
+    // Opens the menu and walks to a page the way a player does: the "?" button, then Next.
+    auto openPage = [&](int page) {
+        openMenu();
+        EXPECT_TRUE(press("How To Play"));
+        tw.frames(1);
+        for (int i = 1; i <= page; ++i) {
+            EXPECT_TRUE(press("How To Play " + std::to_string(i) + " Next"));
+            tw.frames(1); // the page's picker starts with its first frame
+        }
+        return "How To Play " + std::to_string(page + 1);
+    };
+    for (int page = 0; page < static_cast<int>(std::size(kPageCases)); ++page) {
+        const PageCase& c = kPageCases[page];
+        SCOPED_TRACE(c.key);
+        Settings::deleteAll();
+        const std::string name = openPage(page);
+        ASSERT_TRUE(shown(name));
+        EXPECT_FALSE(shown("MainMenu"));
+        EXPECT_TRUE(shown(name + " English")) << "no stored choice shows English";
+        EXPECT_FALSE(shown(name + " Arabic"));
+        const auto body = [&](const char* version) {
+            return tw.scene().find(name + version)->transform().find("Body")->gameObject().getComponent<Text>()->text;
+        };
+        EXPECT_EQ(body(" English"), texts::howToPlayTexts().text(std::string(c.topic) + ".body", Language::English));
+
+        ASSERT_TRUE(press(name + " To Arabic"));
+        EXPECT_TRUE(shown(name + " Arabic"));
+        EXPECT_FALSE(shown(name + " English"));
+        EXPECT_EQ(body(" Arabic"), texts::howToPlayTexts().text(std::string(c.topic) + ".body", Language::Arabic));
+        ASSERT_TRUE(press(name + " To English"));
+        EXPECT_TRUE(shown(name + " English"));
+        EXPECT_FALSE(shown(name + " Arabic"));
+
+        // A flip without Confirm is forgotten; Confirm keeps the shown one under this page's key only.
+        ASSERT_TRUE(press(name + " To Arabic"));
+        openPage(page);
+        EXPECT_TRUE(shown(name + " English"));
+        ASSERT_TRUE(press(name + " To Arabic"));
+        ASSERT_TRUE(press(name + " Confirm Arabic"));
+        for (const RegisteredPicker& p : englishArabicPickers())
+            EXPECT_EQ(Settings::hasKey(p.spec->key), std::string_view(p.spec->key) == c.key) << p.spec->key;
+        EXPECT_EQ(Settings::getInt(c.key), 1);
+        openPage(page);
+        EXPECT_TRUE(shown(name + " Arabic")) << "a new visit opens on the confirmed version";
+        EXPECT_FALSE(shown(name + " English"));
+        ASSERT_TRUE(press(name + " To English"));
+        ASSERT_TRUE(press(name + " Confirm English"));
+        EXPECT_EQ(Settings::getInt(c.key), 0);
+        ASSERT_TRUE(press(name + " Close"));
+        EXPECT_TRUE(shown("MainMenu"));
+    }
 }
 
 } // namespace

@@ -56,6 +56,15 @@ TEST(TextTableFile, ReadsQuotedCellsAndRefusesBadRowsWithTheirLine) {
         EXPECT_TRUE(t.rows.empty());
     }
     EXPECT_EQ(readTableFile("/nonexistent/x.tsv").error, "/nonexistent/x.tsv: cannot be read");
+
+    // A two-language panel's table has English and Arabic only, and then every row has those two.
+    TableFile pair = parseTableFile("key\tEnglish\tArabic\nok\t\"Ok\"\t\"حسنا\"\n", "p.tsv");
+    ASSERT_EQ(pair.error, "");
+    EXPECT_EQ(pair.languages, 2u);
+    EXPECT_EQ(pair.rows.at(0).cells[1], "حسنا");
+    EXPECT_EQ(parseTableFile("key\tArabic\tEnglish\n", "p.tsv").error, "p.tsv:1: column 2 must be English");
+    EXPECT_EQ(parseTableFile("key\tEnglish\tArabic\nok\t\"Ok\"\t\"a\"\t\"b\"\n", "p.tsv").error,
+              "p.tsv:2: expected 3 tab-separated columns, found 4");
 }
 
 TEST(TextTables, EveryScreenHasEveryTextInEveryLanguage) {
@@ -64,9 +73,14 @@ TEST(TextTables, EveryScreenHasEveryTextInEveryLanguage) {
         const TableFile file = readTableFile(tablePath(table->screen()));
         ASSERT_EQ(file.error, "");
         ASSERT_EQ(file.rows.size(), table->rows());
+        ASSERT_EQ(file.languages, table->languages());
         for (std::size_t r = 0; r < table->rows(); ++r) {
             EXPECT_EQ(table->key(r), file.rows[r].key);
             for (Language l : kLanguages) {
+                if (!table->has(l)) {
+                    EXPECT_EQ(table->text(r, l), "") << "a language the table lacks reads as no text";
+                    continue;
+                }
                 EXPECT_FALSE(table->text(r, l).empty()) << table->key(r) << " " << languageName(l);
                 // Every language but Arabic is stored as the translator wrote it.
                 if (l != Language::Arabic) {
@@ -222,6 +236,7 @@ TEST(InterfaceFonts, EveryTextHasAGlyphForEachCharacterInItsFont) {
     for (const TextTable* table : allTables())
         for (std::size_t r = 0; r < table->rows(); ++r)
             for (Language l : kLanguages) {
+                if (!table->has(l)) continue;
                 const text::FontCoverage c = text::fontCoverage(fontFileFor(l), table->text(r, l));
                 std::string missing;
                 for (char32_t cp : c.missing) missing += text::encodeUtf8(std::u32string(1, cp)) + " ";
