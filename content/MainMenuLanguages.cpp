@@ -117,13 +117,15 @@ constexpr SlotCaption kCaptions[] = {
     {20, "MainMenu", "Join Caption", {370, 160}, {200, 44}, 16},
     {69, "MainMenu", "Name Caption", {370, 600}, {200, 44}, 16},
     {71, "MainMenu", "Other Settings Caption", {140, 250}, {200, 30}, 16},
-    {52, "Room Password Panel", "Password Caption", {200, 175}, {380, 30}, 18},
+    {52, "Room Password Panel", "Password Title", {200, 215}, {380, 30}, 20},
     {14, "Room", "Room Name Caption", {640, 700}, {300, 24}, 14},
     {25, "CreateRoom", "Room Name Caption", {640, 650}, {320, 30}, 16},
     {27, "CreateRoom", "Players Caption", {640, 400}, {320, 30}, 16},
     {33, "CreateRoom", "Maps Caption", {640, 480}, {320, 30}, 16},
     {70, "CreateRoom", "Create Caption", {640, 690}, {320, 30}, 20},
     {42, "New Password Panel", "Password Caption", {200, 175}, {380, 30}, 18},
+    {41, "New Password Panel", "Password Title", {200, 215}, {380, 30}, 20},
+    {53, "Room Password Panel", "Password Caption", {200, 175}, {380, 30}, 18},
     {50, "error", "Error Title", {640, 480}, {320, 40}, 24},
     {58, "FillterRandomGame", "Filter Title", {640, 600}, {400, 40}, 24},
     {59, "FillterRandomGame", "Players Caption", {640, 480}, {320, 30}, 16},
@@ -235,6 +237,7 @@ void addMainMenuLanguages(GameObject& ui) {
         *notices[static_cast<int>(l)] = Ref<GameObject>(&t.gameObject());
     }
     lm.EnglishTextNoticetext = Ref<Text>(lm.EnglishTextNotice->getComponent<Text>());
+    lm.GameLanguage[68] = Ref<Text>(&note(notice, "Notice Title", "Language", {220, 245}, {400, 26}, 18));
     GameObject& dontShow = widget(notice, "Notice Toggle", {150, 40}, {280, 36});
     auto* dontShowToggle = dontShow.addComponent<Toggle>();
     GameObject& dontShowBox = widget(dontShow, "Box", {14, 18}, {22, 22});
@@ -253,6 +256,9 @@ void addMainMenuLanguages(GameObject& ui) {
     okCaption->gameObject().getComponent<RectTransform>()->setSizeDelta({100, 44});
     lm.GameLanguage[79] = Ref<Text>(okCaption);
     notice.setActive(false);
+    // For Arabic the language row reads from the right and the notice's parts swap sides.
+    for (GameObject* inside : {&row, &notice, &dontShow})
+        lm.mirroredInside.emplace_back(inside->getComponent<RectTransform>());
 
     // Slots of screens this menu does not have keep their texts out of sight.
     GameObject& unused = widget(ui, "Other Screens", {640, 360}, {10, 10});

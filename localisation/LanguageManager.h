@@ -41,6 +41,9 @@ public:
     bool buildingsToggle = false;
     Ref<GameObject> buildingsToggleObject;
     Ref<GameObject> buildingsToggleObjectSingalPlayer;
+    // Panels whose own parts change sides for Arabic besides the 31 elements: a row of buttons
+    // then reads from the right, a dialog's parts swap sides and its labels align to the right.
+    std::vector<Ref<RectTransform>> mirroredInside;
 
     static constexpr int kSlots = 89;
     static constexpr int kLayoutElements = 31;
@@ -74,8 +77,18 @@ private:
     void showNotice(texts::Language language);
     GameObject* noticeOf(texts::Language language) const;
 
+    void mirrorInside(bool rightToLeft);
+
     // The fonts the scene gave the slots, which English puts back.
     std::vector<std::string> authoredFonts_;
+    // Each part of a mirroredInside panel with its authored place and alignment.
+    struct AuthoredPart {
+        Ref<RectTransform> part;
+        float x;
+        Ref<Text> text;
+        int alignment;
+    };
+    std::vector<AuthoredPart> authoredParts_;
 };
 
 } // namespace kv

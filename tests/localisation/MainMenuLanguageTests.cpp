@@ -88,6 +88,42 @@ TEST_F(MainMenuLanguages, EveryLanguageButtonAppliesItsLanguageToTheWholeMenu) {
     }
 }
 
+TEST_F(MainMenuLanguages, ArabicReversesTheLanguageRowAndMirrorsTheNoticeInside) {
+    openMenu();
+    auto x = [&](const std::string& name) { return tw.scene().find(name)->transform().position().x; };
+    auto rowOrder = [&] {
+        std::vector<float> xs;
+        for (Language l : texts::kLanguages) xs.push_back(x("Language " + std::string(texts::languageName(l))));
+        return xs;
+    };
+    const std::vector<float> before = rowOrder();
+    const float ok = x("Notice Ok"), dontShow = x("Notice Toggle");
+    ASSERT_GT(ok, dontShow);
+    Text& label = *tw.scene().find("Notice Toggle")->transform().find("Label")->gameObject().getComponent<Text>();
+    ASSERT_EQ(label.alignment, TextAnchor::MiddleLeft);
+    const float box = x("Notice Toggle") - tw.scene().find("Notice Toggle")->transform().find("Box")->position().x;
+
+    ASSERT_TRUE(press("Language Arabic"));
+    const std::vector<float> arabic = rowOrder();
+    for (std::size_t i = 1; i < arabic.size(); ++i) EXPECT_LT(arabic[i], arabic[i - 1]) << "the row reads from the right";
+    // The same places, in the other order: the first button stands where the last one stood,
+    // once the row itself has moved across.
+    const float shift = (arabic.front() + arabic.back()) - (before.front() + before.back());
+    for (std::size_t i = 0; i < arabic.size(); ++i)
+        EXPECT_NEAR(arabic[i], before[before.size() - 1 - i] + shift / 2, 0.01f);
+    EXPECT_LT(x("Notice Ok"), x("Notice Toggle")) << "Ok stands on the left";
+    EXPECT_EQ(label.alignment, TextAnchor::MiddleRight);
+    EXPECT_NEAR(x("Notice Toggle") - tw.scene().find("Notice Toggle")->transform().find("Box")->position().x, -box, 0.01f)
+        << "the tick box moves to the label's right";
+
+    ASSERT_TRUE(press("Language English"));
+    const std::vector<float> english = rowOrder();
+    for (std::size_t i = 0; i < english.size(); ++i) EXPECT_NEAR(english[i], before[i], 0.01f);
+    EXPECT_NEAR(x("Notice Ok"), ok, 0.01f);
+    EXPECT_NEAR(x("Notice Toggle"), dontShow, 0.01f);
+    EXPECT_EQ(label.alignment, TextAnchor::MiddleLeft);
+}
+
 TEST_F(MainMenuLanguages, TheChosenLanguageComesBackOnTheNextVisitAndTheNoticeCanBeDismissed) {
     openMenu();
     ASSERT_TRUE(press("Language Turkish"));

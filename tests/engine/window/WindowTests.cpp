@@ -212,6 +212,11 @@ TEST_F(WindowTest, TheArabicMenuIsMirroredAndEveryLanguageDrawsWithItsOwnGlyphs)
     }
     // The Arabic caption is what the table stores.
     EXPECT_EQ(world->scene().find("Offline")->getComponentInChildren<Text>(true)->text, "ﻱﺩﺮﻓ ﺐﻌﻟ");
+    // The language row reads from the right and the notice's Ok stands left of its toggle, drawn so.
+    EXPECT_GT(rectOf("Language English").x, rectOf("Language Spanish").xMax());
+    EXPECT_GT(ink(rectOf("Language English")), 30);
+    EXPECT_LT(rectOf("Notice Ok").xMax(), rectOf("Notice Toggle").x);
+    EXPECT_GT(ink(rectOf("Notice Ok")), 10);
 
     click(rectOf("Language Japanese").center());
     frames(2);
@@ -223,6 +228,8 @@ TEST_F(WindowTest, TheArabicMenuIsMirroredAndEveryLanguageDrawsWithItsOwnGlyphs)
         EXPECT_GT(ink(before[i]), 30) << elements[i];
     }
     EXPECT_EQ(world->scene().find("Online")->getComponentInChildren<Text>(true)->text, "オンラインゲーム");
+    EXPECT_LT(rectOf("Language English").xMax(), rectOf("Language Spanish").x);
+    EXPECT_GT(rectOf("Notice Ok").x, rectOf("Notice Toggle").xMax());
 }
 
 TEST_F(WindowTest, AClickOnStartStartsTheBattleAndAHeldKeyMovesTheSoldier) {
