@@ -9,6 +9,7 @@
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
+#include "engine/net/protocol/Limits.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/render/Renderer.h"
@@ -376,4 +377,20 @@ TEST(Horn, AHeldHornSoundsWhileHeldAndOnlyForADriver) {
     w.input.release(names::input::horn);
     w.tw.frames(2);
     EXPECT_FALSE(sound.isPlaying());
+}
+
+// Online a truck is one networked creation: all its views (seats, tyres, panes, turret parts and
+// every gun the garage offers on it) must fit in one announcement.
+TEST(TruckContent, EveryTruckFitsInOneNetworkedCreation) {
+    VehicleWorld w([](Scene&) {}, 0);
+    for (const char* name : names::car::all) {
+        SCOPED_TRACE(name);
+        GameObject* t = w.tw.scene().instantiate(*Templates::find(name), {0, 0, 40});
+        ASSERT_NE(t, nullptr);
+        const auto views = t->getComponentsInChildren<NetworkView>(true).size();
+        EXPECT_LE(views, net::limits::MaxViewsPerCreation);
+        EXPECT_GE(t->getComponentsInChildren<healtglass>(true).size(), 2u);
+        w.tw.scene().destroy(t);
+        w.tw.frame();
+    }
 }
