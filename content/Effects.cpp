@@ -98,6 +98,12 @@ const Template* registerExplosions() {
         addSound(root, "explosion vehicle");
         removeAfter(root, 6);
     });
+    Templates::add(GlassShatter, [](GameObject& root) {
+        root.addComponent<NetworkView>();
+        addParticles(root, 1, false);
+        addSound(root, "glass break");
+        removeAfter(root, 2);
+    });
     Templates::add(DelayedBlast, [](GameObject& root) {
         auto* c = root.addComponent<kv::causeDamage>();
         c->damage = 30;

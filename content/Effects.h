@@ -27,6 +27,7 @@ inline constexpr const char* BombFragment = "Bomb Fragment";
 inline constexpr const char* Explosion = "Explosion";
 inline constexpr const char* SmallExplosion = "Small Explosion"; // fragments
 inline constexpr const char* VehicleExplosion = "Vehicle Explosion";
+inline constexpr const char* GlassShatter = "Glass Shatter";    // a pane of vehicle glass breaking
 inline constexpr const char* DelayedBlast = "Delayed Blast";    // damage 5 s after it appears
 // Smoke, marks and wrecks.
 inline constexpr const char* Smoke = "Smoke";

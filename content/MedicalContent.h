@@ -19,18 +19,18 @@ inline constexpr int kDeskVolumeChild = 1;
 
 // The ambulance: a truck without a gun (its driver's seat marked as the ambulance's) and, after
 // the truck's own children, at the back:
-//   12 "Stretcher"         the stretcher's volume (the "HelalSet" button lays the soldier down
+//   13 "Stretcher"         the stretcher's volume (the "HelalSet" button lays the soldier down
 //                          and stands it up) with its bed's healing; "Stretcher Spot" (0) the
 //                          anchor, "Stretcher Exit" (1) where the soldier stands up, inside the
 //                          volume, "Stretcher Frame" (2) the stretcher's box, off while used
-//   13 "Stretcher Camera"  the view from inside while the soldier lies (off)
-//   14 "Bed"               a bed that lays the soldier down as it walks in, with its healing and
+//   14 "Stretcher Camera"  the view from inside while the soldier lies (off)
+//   15 "Bed"               a bed that lays the soldier down as it walks in, with its healing and
 //                          the stretcher that stands it up; "Bed Spot" (0), "Bed Exit" (1)
 //                          beside the vehicle, "Bed Frame" (2)
 inline constexpr const char* kAmbulance = "Ambulance";
-inline constexpr int kStretcherChild = 12;
-inline constexpr int kStretcherCameraChild = 13;
-inline constexpr int kBedChild = 14;
+inline constexpr int kStretcherChild = 13;
+inline constexpr int kStretcherCameraChild = 14;
+inline constexpr int kBedChild = 15;
 // The first map's ambulance, beside the soldiers' spawn, and its scene views.
 inline constexpr Vec3 kAmbulanceAt{-24, 0, -6};
 inline constexpr int kFirstAmbulanceView = 650;

@@ -22,6 +22,9 @@
 //   9 "Water Hull"      the volume the water meets, tagged with the truck's water tag
 //   10 "Smoke"          shown when the truck is badly hit
 //   11 "Cab"            the cab's box (off while a driver sits)
+//   12 "Chase Rig"      the chase camera of the driver's camera cycle (drive, chase, inside)
+// The body holds the side windows ("Windows": a frame per door, its window and the "Glass"
+// pane), the rear lights and the horn.
 // The map's placement adds the ammunition store after these.
 
 #include <functional>

@@ -14,13 +14,18 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TerrainData.h"
+#include "engine/input/InputSystem.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
+#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleSettings.h"
 #include "vehicles/DriverManager.h"
 #include "vehicles/cars_mass_down.h"
 #include "vehicles/drivingMode.h"
+#include "vehicles/glassManager.h"
 
 namespace kv::content::vehicles {
 
@@ -40,14 +45,71 @@ GameObject& slotAt(GameObject& parent, int index, const std::string& name) {
 // Terrain layers, in the order the footsteps know them.
 const char* const kGroundLayers[] = {"Sand", "Grass", "Rock"};
 
+// An on-screen control held like a pedal: while pressed the named axis reads `value`, 0 after.
+class ScreenAxisHold : public Component, public PointerDownHandler, public PointerUpHandler {
+public:
+    std::string axis;
+    float value = 1;
+    void onPointerDown(PointerEventData&) override { world().system<InputSystem>().onScreen().setAxis(Name(axis), value); }
+    void onPointerUp(PointerEventData&) override { world().system<InputSystem>().onScreen().setAxis(Name(axis), 0); }
+    void onDisable() override { world().system<InputSystem>().onScreen().setAxis(Name(axis), 0); }
+};
+
+// The window panel: open, the window buttons, close, and the up and down controls that hold
+// "GlassUp" (down lowers the picked windows).
+void fillGlassPanel(GameObject& panel) {
+    if (panel.getComponent<glassManager>()) return;
+    auto* m = panel.addComponent<glassManager>();
+    auto control = [&](const char* name, const char* caption, Vec2 at, const char* op) -> GameObject& {
+        Button& b = button(panel, name, caption, at, op ? m : nullptr, op);
+        b.gameObject().getComponent<RectTransform>()->setSizeDelta({90, 60});
+        return b.gameObject();
+    };
+    m->open = &control("Glass Open", "Windows", {90, 420}, "Open");
+    m->glass1 = &control("Glass 1", "1", {60, 500}, "Glass1");
+    m->glass2 = &control("Glass 2", "2", {160, 500}, "Glass2");
+    m->glass3 = &control("Glass 3", "3", {60, 570}, "Glass3");
+    m->glass4 = &control("Glass 4", "4", {160, 570}, "Glass4");
+    m->close1 = &control("Glass Close", "X", {260, 500}, "Close");
+    m->close2 = &control("Glass Close Picked", "X", {260, 570}, "Close");
+    m->Up = &control("Glass Up", "Up", {60, 640}, nullptr);
+    m->left = &control("Glass Number", "", {160, 640}, nullptr);
+    m->Down = &control("Glass Down", "Down", {260, 640}, nullptr);
+    m->text = m->left->getComponentInChildren<Text>(true);
+    for (auto [o, v] : {std::pair{m->Up.get(), -1.0f}, std::pair{m->Down.get(), 1.0f}}) {
+        auto* hold = o->addComponent<ScreenAxisHold>();
+        hold->axis = names::input::GlassUp;
+        hold->value = v;
+    }
+}
+
+// Where the gun camera is pulled in to the gun: entering the inner volume ("Camera_Trigger1"
+// or "Camera_Trigger2") brings it in, leaving the outer one ("Camera_Trigger3") lets it go.
+void cameraTriggers(Scene& s, const std::function<Vec3(Vec3)>& place) {
+    const struct {
+        Vec3 at;
+        const char* inner;
+    } spots[] = {{{20, 0, 45}, names::tag::cameraTriggers[0]}, {{-35, 0, 70}, names::tag::cameraTriggers[1]}};
+    for (const auto& spot : spots) {
+        for (const bool inner : {true, false}) {
+            GameObject& v = s.createObject(inner ? "Camera Trigger" : "Camera Trigger Edge");
+            v.transform().setPosition(place(spot.at));
+            v.setTag(inner ? spot.inner : names::tag::cameraTriggers[2]);
+            v.setLayer(Layers::IgnoreRaycast);
+            const float size = inner ? 12.0f : 18.0f;
+            v.addComponent<BoxCollider>(Vec3{size, 8, size}, Vec3{0, 4, 0})->setTrigger(true);
+        }
+    }
+}
+
 } // namespace
 
 void addVehicleHud(GameObject& ui) {
     GameObject& scope = slotAt(slotAt(ui, 1, "Controls"), 15, "Scope Button");
     scope.addComponent<Image>()->sprite = "scope button";
     scope.setActive(false);
-    // The window panel's place; the glass controls fill it.
-    slotAt(slotAt(ui, 3, "Vehicle Panels"), 10, "Glass Panel");
+    // The window panel; the battle screen shows it while a driver's vehicle has windows.
+    fillGlassPanel(slotAt(slotAt(ui, 3, "Vehicle Panels"), 10, "Glass Panel"));
 }
 
 void placeVehicleScenery(Scene& s, const std::function<Vec3(Vec3)>& at) {
@@ -76,6 +138,7 @@ void placeVehicleScenery(Scene& s, const std::function<Vec3(Vec3)>& at) {
     terrain->terrainData->setLayerWeights({0.2f, 0.7f, 0.1f});
 
     s.createObject(names::object::DriverManager).addComponent<DriverManager>();
+    cameraTriggers(s, place);
 
     if (GameObject* ui = s.findWithTag(names::tag::UiControll)) {
         addVehicleHud(*ui);

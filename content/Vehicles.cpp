@@ -18,6 +18,7 @@
 #include "content/Effects.h"
 #include "content/GarageContent.h"
 #include "content/Registration.h"
+#include "content/VehicleParts.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -62,17 +63,19 @@ struct TruckDef {
     float mass;           // kg
     float length;         // body length, metres
     float torque;         // engine torque, N*m
+    bool doubleCab;       // four side windows (else two)
+    bool hornWhileHeld;   // the horn sounds exactly while held
 };
 
 const TruckDef kTrucks[] = {
-    {names::car::MitshiL200_2009, "TF", 1800, 5.0f, 2600},
-    {names::car::Toyota_2013, "Toyota16", 1900, 5.2f, 2800},
-    {names::car::M3_MitshiL200_2017, "TF", 1850, 5.1f, 2700},
-    {names::car::RC_Toyota_2016, "Toyota16", 1950, 5.3f, 2900},
-    {names::car::Toyota_24, "Toyota27", 2000, 5.2f, 3000},
-    {names::car::Toyota_M, "Serlion", 2050, 5.3f, 3000},
-    {names::car::Toyota_M_Dabul, "Serlion", 2150, 5.4f, 3100},
-    {names::car::tundra_2019, "Toyota27", 2300, 5.8f, 3400},
+    {names::car::MitshiL200_2009, "TF", 1800, 5.0f, 2600, false, false},
+    {names::car::Toyota_2013, "Toyota16", 1900, 5.2f, 2800, false, false},
+    {names::car::M3_MitshiL200_2017, "TF", 1850, 5.1f, 2700, true, false},
+    {names::car::RC_Toyota_2016, "Toyota16", 1950, 5.3f, 2900, true, false},
+    {names::car::Toyota_24, "Toyota27", 2000, 5.2f, 3000, false, true},
+    {names::car::Toyota_M, "Serlion", 2050, 5.3f, 3000, false, true},
+    {names::car::Toyota_M_Dabul, "Serlion", 2150, 5.4f, 3100, true, true},
+    {names::car::tundra_2019, "Toyota27", 2300, 5.8f, 3400, true, false},
 };
 
 constexpr float kWheelRadius = 0.4f;
@@ -183,8 +186,6 @@ void wireDriver(player_car& seat, const Parts& p) {
     // Taking the wheel puts on the garage's paint.
     seat.CarSkin = p.paint;
     seat.haveCarSkin = p.paint != nullptr;
-    // The window and horn controls belong to the glass parts.
-    seat.glassesMove = false;
 }
 
 void gunMount(GameObject& root, const TruckDef& def, const Built& b, const Parts& p) {
@@ -358,6 +359,8 @@ void buildTruck(GameObject& root, const TruckDef& def, bool withGun = true) {
     cab.transform().setSiblingIndex(root.transform().childCount() - 1);
 
     wireDriver(driver, p);
+    // 12: the chase rig, with the windows, lights, horn and camera cycle.
+    addDriverParts(root, driver, {def.length, def.doubleCab, def.hornWhileHeld});
     passenger.Box = p.cab;
     passenger.InsidCamera = p.insideCamera;
     CarController& cc = *b.controller;

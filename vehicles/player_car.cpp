@@ -29,6 +29,7 @@
 #include "vehicles/SeatCarried.h"
 #include "vehicles/SeatParts.h"
 #include "vehicles/Update_Player_car.h"
+#include "vehicles/glassManager.h"
 
 namespace kv {
 
@@ -136,7 +137,11 @@ void player_car::take() {
     for (const Ref<Component>& c : Disabld) seat::setEnabled(c.get(), true);
     for (const Ref<GameObject>& o : gameoArray) pickup::setActive(o.get(), true);
     toInterface(names::msg::car);
-    // The window panel (its slot at 3/10 under the interface) belongs to the glass controls.
+    // The battle screen's window panel offers the windows this vehicle has.
+    if (glassManager* panel = glassManager::find()) {
+        panel->glass2b = glassTD;
+        panel->glass4b = glassFD;
+    }
     enterrr();
     // Once seated: online the paint is this client's to say only while its soldier sits here.
     if (haveCarSkin)

@@ -37,7 +37,7 @@ constexpr std::size_t MaxArgNodes = 1024;     // values in one packet, nested on
 
 constexpr std::size_t MaxOperationName = 64;
 constexpr std::size_t MaxTemplateName = 64;
-constexpr std::size_t MaxViewsPerCreation = 16;
+constexpr std::size_t MaxViewsPerCreation = 32; // an armed truck has one per seat, tyre, pane and gun
 constexpr std::size_t MaxStreamBytes = 1024;
 constexpr std::size_t MaxFriendsQuery = 64;
 constexpr std::size_t MaxRoomsListed = 256;   // rooms in one list packet
