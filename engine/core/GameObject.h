@@ -32,7 +32,11 @@ public:
     void setTag(std::string_view t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        transform_.notifyWatchers();
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -47,6 +51,8 @@ public:
     std::uint64_t serial() const { return serial_; }
     // Marked for removal at the end of this frame.
     bool isDestroyed() const { return destroyed_; }
+    // Whether a component it has (or had) overrides any of `callbacks` (a ComponentCallback mask).
+    bool mayHandle(std::uint8_t callbacks) const { return (callbacks_ & callbacks) != 0; }
 
     // Adds a component. On an object that is already awake and active it wakes at once.
     template <class T, class... Args>
