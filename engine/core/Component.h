@@ -108,6 +108,7 @@ private:
     bool destroyed_ = false;
     bool pendingStart_ = false;
     std::uint8_t callbacks_ = kAllCallbacks;
+    std::uint32_t liveCoroutines_ = 0; // started and not yet finished or stopped
 };
 
 namespace detail {

@@ -16,6 +16,7 @@ namespace kv {
 
 class Component;
 class Scene;
+struct Template;
 
 namespace detail {
 template <class T>
@@ -141,6 +142,9 @@ private:
     Scene* scene_;
     std::uint64_t serial_;
     double destroyDue_ = -1; // scaled time of a delayed removal; negative when none
+    const Template* pool_ = nullptr; // made by Scene::instantiatePooled from this template
+    bool releasing_ = false;          // going back to its pool at the end of the frame
+    bool inPool_ = false;             // waiting in its pool, inactive
     int layer_ = 0;
     std::string name_;
     std::string tag_ = "Untagged";
