@@ -36,9 +36,10 @@ void forEachRunning(Scene& scene, std::uint8_t callback, const char* what, F&& f
         const auto& comps = o->components();
         for (std::size_t j = 0; j < comps.size(); ++j) {
             Component* c = comps[j].get();
-            if (!c->handles(callback) || !c->enabled() || !c->started() || c->isDestroyed()) continue;
+            if (!c->runsIn(callback)) continue;
             guarded(what, *c, [&] { fn(*c); });
-            if (!o->activeInHierarchy()) break;
+            // A callback that deactivates or removes its object ends the object's turn.
+            if (!o->activeInHierarchy() || o->isDestroyed()) break;
         }
     }
     scene.endPass();
