@@ -265,7 +265,7 @@ void Ai_Weapon::Fire() {
         HandleHit(hit);
         if (makeHitEffects)
             for (const Template* t : hitEffects)
-                if (t) scene().instantiate(*t, hit.point, combat::onSurface(hit.normal));
+                if (t) scene().instantiatePooled(*t, hit.point, combat::onSurface(hit.normal));
     }
     muzzleAndShell();
     playOnce(fireSound);
@@ -289,7 +289,7 @@ void Ai_Weapon::HandleHit(const RaycastHit& hit) {
 void Ai_Weapon::SpawnDecal(const RaycastHit& hit, const Template* decal) {
     GameObject* on = hit.gameObject();
     if (!decal || !on) return;
-    GameObject* made = scene().instantiate(*decal, hit.point, Quat::lookRotation(hit.normal));
+    GameObject* made = scene().instantiatePooled(*decal, hit.point, Quat::lookRotation(hit.normal));
     if (made) made->transform().setParent(&on->transform(), true);
 }
 
@@ -318,7 +318,7 @@ void Ai_Weapon::muzzleAndShell() {
         const auto n = static_cast<int>(muzzleEffects.size());
         if (const Template* flash = muzzleEffects[static_cast<std::size_t>(Random::range(0, n))]) {
             Transform& at = muzzleEffectsPosition ? *muzzleEffectsPosition : transform();
-            scene().instantiate(*flash, at.position(), at.rotation());
+            scene().instantiatePooled(*flash, at.position(), at.rotation());
         }
     }
     if (!spitShells || !shell) return;

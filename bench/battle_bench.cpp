@@ -28,9 +28,12 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/BenchResults.h"
+#include "ai/AI_Enemy_Car.h"
+#include "ai/Ai_Weapon.h"
 #include "app/BotDriver.h"
 #include "app/BotObserver.h"
 #include "app/BotSoldier.h"
@@ -134,6 +137,43 @@ int countVehicles(Scene& s) {
     return n;
 }
 
+// What the enemy vehicles did in the measured frames, sampled after each frame (outside its
+// time): how far each drove and how many rounds their guns fired (magazine drops; reloads
+// refill it). Keyed by creation serial, so a successor counts as a vehicle of its own.
+class EnemyActivity {
+public:
+    void sample(Scene& s) {
+        for (AI_Enemy_Car* car : s.findObjectsOfType<AI_Enemy_Car>()) {
+            const Vec3 at = car->transform().position();
+            auto [it, fresh] = cars_.try_emplace(car->gameObject().serial(), Track{at, 0.0f});
+            if (!fresh) it->second.path += (at - it->second.last).magnitude();
+            it->second.last = at;
+        }
+        for (Ai_Weapon* gun : s.findObjectsOfType<Ai_Weapon>()) {
+            auto [it, fresh] = magazines_.try_emplace(gun->gameObject().serial(), gun->currentAmmo);
+            if (!fresh && gun->currentAmmo < it->second) rounds_ += it->second - gun->currentAmmo;
+            it->second = gun->currentAmmo;
+        }
+    }
+    int vehicles() const { return static_cast<int>(cars_.size()); }
+    // Vehicles that drove more than 10 m.
+    int driving() const {
+        int n = 0;
+        for (const auto& [serial, t] : cars_) n += t.path > 10.0f;
+        return n;
+    }
+    long rounds() const { return rounds_; }
+
+private:
+    struct Track {
+        Vec3 last;
+        float path;
+    };
+    std::unordered_map<std::uint64_t, Track> cars_;
+    std::unordered_map<std::uint64_t, int> magazines_;
+    long rounds_ = 0;
+};
+
 class Battle {
 public:
     enum class Plan { Idle, OnFoot, Truck };
@@ -222,6 +262,7 @@ public:
         frameUs_.push_back(us);
         botUs_.push_back(std::chrono::duration<double, std::micro>((t1 - t0) + (t3 - t2)).count());
         physicsUs_.push_back(std::chrono::duration<double, std::micro>(clock_->total - physicsBefore).count());
+        enemies_.sample(world_.scene());
         return us;
     }
 
@@ -244,6 +285,9 @@ public:
         state.counters["realtime_x"] = total > 0 ? static_cast<double>(frameUs_.size()) / kFps / (total * 1e-6) : 0;
         state.counters["kills"] = eyes_.kills();
         state.counters["vehicles"] = countVehicles(world_.scene());
+        state.counters["enemy_vehicles"] = enemies_.vehicles();
+        state.counters["enemies_driving"] = enemies_.driving();
+        state.counters["enemy_rounds"] = static_cast<double>(enemies_.rounds());
         if (truck_) {
             state.counters["driving_us"] = median(drivingUs_);
             state.counters["gunning_us"] = median(gunningUs_);
@@ -271,6 +315,7 @@ private:
     std::uint64_t frames_ = 0;
     PhysicsClockStop* clock_ = nullptr;
     std::vector<double> frameUs_, physicsUs_, botUs_, drivingUs_, gunningUs_;
+    EnemyActivity enemies_;
 };
 
 void runBattle(benchmark::State& state, int enemies, Battle::Plan plan) {
@@ -391,6 +436,12 @@ int main(int argc, char** argv) {
                         "physics %.2f, the rest %.2f\n",
                         ten / one, get("BM_BotBattleTenEnemies", "physics_us") / std::max(1e-9, get("BM_BotBattle", "physics_us")),
                         get("BM_BotBattleTenEnemies", "other_us") / std::max(1e-9, get("BM_BotBattle", "other_us")));
+        // Both sides must be enemies at work, not vehicles standing by.
+        for (const char* b : {"BM_BotBattleTenEnemies", "BM_BotBattle"})
+            if (get(b, "frame_us") > 0)
+                std::printf("  %s: %.0f enemy vehicles in the measured minute, %.0f drove over 10 m, their guns fired %.0f "
+                            "rounds\n",
+                            b, get(b, "enemy_vehicles"), get(b, "enemies_driving"), get(b, "enemy_rounds"));
         const double bake = get("BM_NavMeshBake", "bake_ms");
         if (bake > 0 && one > 0)
             std::printf("navmesh bake of battle map 2: %.1f ms (%.0f polygons), %.0f battle frames' worth\n", bake,

@@ -266,10 +266,27 @@ void BM_FixedStepStaticBoxes(benchmark::State& state) {
     std::vector<Transform*> moved;
     for (GameObject* o : ours.scene().objects())
         if (auto* rb = o->getComponent<Rigidbody>(); rb && rb->isKinematic()) moved.push_back(&o->transform());
-    // The same moves for the copy, straight onto its Bullet bodies.
+    // The same moves for the copy, straight onto its Bullet bodies; the others get the same drag
+    // and spin limit as ours (outside its timing), so that both worlds go through the same states.
     std::vector<btRigidBody*> bareMoved;
+    std::vector<std::pair<btRigidBody*, const Rigidbody*>> bareFree;
     for (const auto& b : detail::implOf(bare.scene().system<PhysicsWorld>()).bodies)
         if (b->rb->isStaticOrKinematicObject()) bareMoved.push_back(b->rb.get());
+        else bareFree.emplace_back(b->rb.get(), b->body);
+    auto drag = [&bareFree] {
+        for (auto [rb, body] : bareFree)
+            if (rb->isActive()) {
+                rb->setLinearVelocity(rb->getLinearVelocity() * std::max(0.0f, 1.0f - body->drag() * 0.02f));
+                rb->setAngularVelocity(rb->getAngularVelocity() * std::max(0.0f, 1.0f - body->angularDrag() * 0.02f));
+            }
+    };
+    auto spinLimit = [&bareFree] {
+        for (auto [rb, body] : bareFree) {
+            const float w = rb->getAngularVelocity().length();
+            if (rb->isActive() && w > body->maxAngularVelocity() && w > 0)
+                rb->setAngularVelocity(rb->getAngularVelocity() * (body->maxAngularVelocity() / w));
+        }
+    };
     Clock::duration oursTime{}, bareTime{};
     bool oursFirst = true;
     float t = 0;
@@ -289,9 +306,11 @@ void BM_FixedStepStaticBoxes(benchmark::State& state) {
                     m->setInterpolationWorldTransform(pose);
                     raw.updateSingleAabb(m);
                 }
+                drag();
                 const auto t0 = Clock::now();
                 raw.stepSimulation(0.02f, 0, 0.02f);
                 bareTime += Clock::now() - t0;
+                spinLimit();
             }
         }
         oursFirst = !oursFirst;
@@ -301,6 +320,10 @@ void BM_FixedStepStaticBoxes(benchmark::State& state) {
     state.counters["bare_us"] = std::chrono::duration<double, std::micro>(bareTime).count() / iterations;
     state.counters["ratio"] = bareTime.count() > 0 ? static_cast<double>(oursTime.count()) / static_cast<double>(bareTime.count()) : 0;
     state.counters["colliders"] = static_cast<double>(p.colliderCount());
+    // The two worlds part in the last bits after a while, but stay as busy: about as many
+    // touching pairs at the end.
+    state.counters["ours_manifolds"] = detail::implOf(p).dispatcher.getNumManifolds();
+    state.counters["bare_manifolds"] = detail::implOf(bare.scene().system<PhysicsWorld>()).dispatcher.getNumManifolds();
 }
 BENCHMARK(BM_FixedStepStaticBoxes)->Arg(50)->Arg(200)->Arg(800)->Arg(3200)->Arg(12800)->Unit(benchmark::kMicrosecond);
 

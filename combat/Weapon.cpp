@@ -232,6 +232,12 @@ GameObject* Weapon::spawn(const Template* t, const Vec3& pos, const Quat& rot, c
     return spawnNetworked(t->name, pos, rot, data);
 }
 
+GameObject* Weapon::spawnEffect(const Template* t, const Vec3& pos, const Quat& rot) {
+    if (!t) return nullptr;
+    if (Offline) return scene().instantiatePooled(*t, pos, rot);
+    return spawnNetworked(t->name, pos, rot);
+}
+
 GameObject* Weapon::spawnNetworked(const std::string& templateName, const Vec3& pos, const Quat& rot,
                                    const std::vector<Value>& data) {
     if (!ownedHere()) return nullptr;

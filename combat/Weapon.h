@@ -288,6 +288,8 @@ private:
     // everyone else.
     // `data` goes with a networked creation to every copy (see NetworkView::instantiationData).
     GameObject* spawn(const Template* t, const Vec3& pos, const Quat& rot, const std::vector<Value>& data = {});
+    // A shot's effect (flash, impact): as spawn, but offline from the template's pool.
+    GameObject* spawnEffect(const Template* t, const Vec3& pos, const Quat& rot);
     GameObject* spawnNetworked(const std::string& templateName, const Vec3& pos, const Quat& rot,
                                const std::vector<Value>& data = {});
     AudioSource* audio();

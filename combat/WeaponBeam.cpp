@@ -73,7 +73,7 @@ void Weapon::Beam() {
             direction = bounced;
             if (makeHitEffects) {
                 const Quat onSurface = Quat::fromToRotation(Vec3::up(), hit.normal);
-                for (const Template* t : hitEffects) spawn(t, hit.point, onSurface);
+                for (const Template* t : hitEffects) spawnEffect(t, hit.point, onSurface);
             }
             sendMessageUpwards(*hitObject, kChangeHealth, -beamPower);
             if (shooterAIEnabled)
@@ -95,7 +95,7 @@ void Weapon::Beam() {
         return muzzleEffects[static_cast<std::size_t>(Random::range(0, static_cast<int>(muzzleEffects.size())))];
     };
     if (makeMuzzleEffects) {
-        for (std::size_t i = 1; i < points.size(); ++i) spawn(pickFlash(), points[i], muzzle.rotation());
+        for (std::size_t i = 1; i < points.size(); ++i) spawnEffect(pickFlash(), points[i], muzzle.rotation());
         if (GameObject* flash = spawn(pickFlash(), muzzle.position(), muzzle.rotation()))
             flash->transform().setParent(&spot, true);
     }

@@ -52,7 +52,7 @@ void Weapon::Fire() {
         sendMessageUpwards(*hitObject, kChangeHealthCarEnemy, -power);
         impactEffect(hit, *hitObject);
         if (makeHitEffects)
-            for (const Template* t : hitEffects) spawn(t, hit.point, combat::onSurface(hit.normal));
+            for (const Template* t : hitEffects) spawnEffect(t, hit.point, combat::onSurface(hit.normal));
         if (Rigidbody* body = hit.rigidbody()) body->addForce(direction.normalized() * (power * forceMultiplier));
     }
 
@@ -78,7 +78,7 @@ void Weapon::impactEffect(const RaycastHit& hit, GameObject& hitObject) {
         case ImpactSurface::Water: t = _waterHitEffect; break;
         case ImpactSurface::None: break;
         }
-        if (t) effect = scene().instantiate(*t, hit.point, facing);
+        if (t) effect = scene().instantiatePooled(*t, hit.point, facing);
     } else {
         const std::string* name = nullptr;
         switch (ImpactTable::online(material, collider->isTrigger())) {
@@ -99,7 +99,7 @@ void Weapon::muzzleAndShell() {
     if (makeMuzzleEffects && !muzzleEffects.empty()) {
         const Template* flash = muzzleEffects[static_cast<std::size_t>(Random::range(0, static_cast<int>(muzzleEffects.size())))];
         Transform& at = muzzleEffectsPosition ? *muzzleEffectsPosition : transform();
-        spawn(flash, at.position(), at.rotation());
+        spawnEffect(flash, at.position(), at.rotation());
     }
     if (spitShells && shell) {
         Transform* at = shellSpitPosition.get();

@@ -53,6 +53,11 @@ public:
     bool isDestroyed() const;
     // Whether this component's class overrides any of `callbacks` (a ComponentCallback mask).
     bool handles(std::uint8_t callbacks) const { return (callbacks_ & callbacks) != 0; }
+    // What a frame-loop pass asks of it, its object's state apart: it overrides the pass's
+    // callback, is enabled and started, and is not being removed.
+    bool runsIn(std::uint8_t passCallback) const {
+        return (callbacks_ & passCallback) != 0 && enabled_ && started_ && !destroyed_;
+    }
 
     // Lifecycle. awake runs once when the object first becomes active (even if this
     // component is disabled); start once before its first update while enabled.
@@ -108,6 +113,7 @@ private:
     bool destroyed_ = false;
     bool pendingStart_ = false;
     std::uint8_t callbacks_ = kAllCallbacks;
+    std::uint32_t liveCoroutines_ = 0; // started and not yet finished or stopped
 };
 
 namespace detail {

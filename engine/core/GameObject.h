@@ -16,6 +16,7 @@ namespace kv {
 
 class Component;
 class Scene;
+struct Template;
 
 namespace detail {
 template <class T>
@@ -32,7 +33,11 @@ public:
     void setTag(std::string_view t);
     bool compareTag(std::string_view t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void setLayer(int l) { layer_ = l; }
+    void setLayer(int l) {
+        if (l == layer_) return;
+        layer_ = l;
+        transform_.notifyWatchers();
+    }
 
     bool activeSelf() const { return activeSelf_; }
     bool activeInHierarchy() const { return activeInHierarchy_; }
@@ -47,6 +52,8 @@ public:
     std::uint64_t serial() const { return serial_; }
     // Marked for removal at the end of this frame.
     bool isDestroyed() const { return destroyed_; }
+    // Whether a component it has (or had) overrides any of `callbacks` (a ComponentCallback mask).
+    bool mayHandle(std::uint8_t callbacks) const { return (callbacks_ & callbacks) != 0; }
 
     // Adds a component. On an object that is already awake and active it wakes at once.
     template <class T, class... Args>
@@ -135,6 +142,9 @@ private:
     Scene* scene_;
     std::uint64_t serial_;
     double destroyDue_ = -1; // scaled time of a delayed removal; negative when none
+    const Template* pool_ = nullptr; // made by Scene::instantiatePooled from this template
+    bool releasing_ = false;          // going back to its pool at the end of the frame
+    bool inPool_ = false;             // waiting in its pool, inactive
     int layer_ = 0;
     std::string name_;
     std::string tag_ = "Untagged";

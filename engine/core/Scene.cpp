@@ -225,7 +225,7 @@ std::vector<GameObject*> Scene::rootObjects() const {
 void Scene::destroy(GameObject* obj, float delaySeconds) {
     if (!obj || obj->isDestroyed()) return;
     if (!(delaySeconds > 0.0f)) {
-        markDestroyed(*obj);
+        removeOrRelease(*obj);
         return;
     }
     double due = world_->time().time + delaySeconds;
@@ -245,11 +245,83 @@ void Scene::destroy(Component* c) {
 }
 
 void Scene::markDestroyed(GameObject& o) {
-    if (o.destroyed_) return;
+    if (o.destroyed_ && !o.releasing_) return;
+    o.releasing_ = false; // with its parent or the scene it goes for good
     o.destroyed_ = true;
     removalsPending_ = true;
     doomed_.push_back(&o);
     for (Transform* ch : o.transform().children()) markDestroyed(ch->gameObject());
+}
+
+namespace {
+bool g_pooling = true;
+} // namespace
+
+void Scene::startAgain(GameObject& o) {
+    for (const auto& c : o.components()) c->started_ = false;
+    for (Transform* ch : o.transform().children()) startAgain(ch->gameObject());
+}
+
+void Scene::setPoolingEnabled(bool on) { g_pooling = on; }
+
+GameObject* Scene::instantiatePooled(const Template& t, const Vec3& pos, const Quat& rot) {
+    if (auto it = pools_.find(&t); g_pooling && it != pools_.end()) {
+        auto& waiting = it->second;
+        while (!waiting.empty()) {
+            GameObject* o = waiting.back().get();
+            waiting.pop_back();
+            if (!o || !o->inPool_ || o->isDestroyed()) continue;
+            o->inPool_ = false;
+            o->transform().setPositionAndRotation(pos, rot);
+            startAgain(*o);
+            o->setActive(true);
+            return o;
+        }
+    }
+    GameObject* o = instantiate(t, pos, rot);
+    if (o && g_pooling) o->pool_ = &t;
+    return o;
+}
+
+std::size_t Scene::pooledCount(const Template& t) const {
+    auto it = pools_.find(&t);
+    if (it == pools_.end()) return 0;
+    std::size_t n = 0;
+    for (const auto& r : it->second)
+        if (const GameObject* o = r.get(); o && o->inPool_ && !o->isDestroyed()) ++n;
+    return n;
+}
+
+void Scene::removeOrRelease(GameObject& o) {
+    if (!o.pool_ || o.inPool_) {
+        markDestroyed(o);
+        return;
+    }
+    if (o.destroyed_) return;
+    // Reads as removed until the end of the frame, as any removal does.
+    o.destroyed_ = true;
+    o.releasing_ = true;
+    releases_.emplace_back(&o);
+    removalsPending_ = true;
+}
+
+void Scene::releasePooled() {
+    if (releases_.empty()) return;
+    std::vector<Ref<GameObject>> list;
+    list.swap(releases_);
+    for (auto& r : list) {
+        GameObject* o = r.get();
+        if (!o || !o->releasing_) continue; // removed for good meanwhile
+        o->releasing_ = false;
+        o->destroyed_ = false;
+        o->destroyDue_ = -1;
+        // In the pool first: one removed again by its own onDisable below goes for good.
+        o->inPool_ = true;
+        o->setActive(false);
+        if (!o->inPool_ || o->isDestroyed()) continue;
+        o->transform().setParent(nullptr, true);
+        pools_[o->pool_].emplace_back(o);
+    }
 }
 
 void Scene::callbacksAdded(GameObject& o, std::uint8_t callbacks) {
@@ -285,10 +357,10 @@ void Scene::processRemovals() {
         std::size_t kept = 0;
         for (std::size_t i = 0; i < delayedDestroys_.size(); ++i) {
             GameObject* o = delayedDestroys_[i].get();
-            if (!o) continue;
+            if (!o || o->destroyDue_ < 0) continue; // gone, or back in its pool
             if (o->destroyDue_ <= now) {
                 o->destroyDue_ = -1;
-                markDestroyed(*o);
+                removeOrRelease(*o);
                 continue;
             }
             if (kept != i) delayedDestroys_[kept] = std::move(delayedDestroys_[i]);
@@ -302,6 +374,8 @@ void Scene::processRemovals() {
     // objects and components it removes plus one pass over the live coroutines.
     for (int round = 0; round < kRemovalRounds && removalsPending_; ++round) {
         removalsPending_ = false;
+        // Before anything is freed: a pooled object may still hang under a parent that goes.
+        releasePooled();
 
         std::vector<Ref<Component>> comps;
         comps.swap(componentRemovals_);
@@ -391,7 +465,7 @@ void Scene::processRemovals() {
 
 void Scene::stopOrphanedCoroutines() {
     for (auto& rc : coroutines_)
-        if (!rc->owner) rc->done = true;
+        if (!rc->owner) finish(*rc);
 }
 
 void Scene::destroyAll() {
@@ -410,6 +484,7 @@ CoroutineId Scene::startCoroutine(Component& owner, Coroutine co, Name name) {
     rc->owner = &owner;
     rc->name = name;
     RunningCoroutine& ref = *rc;
+    ++owner.liveCoroutines_;
     coroutines_.push_back(std::move(rc));
     CoroutineId id = ref.id;
     stepCoroutine(ref);
@@ -422,7 +497,7 @@ void Scene::stepCoroutine(RunningCoroutine& rc) {
     rc.handle.resume();
     rc.running = false;
     if (rc.handle.done()) {
-        rc.done = true;
+        finish(rc);
         return;
     }
     schedule(rc);
@@ -458,14 +533,14 @@ void Scene::resumeCoroutines(WaitKind pass) {
         if (rc.done) continue;
         Component* c = rc.owner.get();
         if (!c || c->isDestroyed() || !c->gameObject().activeInHierarchy()) {
-            rc.done = true;
+            finish(rc);
             continue;
         }
         if (!resumeDue(rc, pass)) continue;
         try {
             stepCoroutine(rc);
         } catch (const std::exception& ex) {
-            rc.done = true;
+            finish(rc);
             Log::error(std::string("coroutine failed: ") + ex.what());
         }
     }
@@ -486,24 +561,34 @@ void Scene::sweepCoroutines() {
 
 void Scene::stopCoroutine(CoroutineId id) {
     for (auto& rc : coroutines_)
-        if (rc->id == id) rc->done = true;
+        if (rc->id == id) finish(*rc);
 }
 
 void Scene::stopCoroutines(const Component& owner, Name name) {
     for (auto& rc : coroutines_)
-        if (rc->owner.get() == &owner && rc->name == name && !name.empty()) rc->done = true;
+        if (rc->owner.get() == &owner && rc->name == name && !name.empty()) finish(*rc);
 }
 
 void Scene::stopCoroutines(const Component& owner) {
     for (auto& rc : coroutines_)
-        if (rc->owner.get() == &owner || !rc->owner) rc->done = true;
+        if (rc->owner.get() == &owner || !rc->owner) finish(*rc);
 }
 
 void Scene::stopCoroutinesOf(const GameObject& obj) {
+    // Most objects run none: they cost no look at the others'.
+    bool any = false;
+    for (const auto& c : obj.components()) any = any || c->liveCoroutines_ > 0;
+    if (!any) return;
     for (auto& rc : coroutines_) {
         Component* c = rc->owner.get();
-        if (!c || &c->gameObject() == &obj) rc->done = true;
+        if (!c || &c->gameObject() == &obj) finish(*rc);
     }
+}
+
+void Scene::finish(RunningCoroutine& rc) {
+    if (rc.done) return;
+    rc.done = true;
+    if (Component* c = rc.owner.get()) --c->liveCoroutines_;
 }
 
 } // namespace kv

@@ -47,6 +47,20 @@ public:
                                 const std::function<void(GameObject& root)>& beforeWake);
     GameObject* instantiate(std::string_view templateName, const Vec3& pos = Vec3::zero(),
                             const Quat& rot = Quat::identity(), Transform* parent = nullptr);
+    // Like instantiate, from the template's pool: an object of it that was removed comes back
+    // instead of a new tree being built. Back from the pool it is placed, unparented and active
+    // again; its components keep their fields, get onEnable at once and start before their
+    // next update, as a new object's would (no awake). Fit for effects that start over on
+    // enable or start: particles, sounds, a timed removal. Removing it (destroy, with a delay
+    // too) returns it to the pool at the end of the frame instead, deactivated; a Ref to it
+    // stays valid and sees its next use. Removed with its parent or with the scene, it goes
+    // for good.
+    GameObject* instantiatePooled(const Template& t, const Vec3& pos = Vec3::zero(), const Quat& rot = Quat::identity());
+    // Objects of `t` waiting in its pool.
+    std::size_t pooledCount(const Template& t) const;
+    // Every instantiatePooled builds afresh and every removal is for good (for a benchmark's
+    // baseline); on by default.
+    static void setPoolingEnabled(bool on);
 
     // Removal takes effect at the end of the frame; with a delay, at the end of the first
     // frame whose scaled time has passed it. Asked twice, the earliest time holds.
@@ -137,6 +151,10 @@ private:
     void wakeObject(GameObject& o);
     void tagChanged(GameObject& o, const std::string& oldTag);
     void markDestroyed(GameObject& o);
+    // What destroy() does when its time comes: a pooled object goes back to its pool.
+    void removeOrRelease(GameObject& o);
+    void releasePooled();
+    static void startAgain(GameObject& o); // start runs again before the next update, as on a new object
     void callbacksAdded(GameObject& o, std::uint8_t callbacks);
     static int passIndex(std::uint8_t passCallback) { return __builtin_ctz(passCallback); }
 
@@ -148,6 +166,7 @@ private:
     void processRemovals();
     void destroyAll();
     void stepCoroutine(RunningCoroutine& rc);
+    void finish(RunningCoroutine& rc); // marks it done, once
     void schedule(RunningCoroutine& rc);
     bool resumeDue(const RunningCoroutine& rc, WaitKind pass) const;
     void sweepCoroutines();
@@ -173,6 +192,8 @@ private:
     // How many rounds of onDestroy-caused removals one end of frame runs.
     static constexpr int kRemovalRounds = 16;
     std::vector<GameObject*> doomed_; // marked for removal, not yet removed
+    std::vector<Ref<GameObject>> releases_; // going back to their pools at the end of the frame
+    std::unordered_map<const Template*, std::vector<Ref<GameObject>>> pools_;
     static constexpr int kPasses = 4;
     std::vector<GameObject*> passObjects_[kPasses];
     std::vector<std::pair<int, GameObject*>> deferredPassJoins_;

@@ -6,13 +6,42 @@
 #include "engine/core/GameObject.h"
 
 namespace kv {
-namespace {
-std::uint64_t g_transformClock = 0;
-}
+
+std::uint64_t Transform::clock_ = 0;
 
 Transform::~Transform() = default;
 
-void Transform::touch() { version_ = ++g_transformClock; }
+void Transform::addWatcher(TransformWatcher& w) {
+    w.nextWatcher_ = watchers_;
+    watchers_ = &w;
+    markWatchedUpward();
+}
+
+void Transform::removeWatcher(TransformWatcher& w) {
+    for (TransformWatcher** at = &watchers_; *at; at = &(*at)->nextWatcher_)
+        if (*at == &w) {
+            *at = w.nextWatcher_;
+            w.nextWatcher_ = nullptr;
+            return;
+        }
+}
+
+void Transform::notifyWatchers() const {
+    for (TransformWatcher* w = watchers_; w; w = w->nextWatcher_) w->transformChanged();
+}
+
+bool Transform::notifySubtree() {
+    notifyWatchers();
+    bool any = watchers_ != nullptr;
+    for (Transform* c : children_)
+        if (c->watchedBelow_ && c->notifySubtree()) any = true;
+    watchedBelow_ = any;
+    return any;
+}
+
+void Transform::markWatchedUpward() {
+    for (Transform* t = this; t && !t->watchedBelow_; t = t->parent_) t->watchedBelow_ = true;
+}
 
 
 Vec3 Transform::position() const {
@@ -111,6 +140,7 @@ void Transform::setParent(Transform* parent, bool worldPositionStays) {
     if (parent_) parent_->removeChild(this);
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    if (watchedBelow_ && parent_) parent_->markWatchedUpward();
     if (worldPositionStays) {
         setPosition(wp);
         setRotation(wr);

@@ -12,8 +12,24 @@
 namespace kv {
 
 class GameObject;
+class Transform;
 
 enum class Space { World, Self };
+
+// Hears when the world pose of the transform it watches may have changed: the transform or
+// one of its ancestors was touched or given another parent, or its object changed layer. It
+// only takes note (the transforms are in the middle of changing) and looks later.
+class TransformWatcher {
+public:
+    virtual void transformChanged() = 0;
+
+protected:
+    ~TransformWatcher() = default;
+
+private:
+    friend class Transform;
+    TransformWatcher* nextWatcher_ = nullptr;
+};
 
 class Transform : public Object {
 public:
@@ -90,11 +106,26 @@ public:
         return v;
     }
 
+    // Watchers of this transform (see TransformWatcher). A change costs nothing more where
+    // no one watches in the subtree below.
+    void addWatcher(TransformWatcher& w);
+    void removeWatcher(TransformWatcher& w);
+    // Tells this transform's own watchers, not those below: its object changed in a way they read.
+    void notifyWatchers() const;
+
 private:
     friend class GameObject;
     friend class Scene;
-    void touch();
+    void touch() {
+        version_ = ++clock_;
+        if (watchedBelow_) notifySubtree();
+    }
+    // Tells every watcher from here down; returns whether any is left.
+    bool notifySubtree();
+    void markWatchedUpward();
     void removeChild(Transform* c);
+
+    static std::uint64_t clock_;
 
     GameObject* owner_;
     Transform* parent_ = nullptr;
@@ -103,6 +134,10 @@ private:
     Quat localRotation_{};
     Vec3 localScale_{1, 1, 1};
     std::uint64_t version_ = 0;
+    TransformWatcher* watchers_ = nullptr;
+    // Someone may watch in this subtree (itself included). Every ancestor of a watched
+    // transform has it; it may stay set after the watchers leave, until a change finds none.
+    bool watchedBelow_ = false;
 };
 
 } // namespace kv

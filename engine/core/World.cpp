@@ -23,21 +23,23 @@ template <class F>
 void forEachRunning(Scene& scene, std::uint8_t callback, const char* what, F&& fn) {
     const auto& objects = scene.objectsWith(callback);
     scene.beginPass();
-    // A large scene waits on memory, not on the calls: it asks for the objects a few ahead.
-    const bool prefetch = objects.size() > 4096;
-    for (std::size_t i = 0; i < objects.size(); ++i) {
-        if (prefetch && i + 8 < objects.size()) {
-            __builtin_prefetch(objects[i + 8]);
-            __builtin_prefetch(objects[i + 4]->components().data());
+    // The pass waits on memory, not on the calls: it asks for the objects a few ahead.
+    const std::size_t n = objects.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 8 < n) __builtin_prefetch(objects[i + 8]);
+        if (i + 4 < n) {
+            const auto& ahead = objects[i + 4]->components();
+            if (!ahead.empty()) __builtin_prefetch(ahead.front().get());
         }
         GameObject* o = objects[i];
         if (!o->activeInHierarchy() || o->isDestroyed()) continue;
         const auto& comps = o->components();
         for (std::size_t j = 0; j < comps.size(); ++j) {
             Component* c = comps[j].get();
-            if (!c->handles(callback) || !c->enabled() || !c->started() || c->isDestroyed()) continue;
+            if (!c->runsIn(callback)) continue;
             guarded(what, *c, [&] { fn(*c); });
-            if (!o->activeInHierarchy()) break;
+            // A callback that deactivates or removes its object ends the object's turn.
+            if (!o->activeInHierarchy() || o->isDestroyed()) break;
         }
     }
     scene.endPass();

@@ -65,6 +65,7 @@ void WorldImpl::makeStandalone(ColliderProxy& p) {
     world.addCollisionObject(&o, static_cast<int>(p.tag.layers), -1);
     bool staticSolid = !p.trigger && !p.isController && !p.owner;
     o.forceActivationState(staticSolid ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
+    if (!staticSolid) trackMobile(o);
     world.updateSingleAabb(&o);
 }
 
@@ -78,6 +79,7 @@ void WorldImpl::bind(ColliderProxy& p) {
                                     [](std::uint32_t id, const ColliderProxy* x) { return id < x->id; });
         o->solids.insert(pos, &p);
         if (p.object) {
+            untrackMobile(*p.object);
             world.removeCollisionObject(p.object.get());
             p.object.reset();
         }
@@ -94,6 +96,7 @@ void WorldImpl::bind(ColliderProxy& p) {
 
 void WorldImpl::unbind(ColliderProxy& p) {
     if (p.object) {
+        untrackMobile(*p.object);
         world.removeCollisionObject(p.object.get());
         p.object.reset();
     }
@@ -162,7 +165,10 @@ void WorldImpl::rebuildBody(BodyProxy& bp) {
     Rigidbody& b = *bp.body;
     Transform& t = b.transform();
     bool inWorld = bp.rb->isInWorld();
-    if (inWorld) world.removeRigidBody(bp.rb.get());
+    if (inWorld) {
+        untrackMobile(*bp.rb);
+        world.removeRigidBody(bp.rb.get());
+    }
     btCompoundShape& cs = *bp.compound;
     while (cs.getNumChildShapes() > 0) cs.removeChildShapeByIndex(cs.getNumChildShapes() - 1);
 
@@ -214,6 +220,7 @@ void WorldImpl::rebuildBody(BodyProxy& bp) {
     bp.rb->setWorldTransform(pose);
     bp.rb->setInterpolationWorldTransform(pose);
     world.addRigidBody(bp.rb.get(), static_cast<int>(layers), -1);
+    trackMobile(*bp.rb);
     if (b.isKinematic_) bp.rb->forceActivationState(DISABLE_DEACTIVATION);
     else {
         if (bp.rb->getActivationState() == DISABLE_DEACTIVATION || bp.rb->getActivationState() == ISLAND_SLEEPING)
@@ -228,6 +235,22 @@ void WorldImpl::rebuildBody(BodyProxy& bp) {
     bp.dirty = false;
     for (auto& j : joints)
         if (j->a == &bp || j->b == &bp) j->dirty = true;
+}
+
+void ColliderProxy::transformChanged() {
+    if (queued) return;
+    queued = true;
+    queuedAt = world->moved.size();
+    world->moved.push_back(this);
+}
+
+void WorldImpl::trackMobile(btCollisionObject& o) { mobile.push_back(&o); }
+
+void WorldImpl::untrackMobile(btCollisionObject& o) {
+    auto it = std::find(mobile.begin(), mobile.end(), &o);
+    if (it == mobile.end()) return;
+    *it = mobile.back();
+    mobile.pop_back();
 }
 
 void WorldImpl::bodySettingsChanged(BodyProxy& bp) { rebuildBody(bp); }
@@ -248,6 +271,7 @@ void WorldImpl::addCollider(Collider& c) {
     if (c.proxy_) return;
     auto up = std::make_unique<ColliderProxy>();
     ColliderProxy& p = *up;
+    p.world = this;
     p.collider = &c;
     p.id = nextColliderId++;
     p.isController = dynamic_cast<CharacterController*>(&c) != nullptr;
@@ -259,6 +283,7 @@ void WorldImpl::addCollider(Collider& c) {
     buildShape(p);
     bind(p);
     p.seenVersion = c.transform().worldVersion();
+    c.transform().addWatcher(p);
 }
 
 void WorldImpl::removeCollider(Collider& c) {
@@ -266,6 +291,8 @@ void WorldImpl::removeCollider(Collider& c) {
     if (!p) return;
     unbind(*p);
     if (p->pairedStep == steps) purgePairs(p->id);
+    c.transform().removeWatcher(*p);
+    if (p->queued) moved[p->queuedAt] = nullptr;
     c.proxy_ = nullptr;
     colliders[p->slot].reset();
     ++emptySlots;
@@ -310,6 +337,7 @@ void WorldImpl::removeBody(Rigidbody& b) {
     std::vector<ColliderProxy*> members = bp->solids;
     members.insert(members.end(), bp->triggers.begin(), bp->triggers.end());
     for (ColliderProxy* p : members) unbind(*p);
+    untrackMobile(*bp->rb);
     world.removeRigidBody(bp->rb.get());
     b.proxy_ = nullptr;
     bodies.erase(std::find_if(bodies.begin(), bodies.end(), [&](auto& x) { return x.get() == bp; }));

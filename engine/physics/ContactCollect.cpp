@@ -24,7 +24,8 @@ ColliderProxy* WorldImpl::resolve(const btCollisionObject* obj, int childIndex) 
 }
 
 void WorldImpl::collectContacts() {
-    contacts.clear();
+    found.clear();
+    runs.clear();
     int n = dispatcher.getNumManifolds();
     for (int i = 0; i < n; ++i) {
         btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -34,6 +35,7 @@ void WorldImpl::collectContacts() {
         auto* t1 = static_cast<const ObjectTag*>(m->getBody1()->getUserPointer());
         if (!t0 || !t1) continue;
         if (!t0->hasBody && !t1->hasBody) continue;
+        bool openRun = false;
         for (int j = 0; j < nc; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
             ColliderProxy* c0 = resolve(m->getBody0(), pt.m_index0);
@@ -46,22 +48,32 @@ void WorldImpl::collectContacts() {
             if ((t0->mixedLayers || t1->mixedLayers) && !layersCollide(1u << c0->layer, 1u << c1->layer)) continue;
             btVector3 point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
             btVector3 normal = pt.m_normalWorldOnB; // from body1 towards body0
-            if (c0->id < c1->id) contacts.push_back({{c0->id, c1->id, trig}, c0, c1, point, normal, d});
-            else contacts.push_back({{c1->id, c0->id, trig}, c1, c0, point, -normal, d});
+            if (c0->id < c1->id) found.push_back({{c0->id, c1->id, trig}, c0, c1, point, normal, d});
+            else found.push_back({{c1->id, c0->id, trig}, c1, c0, point, -normal, d});
+            const PairKey& key = found.back().key;
+            if (openRun && runs.back().key == key) ++runs.back().count;
+            else runs.push_back({key, static_cast<std::uint32_t>(found.size() - 1), 1});
+            openRun = true;
         }
     }
-    std::stable_sort(contacts.begin(), contacts.end(),
-                     [](const FoundContact& x, const FoundContact& y) { return x.key < y.key; });
+    // The contacts by pair, each pair's in Bullet's order: a stable sort of the few runs rather
+    // than of every contact.
+    std::sort(runs.begin(), runs.end(), [](const ContactRun& x, const ContactRun& y) {
+        return x.key < y.key || (x.key == y.key && x.first < y.first);
+    });
 
+    contacts.clear();
     pairKeys.clear();
     pairs.clear();
-    for (std::size_t i = 0; i < contacts.size();) {
-        std::size_t j = i;
-        while (j < contacts.size() && contacts[j].key == contacts[i].key) ++j;
-        pairKeys.push_back(contacts[i].key);
-        contacts[i].pa->pairedStep = contacts[i].pb->pairedStep = steps;
-        pairs.push_back({Ref<Collider>(contacts[i].pa->collider), Ref<Collider>(contacts[i].pb->collider), i, j - i});
-        i = j;
+    for (std::size_t r = 0; r < runs.size();) {
+        const PairKey key = runs[r].key;
+        const std::size_t first = contacts.size();
+        for (; r < runs.size() && runs[r].key == key; ++r)
+            contacts.insert(contacts.end(), found.begin() + runs[r].first, found.begin() + runs[r].first + runs[r].count);
+        const FoundContact& c = contacts[first];
+        pairKeys.push_back(key);
+        c.pa->pairedStep = c.pb->pairedStep = steps;
+        pairs.push_back({nullptr, nullptr, first, contacts.size() - first});
     }
 }
 

@@ -28,17 +28,18 @@ bool isPhysicsComponent(const Component& c) {
     return physics;
 }
 
-// Callbacks go to every component of the collider's object and of its body's object. The
-// physics components themselves have none, and a side with no one else to tell costs nothing.
-void receivers(Collider& self, std::vector<Ref<Component>>& out) {
+// Callbacks go to every component of the collider's object and of its body's object that
+// overrides them (`callbacks`, a ComponentCallback mask). The physics components themselves
+// have none, and a side with no one to tell costs nothing.
+void receivers(Collider& self, std::uint8_t callbacks, std::vector<Ref<Component>>& out) {
     out.clear();
     GameObject* objs[2] = {&self.gameObject(), nullptr};
     if (Rigidbody* rb = self.attachedRigidbody(); rb && &rb->gameObject() != objs[0]) objs[1] = &rb->gameObject();
     for (GameObject* o : objs) {
-        if (!o || !o->activeInHierarchy() || o->isDestroyed()) continue;
+        if (!o || !o->mayHandle(callbacks) || !o->activeInHierarchy() || o->isDestroyed()) continue;
         for (const auto& c : o->components()) {
             Component* comp = c.get();
-            if (isPhysicsComponent(*comp)) continue;
+            if (!comp->handles(callbacks) || isPhysicsComponent(*comp)) continue;
             out.emplace_back(comp);
         }
     }
@@ -49,13 +50,23 @@ void receivers(Collider& self, std::vector<Ref<Component>>& out) {
 void WorldImpl::compareWithLastStep() {
     comparePairs(lastKeys, pairKeys, changes);
     events.clear();
+    std::size_t last = 0; // every pair of the last step is an Exit or a Stay, in order
     for (const PairStep& s : changes) {
         if (s.change == PairChange::Exit) {
-            events.push_back({PairChange::Exit, lastKeys[s.index].trigger, lastPairs[s.index].a, lastPairs[s.index].b, 0, 0});
-        } else {
-            const TouchingPair& p = pairs[s.index];
-            events.push_back({s.change, pairKeys[s.index].trigger, p.a, p.b, p.first, p.count});
+            const TouchingPair& p = lastPairs[last++];
+            events.push_back({PairChange::Exit, lastKeys[s.index].trigger, p.a.get(), p.b.get(), 0, 0});
+            continue;
         }
+        TouchingPair& p = pairs[s.index];
+        if (s.change == PairChange::Stay) {
+            p.a = std::move(lastPairs[last].a);
+            p.b = std::move(lastPairs[last].b);
+            ++last;
+        } else {
+            p.a.reset(contacts[p.first].pa->collider);
+            p.b.reset(contacts[p.first].pb->collider);
+        }
+        events.push_back({s.change, pairKeys[s.index].trigger, p.a.get(), p.b.get(), p.first, p.count});
     }
     std::swap(lastKeys, pairKeys);
     std::swap(lastPairs, pairs);
@@ -70,7 +81,7 @@ void WorldImpl::dispatchEvents() {
         return rb && rb->proxy_ ? rb->proxy_->preStepVelocity : Vec3{};
     };
     auto deliver = [&](Collider& self, const auto& fn) {
-        receivers(self, listeners);
+        receivers(self, kTriggerCallbacks, listeners);
         for (auto& r : listeners)
             if (Component* c = r.get()) guarded("physics callback", *c, [&] { fn(*c); });
     };
@@ -90,7 +101,7 @@ void WorldImpl::dispatchEvents() {
     };
     // A collision callback for one side, with its Collision built only when someone listens.
     auto deliverCollision = [&](Collider& self, Collider& other, const PairEvent& e, bool selfIsA) {
-        receivers(self, listeners);
+        receivers(self, kCollisionCallbacks, listeners);
         if (listeners.empty()) return;
         Collision col = buildCollision(self, other, e, selfIsA);
         for (auto& r : listeners)
@@ -105,8 +116,8 @@ void WorldImpl::dispatchEvents() {
         bool triggers = pass == 0;
         for (const PairEvent& e : events) {
             if (e.trigger != triggers) continue;
-            Collider* a = e.a.get();
-            Collider* b = e.b.get();
+            Collider* a = e.a;
+            Collider* b = e.b;
             if (!a || !b || !a->registered() || !b->registered()) continue;
             // Marked for removal this frame: already gone as far as the game can tell.
             if (a->isDestroyed() || b->isDestroyed()) continue;

@@ -3,6 +3,7 @@
 
 #include "engine/physics/PhysicsWorld.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "engine/core/Scene.h"
@@ -72,7 +73,10 @@ WorldImpl::~WorldImpl() {
     for (auto& c : colliders) {
         if (!c) continue;
         if (c->object) world.removeCollisionObject(c->object.get());
-        if (c->collider) c->collider->proxy_ = nullptr;
+        if (c->collider) {
+            c->collider->transform().removeWatcher(*c);
+            c->collider->proxy_ = nullptr;
+        }
     }
     for (auto& b : bodies) {
         world.removeRigidBody(b->rb.get());
@@ -143,8 +147,17 @@ void WorldImpl::flush() {
     // Queries between steps see where the last step left the bodies.
     if (aabbsStale) {
         aabbsStale = false;
-        world.updateAabbs();
+        updateMobileAabbs();
     }
+}
+
+// What Bullet's updateAabbs does, in its order, without a visit to every piece of scenery.
+void WorldImpl::updateMobileAabbs() {
+    std::sort(mobile.begin(), mobile.end(), [](const btCollisionObject* a, const btCollisionObject* b) {
+        return a->getWorldArrayIndex() < b->getWorldArrayIndex();
+    });
+    for (btCollisionObject* o : mobile)
+        if (o->isActive()) world.updateSingleAabb(o);
 }
 
 void WorldImpl::step(float dt) {

@@ -88,9 +88,14 @@ void WorldImpl::syncFromTransforms(float dt) {
         }
         bp.preStepVelocity = toKv(rb.getLinearVelocity());
     }
-    for (auto& up : colliders) {
-        if (!up) continue;
-        ColliderProxy& p = *up;
+    // Only the colliders whose transform or layer changed since the last step, in registration
+    // order.
+    std::erase(moved, nullptr);
+    std::sort(moved.begin(), moved.end(), [](const ColliderProxy* a, const ColliderProxy* b) { return a->slot < b->slot; });
+    visiting.swap(moved);
+    for (ColliderProxy* vp : visiting) vp->queued = false;
+    for (ColliderProxy* vp : visiting) {
+        ColliderProxy& p = *vp;
         Transform& t = p.collider->transform();
         std::uint64_t v = t.worldVersion();
         int layer = p.collider->gameObject().layer() & 31;
@@ -116,6 +121,7 @@ void WorldImpl::syncFromTransforms(float dt) {
         if (p.object) placeStandalone(p);
         else if (p.owner && relativeVersion(t, p.owner->body->transform()) != p.seenRelVersion) p.owner->dirty = true;
     }
+    visiting.clear();
     for (auto& up : bodies)
         if (up->dirty) rebuildBody(*up);
     for (auto& j : joints)

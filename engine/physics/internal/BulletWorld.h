@@ -11,6 +11,7 @@
 
 #include "engine/core/Handle.h"
 #include "engine/core/Quat.h"
+#include "engine/core/Transform.h"
 #include "engine/core/Vec3.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Collision.h"
@@ -57,7 +58,11 @@ struct ObjectTag {
     bool ignoresScenery = false;  // a trigger that meets scenery only when the scenery listens
 };
 
-struct ColliderProxy {
+struct ColliderProxy final : TransformWatcher {
+    // Puts it on the world's list of colliders to look at before the next step.
+    void transformChanged() override;
+
+    struct WorldImpl* world = nullptr;
     Collider* collider = nullptr;
     std::uint32_t id = 0;
     bool isController = false;
@@ -81,6 +86,8 @@ struct ColliderProxy {
     std::uint64_t seenRelVersion = ~0ull;
     std::size_t slot = 0;           // index in WorldImpl::colliders
     std::uint64_t pairedStep = ~0ull; // last collection it was in a touching pair
+    bool queued = false;              // on WorldImpl::moved
+    std::size_t queuedAt = 0;         // its index there
 };
 
 struct BodyProxy {
@@ -150,17 +157,26 @@ struct FoundContact {
     float distance;
 };
 
-// The colliders of a touching pair, and its contact points in the step's list.
+// Contacts of one pair that came one after another from Bullet.
+struct ContactRun {
+    PairKey key;
+    std::uint32_t first, count; // in WorldImpl::found
+};
+
+// The colliders of a touching pair, and its contact points in the step's list. The handles
+// are made when the pair begins to touch and kept while it stays.
 struct TouchingPair {
     Ref<Collider> a, b;
     std::size_t first = 0, count = 0;
 };
 
-// A callback to deliver: what happened to a pair, with all it needs once colliders start going.
+// A callback to deliver: what happened to a pair. The colliders outlive the step (removal
+// waits for the end of the frame); whether they are still in the world is asked on delivery.
 struct PairEvent {
     PairChange kind;
     bool trigger;
-    Ref<Collider> a, b;
+    Collider* a;
+    Collider* b;
     std::size_t first = 0, count = 0; // contacts in the step's list
 };
 
@@ -185,12 +201,19 @@ struct WorldImpl {
     std::size_t emptySlots = 0;
     std::uint64_t seenTriggerListeners = 0; // Scene::triggerListenersAdded() when last looked
     bool aabbsStale = false;                // bodies moved since the AABBs were brought up to date
+    // Colliders whose transform or layer changed since the last step (removed ones leave null).
+    std::vector<ColliderProxy*> moved, visiting;
+    // Every object of ours in the Bullet world but the scenery, which always sleeps: the ones
+    // that may need their AABB brought up to date.
+    std::vector<btCollisionObject*> mobile;
     std::vector<std::unique_ptr<BodyProxy>> bodies;
     std::vector<WheelCollider*> wheels;
     std::vector<std::unique_ptr<JointState>> joints;
     // Contacts of the last step and its touching pairs (sorted by key); `pairKeys` and `pairs`
     // hold the step being collected.
     std::vector<FoundContact> contacts;
+    std::vector<FoundContact> found; // in Bullet's order, while collecting
+    std::vector<ContactRun> runs;
     std::vector<PairKey> lastKeys, pairKeys;
     std::vector<TouchingPair> lastPairs, pairs;
     std::vector<PairStep> changes;
@@ -217,6 +240,9 @@ struct WorldImpl {
     // Stepping.
     void step(float dt);
     void flush(); // pending rebuilds, before a step or a query
+    void updateMobileAabbs();
+    void trackMobile(btCollisionObject& o);
+    void untrackMobile(btCollisionObject& o);
     void syncFromTransforms(float dt);
     void stepWheels(float dt);
     void writeBack();

@@ -2,6 +2,7 @@
 
 #include "engine/core/BuildList.h"
 #include "engine/core/Log.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "tests/support/MessageSpy.h"
 #include "tests/support/TestWorld.h"
@@ -114,4 +115,108 @@ TEST(World, ASubsystemCreatedInsideAHookJoinsAtTheNextHook) {
     w.frames(3);
     ASSERT_NE(w.world().findSystem<LateSystem>(), nullptr);
     EXPECT_EQ(w.world().findSystem<LateSystem>()->frames, 2);
+}
+
+namespace {
+
+// A pooled effect: the probe on its root and a child below it.
+const Template* probeEffect(std::vector<std::string>& j) {
+    return Templates::add("pooled probe", [&j](GameObject& root) {
+        root.addComponent<LifecycleProbe>("fx", j);
+        root.scene().createObject("spark", &root.transform()).addComponent<LifecycleProbe>("spark", j);
+    });
+}
+
+// The journal without the callbacks of every frame.
+std::vector<std::string> lifecycleOnly(std::vector<std::string> j) {
+    std::erase_if(j, [](const std::string& s) {
+        for (const char* each : {".fixedUpdate", ".update", ".lateUpdate", ".onGUI"})
+            if (s.ends_with(each)) return true;
+        return false;
+    });
+    return j;
+}
+
+} // namespace
+
+TEST(ObjectPool, ARemovedObjectComesBackAndStartsAgainInsteadOfANewOne) {
+    std::vector<std::string> j;
+    TestWorld w;
+    w.load([](Scene&) {});
+    const Template* t = probeEffect(j);
+    GameObject& holder = w.object("holder");
+    Ref<GameObject> first = w.scene().instantiatePooled(*t, Vec3(1, 0, 0), Quat::identity());
+    first->transform().setParent(&holder.transform(), true);
+    w.frame();
+    const std::size_t objects = w.scene().objects().size();
+    j.clear();
+
+    w.scene().destroy(first.get());
+    EXPECT_TRUE(first->isDestroyed()) << "removed as far as the game can tell until the frame ends";
+    w.frame();
+    ASSERT_TRUE(first) << "kept for its next use";
+    EXPECT_FALSE(first->activeSelf());
+    EXPECT_FALSE(first->isDestroyed());
+    EXPECT_EQ(first->transform().parent(), nullptr);
+    EXPECT_EQ(w.scene().pooledCount(*t), 1u);
+    EXPECT_EQ(lifecycleOnly(j), (std::vector<std::string>{"fx.onDisable", "spark.onDisable"})) << "no onDestroy";
+    j.clear();
+
+    GameObject* again = w.scene().instantiatePooled(*t, Vec3(5, 0, 0), Quat::identity());
+    EXPECT_EQ(again, first.get());
+    EXPECT_TRUE(again->activeInHierarchy());
+    EXPECT_EQ(again->transform().position(), Vec3(5, 0, 0));
+    EXPECT_EQ(w.scene().pooledCount(*t), 0u);
+    w.frame();
+    EXPECT_EQ(lifecycleOnly(j), (std::vector<std::string>{"fx.onEnable", "spark.onEnable", "fx.start", "spark.start"}))
+        << "no awake";
+    EXPECT_EQ(w.scene().objects().size(), objects) << "nothing new was built";
+
+    // A second one while the first is out comes new.
+    GameObject* second = w.scene().instantiatePooled(*t, Vec3(), Quat::identity());
+    EXPECT_NE(second, first.get());
+}
+
+TEST(ObjectPool, RemovedWithItsParentInThePoolOrWithTheSceneItGoesForGood) {
+    std::vector<std::string> j;
+    TestWorld w;
+    w.load([](Scene&) {});
+    const Template* t = probeEffect(j);
+    Scene& s = w.scene();
+    auto underParent = [&](bool removeItToo) {
+        GameObject& parent = w.object("parent");
+        Ref<GameObject> fx = s.instantiatePooled(*t, Vec3(), Quat::identity());
+        fx->transform().setParent(&parent.transform(), true);
+        w.frame();
+        if (removeItToo) s.destroy(fx.get());
+        s.destroy(&parent);
+        w.frame();
+        return fx;
+    };
+    EXPECT_FALSE(underParent(false));
+    EXPECT_FALSE(underParent(true)) << "its own removal in the same frame does not save it from its parent's";
+    EXPECT_EQ(s.pooledCount(*t), 0u);
+
+    // A delayed removal returns it once; removed while it waits in the pool, it goes.
+    Ref<GameObject> fx = s.instantiatePooled(*t, Vec3(), Quat::identity());
+    s.destroy(fx.get(), 0.5f);
+    w.seconds(0.6f);
+    ASSERT_TRUE(fx);
+    EXPECT_EQ(s.pooledCount(*t), 1u);
+    w.seconds(1.0f);
+    EXPECT_EQ(s.pooledCount(*t), 1u);
+    s.destroy(fx.get());
+    w.frame();
+    EXPECT_FALSE(fx);
+    EXPECT_EQ(s.pooledCount(*t), 0u);
+
+    // The scene's end removes what waits in the pool and what is out.
+    Ref<GameObject> out = s.instantiatePooled(*t, Vec3(), Quat::identity());
+    Ref<GameObject> waiting = s.instantiatePooled(*t, Vec3(), Quat::identity());
+    s.destroy(waiting.get());
+    w.frame();
+    ASSERT_TRUE(waiting);
+    w.load([](Scene&) {});
+    EXPECT_FALSE(out);
+    EXPECT_FALSE(waiting);
 }
