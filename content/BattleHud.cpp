@@ -182,7 +182,9 @@ void addPauseMenu(GameObject& canvas, GameObject& ui) {
     settings.setActive(false);
     menu->Settings = &settings;
 
-    auto* words = settings.addComponent<mapLanguage>();
+    // On the manager, which is shown from the start: the panel is hidden until opened, and the
+    // Ready, Resume and Leave captions are seen before it ever is.
+    auto* words = managerObject.addComponent<mapLanguage>();
     Text* ready = nullptr;
     if (Transform* t = canvas.transform().find("Ready Button/Text")) ready = t->gameObject().getComponent<Text>();
     auto captionOf = [](Button& b) { return b.transform().find("Text")->gameObject().getComponent<Text>(); };

@@ -33,6 +33,13 @@ TEST(BattleLanguage, TheSettingsPanelAndTheCampLabelSpeakTheChosenLanguage) {
     const texts::TextTable& panel = texts::settingsPanelTexts();
     EXPECT_EQ(tw.scene().find("Camp Label")->getComponent<Text>()->text, texts::battleTexts().text("camp", Language::Turkish));
 
+    // The battle's captions speak the language from the start, before the settings are opened.
+    mapLanguage* words = tw.scene().findObjectOfType<mapLanguage>();
+    ASSERT_NE(words, nullptr) << "the battle carries the settings panel's language switch";
+    ASSERT_EQ(words->GameLanguage.size(), 5u);
+    ASSERT_TRUE(words->GameLanguage[0]);
+    EXPECT_EQ(words->GameLanguage[0]->text, panel.text("text0", Language::Turkish)) << "the Ready button";
+
     auto press = [&](const char* name) {
         GameObject* o = tw.scene().find(name);
         Button* b = o ? o->getComponent<Button>() : nullptr;
@@ -44,9 +51,6 @@ TEST(BattleLanguage, TheSettingsPanelAndTheCampLabelSpeakTheChosenLanguage) {
     tw.frames(2);
     GameObject* settings = tw.scene().find(content::hud::kSettingsPanel);
     ASSERT_NE(settings, nullptr);
-    mapLanguage* words = settings->getComponent<mapLanguage>();
-    ASSERT_NE(words, nullptr) << "the settings panel carries its language switch";
-    ASSERT_EQ(words->GameLanguage.size(), 5u);
     for (int i = 0; i < 5; ++i) {
         ASSERT_TRUE(words->GameLanguage[static_cast<std::size_t>(i)]) << i;
         EXPECT_EQ(words->GameLanguage[static_cast<std::size_t>(i)]->text,
