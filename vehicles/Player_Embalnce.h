@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "vehicles/SeatWiring.h"
 #include "vehicles/SoldierSeat.h"
 
 namespace kv {
@@ -26,44 +27,15 @@ class Rnder_weapon;
 class Updat_Player_Embalnce;
 class weaponPick;
 
-class Player_Embalnce : public SoldierSeat {
+class Player_Embalnce : public SoldierSeat, public SeatWiring {
     KV_OPERATIONS(Player_Embalnce)
 public:
-    Ref<NetworkView> pv;
-    Ref<Animator> manimator;
-    Ref<ThirdPersonUserControl> user;
-    Ref<Component> Rotation;
-    Ref<weaponPick> PickUp;
-    Ref<AmmoPickUp> Ammo;
-    Ref<Transform> player;
-    Ref<GameObject> Cam;
-    Ref<GameObject> InsidCamera;
     Ref<Transform> Car;
     Ref<Transform> Car_helalSleep;
-    Ref<Transform> Playerb;
-    Ref<GameObject> Playerp;
     Ref<GameObject> Car_Game;
     Ref<GameObject> EquipG;
     Ref<Transform> back;
     Ref<GameObject> canves;
-    Ref<BoxCollider> Box;
-    bool trigger = false;
-    bool trig = false;
-    Ref<GameObject> PlayerPosition;
-    Ref<Rigidbody> RB;
-    Ref<ConfigurableJoint> PlayerFixedJoint;
-    Ref<Rnder_weapon> Weapon_1;
-    Ref<Rnder_weapon> Weapon_2;
-    bool weapon1Found = false;
-    bool weapon2Found = false;
-    Ref<HaveWeapon> HaveWeaponScript;
-    bool haveweapon = false;
-    bool haveAmmo = false;
-    Ref<RigidbodySync> prv;
-    bool InTheCar = false;
-    bool Offline = true;
-    bool inju = false;
-    Ref<Health1> healthCar;
     Ref<GameObject> Player_Srair;
     Ref<Transform> car_srair_position;
     Ref<Updat_Player_Embalnce> _Updat_Player_Embalnce;

@@ -7,6 +7,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "vehicles/SeatWiring.h"
 
 namespace kv {
 
@@ -26,37 +27,8 @@ class ThirdPersonUserControl;
 class Transform;
 class weaponPick;
 
-class SrairCode : public Component {
+class SrairCode : public Component, public SeatWiring {
 public:
-    Ref<NetworkView> pv;
-    Ref<Animator> manimator;
-    Ref<ThirdPersonUserControl> user;
-    Ref<Component> Rotation;
-    Ref<weaponPick> PickUp;
-    Ref<AmmoPickUp> Ammo;
-    Ref<Transform> player;
-    Ref<GameObject> Cam;
-    Ref<GameObject> InsidCamera;
-    Ref<Transform> Playerb;
-    Ref<GameObject> Playerp;
-    Ref<BoxCollider> Box;
-    bool trigger = false;
-    bool trig = false;
-    Ref<GameObject> PlayerPosition;
-    Ref<Rigidbody> RB;
-    Ref<ConfigurableJoint> PlayerFixedJoint;
-    Ref<Rnder_weapon> Weapon_1;
-    Ref<Rnder_weapon> Weapon_2;
-    bool weapon1Found = false;
-    bool weapon2Found = false;
-    Ref<HaveWeapon> HaveWeaponScript;
-    bool haveweapon = false;
-    bool haveAmmo = false;
-    Ref<RigidbodySync> prv;
-    bool InTheCar = false;
-    bool Offline = true;
-    bool inju = false;
-    Ref<Health1> healthCar;
     Ref<GameObject> Player_Srair;
     Ref<Transform> car_srair_position;
     // The stretcher that lays the soldier down and stands it up again.

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "vehicles/SeatWiring.h"
 #include "vehicles/SoldierSeat.h"
 
 namespace kv {
@@ -24,53 +25,24 @@ class Update_Player_car;
 class VehicleCamera;
 class weaponPick;
 
-class player_car : public SoldierSeat {
+class player_car : public SoldierSeat, public SeatWiring {
     KV_OPERATIONS(player_car)
 public:
-    Ref<NetworkView> pv;
-    Ref<Animator> manimator;
-    Ref<ThirdPersonUserControl> user;
-    Ref<Component> Rotation;
-    Ref<weaponPick> PickUp;
     Ref<Component> CarSkin;
-    Ref<AmmoPickUp> Ammo;
     std::vector<Ref<Component>> Disabld;
     std::vector<Ref<GameObject>> gameoArray;
-    Ref<Transform> player;
-    Ref<GameObject> Cam;
-    Ref<GameObject> InsidCamera;
     Ref<VehicleCamera> driveCameraScript;
     Ref<GameObject> DriveCamera;
     Ref<Transform> Car;
-    Ref<Transform> Playerb;
-    Ref<GameObject> Playerp;
     Ref<GameObject> Car_Game;
-    Ref<BoxCollider> Box;
-    bool trigger = false;
-    bool trig = false;
-    Ref<GameObject> PlayerPosition;
     Ref<Component> Car_Sound_horn;
     Ref<Component> _glassUpDown;
-    Ref<Rigidbody> RB;
-    Ref<ConfigurableJoint> PlayerFixedJoint;
-    Ref<Rnder_weapon> Weapon_1;
-    Ref<Rnder_weapon> Weapon_2;
-    bool weapon1Found = false;
-    bool weapon2Found = false;
-    Ref<HaveWeapon> HaveWeaponScript;
-    bool haveweapon = false;
-    bool haveAmmo = false;
     bool OnTheCarWeapon = false;
-    Ref<RigidbodySync> prv;
-    bool InTheCar = false;
     bool glassTD = false;
     bool glassFD = false;
     bool glassesMove = true;
-    bool Offline = true;
     bool haveCarSkin = true;
     float DriveRAL = 0;
-    bool inju = false;
-    Ref<Health1> healthCar;
     std::vector<Ref<Transform>> lights_Y_180_Facing;
     std::vector<Ref<Transform>> lights_Y_0_Facing;
     Ref<CarController1> carcontroller;

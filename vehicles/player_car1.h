@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Handle.h"
+#include "vehicles/SeatWiring.h"
 #include "vehicles/SoldierSeat.h"
 
 namespace kv {
@@ -16,41 +17,12 @@ class Rnder_weapon;
 class Update_Player_car1;
 class weaponPick;
 
-class player_car1 : public SoldierSeat {
+class player_car1 : public SoldierSeat, public SeatWiring {
     KV_OPERATIONS(player_car1)
 public:
-    Ref<NetworkView> pv;
-    Ref<Animator> manimator;
-    Ref<ThirdPersonUserControl> user;
-    Ref<Component> Rotation;
-    Ref<weaponPick> PickUp;
-    Ref<AmmoPickUp> Ammo;
-    Ref<Transform> player;
-    Ref<GameObject> Cam;
-    Ref<GameObject> InsidCamera;
     Ref<Transform> Car;
-    Ref<Transform> Playerb;
-    Ref<GameObject> Playerp;
     Ref<GameObject> Car_Game;
-    Ref<BoxCollider> Box;
-    bool trigger = false;
-    bool trig = false;
-    Ref<GameObject> PlayerPosition;
-    Ref<Rigidbody> RB;
-    Ref<ConfigurableJoint> PlayerFixedJoint;
-    Ref<Rnder_weapon> Weapon_1;
-    Ref<Rnder_weapon> Weapon_2;
-    bool weapon1Found = false;
-    bool weapon2Found = false;
-    Ref<HaveWeapon> HaveWeaponScript;
-    bool haveweapon = false;
-    bool haveAmmo = false;
     bool OnTheCarWeapon = false;
-    Ref<RigidbodySync> prv;
-    bool InTheCar = false;
-    bool Offline = true;
-    bool inju = false;
-    Ref<Health1> healthCar;
     Ref<Update_Player_car1> _Update_Player_car1;
 
     void awake() override;
