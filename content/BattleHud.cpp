@@ -1,5 +1,6 @@
 // The battle screen's control sets under the object tagged "UiControll", and the pause and
 // settings menu, the small and big maps, the compass and the camp marker.
+#include <initializer_list>
 #include <string>
 
 #include "battle/GameManagerUI.h"
@@ -14,6 +15,8 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OnScreenButton.h"
+#include "engine/ui/OnScreenStick.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -36,12 +39,43 @@ namespace {
 // A full-screen panel under `parent`: its children are placed in screen pixels.
 GameObject& panel(GameObject& parent, const std::string& name) { return widget(parent, name, {640, 360}, {1280, 720}); }
 
-// An on-screen control: a round picture with its caption.
-GameObject& control(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at) {
+namespace in = names::input;
+
+// Holds the named on-screen buttons while a finger or the mouse holds `o`.
+OnScreenButton& holds(GameObject& o, std::initializer_list<const char*> inputs) {
+    auto* hold = o.getComponent<OnScreenButton>();
+    if (!hold) hold = o.addComponent<OnScreenButton>();
+    for (const char* n : inputs) hold->buttons.emplace_back(n);
+    return *hold;
+}
+
+// An on-screen control: a round picture with its caption, holding its named inputs while a
+// finger or the mouse holds it.
+GameObject& control(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at,
+                    std::initializer_list<const char*> inputs) {
     Button& b = button(parent, name, caption, at);
     b.gameObject().getComponent<RectTransform>()->setSizeDelta({110, 110});
     b.gameObject().getComponent<Image>()->sprite = "round button";
+    holds(b.gameObject(), inputs);
     return b.gameObject();
+}
+
+// A pedal: the named axis reads `value` while it is held.
+GameObject& pedal(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at, const char* axis,
+                  float value) {
+    GameObject& o = control(parent, name, caption, at, {});
+    o.getComponent<OnScreenButton>()->axes.push_back({Name(axis), value});
+    return o;
+}
+
+// A stick picture: dragging on it sets the axes.
+GameObject& stick(GameObject& parent, const std::string& name, Vec2 at, std::initializer_list<const char*> horizontal,
+                  std::initializer_list<const char*> vertical) {
+    GameObject& o = picture(parent, name, at);
+    auto* s = o.addComponent<OnScreenStick>();
+    for (const char* n : horizontal) s->horizontal.emplace_back(n);
+    for (const char* n : vertical) s->vertical.emplace_back(n);
+    return o;
 }
 
 // Empty places up to `index` under `parent`, then `name` at `index` (the child at `index` when
@@ -62,40 +96,42 @@ void addControlSets(GameObject& ui) {
     auto* hud = ui.addComponent<UiControll>();
 
     GameObject& onFoot = panel(ui, "Player Controls");
-    picture(onFoot, "Joystick", {170, 170});
-    control(onFoot, "Fire", "Fire", {1160, 200});
-    control(onFoot, "Jump", "Jump", {1160, 330});
-    control(onFoot, "Crouch", "Crouch", {1030, 120});
-    control(onFoot, "Reload", "Reload", {1030, 250});
-    control(onFoot, "Sprint", "Sprint", {330, 80});
+    stick(onFoot, "Joystick", {170, 170}, {in::Horizontal}, {in::Vertical});
+    control(onFoot, "Fire", "Fire", {1160, 200}, {in::Fire1});
+    control(onFoot, "Jump", "Jump", {1160, 330}, {in::Jump});
+    control(onFoot, "Crouch", "Crouch", {1030, 120}, {in::crouchh});
+    control(onFoot, "Reload", "Reload", {1030, 250}, {in::Reload});
+    control(onFoot, "Sprint", "Sprint", {330, 80}, {in::shift});
     hud->PlayerUi = &onFoot;
 
     GameObject& shared = panel(ui, "Controls");
     widget(shared, "Look Pad", {900, 420}, {700, 500});
-    control(shared, "Camera", "Camera", {1200, 640});
+    control(shared, "Camera", "Camera", {1200, 640}, {in::SwitchCam});
 
     GameObject& gun = panel(ui, "Weapon Controls");
-    control(gun, "Fire", "Fire", {1160, 200});
-    control(gun, "Leave Gun", "Leave", {1160, 450});
+    control(gun, "Fire", "Fire", {1160, 200}, {in::Fire1});
+    control(gun, "Leave Gun", "Leave", {1160, 450}, {in::CarWeapon});
     hud->weaponUi = &gun;
 
     GameObject& driving = panel(ui, "Vehicle Panels");
-    picture(driving, "Steering", {170, 170});
-    control(driving, "Throttle", "Gas", {1160, 150});
-    control(driving, "Brake", "Brake", {1030, 110});
-    control(driving, "Horn", "Horn", {1160, 300});
-    control(driving, "Lights", "Lights", {1030, 260});
-    control(driving, "Get Out", "Out", {1160, 450});
-    control(driving, "Switch Camera", "Camera", {1030, 410});
+    stick(driving, "Steering", {170, 170}, {in::Horizantal, in::horizontal}, {});
+    pedal(driving, "Throttle", "Gas", {1160, 150}, in::Vertical, 1);
+    pedal(driving, "Brake", "Brake", {1030, 110}, in::Vertical, -1);
+    control(driving, "Horn", "Horn", {1160, 300}, {in::horn});
+    control(driving, "Lights", "Lights", {1030, 260}, {in::frontLighton});
+    // The driver's seat leaves on "Drive", the seat taken from the passenger's side on
+    // "EnterCar", as the keyboard's one key does.
+    control(driving, "Get Out", "Out", {1160, 450}, {in::Drive, in::EnterCar});
+    control(driving, "Switch Camera", "Camera", {1030, 410}, {in::SwitchCam});
     hud->carUi = &driving;
     // The window panel's place; the glass controls fill it.
     hud->GlassButtons = &placeAt(driving, kGlassPanel, "Glass Panel");
 
-    hud->DriveButton = &control(ui, "Drive Button", "Drive", {900, 200});
-    hud->CarWeapon = &control(ui, "Car Weapon Button", "Gun", {900, 330});
-    hud->Entercar = &control(ui, "Enter Car Button", "Enter", {770, 200});
+    hud->DriveButton = &control(ui, "Drive Button", "Drive", {900, 200}, {in::Drive});
+    hud->CarWeapon = &control(ui, "Car Weapon Button", "Gun", {900, 330}, {in::CarWeapon});
+    hud->Entercar = &control(ui, "Enter Car Button", "Enter", {770, 200}, {in::EnterCar});
     hud->Entercar->setActive(false);
-    hud->HelalSet = &control(ui, "HelalSet Button", "Stretcher", {770, 330});
+    hud->HelalSet = &control(ui, "HelalSet Button", "Stretcher", {770, 330}, {in::HelalSet});
 
     Text& ammo = label(ui, "Ammo Show", "", {1140, 60});
     ammo.gameObject().setTag(names::tag::AmmoShow);
@@ -105,6 +141,42 @@ void addControlSets(GameObject& ui) {
     hud->AmmoShowText = &caption.gameObject();
 
     placeAt(ui, kPickupSlots, "Pickup Slots");
+}
+
+void addControlInputs(GameObject& ui) {
+    Transform& t = ui.transform();
+    // The weapon buttons the pickups show and hide: a picture where they have none.
+    const struct {
+        const char* path;
+        const char* caption;
+        Vec2 at;
+        std::initializer_list<const char*> inputs;
+    } weapons[] = {{"1/13", "1", {900, 600}, {in::Weapon1, in::weapon1}}, {"1/14", "2", {1020, 600}, {in::Weapon2, in::weapon2}}};
+    for (const auto& w : weapons) {
+        Transform* slot = t.childAtPath(w.path);
+        if (!slot) continue;
+        GameObject& o = slot->gameObject();
+        if (!o.getComponent<Image>()) {
+            auto* r = o.getComponent<RectTransform>();
+            if (!r) r = o.addComponent<RectTransform>();
+            r->setAnchors({0, 0}, {0, 0});
+            r->setSizeDelta({90, 90});
+            r->setAnchoredPosition(w.at);
+            o.addComponent<Image>()->sprite = "round button";
+            label(o, "Text", w.caption, {45, 45});
+        }
+        holds(o, w.inputs);
+    }
+    if (Transform* scope = t.childAtPath("1/15")) {
+        GameObject& o = scope->gameObject();
+        // Left where an empty place lies (the middle of the screen), it goes beside them.
+        if (auto* r = o.getComponent<RectTransform>(); r && r->anchoredPosition() == Vec2{}) {
+            r->setAnchors({0, 0}, {0, 0});
+            r->setSizeDelta({90, 90});
+            r->setAnchoredPosition({1140, 600});
+        }
+        holds(o, {in::Scop});
+    }
 }
 
 } // namespace kv::content::hud

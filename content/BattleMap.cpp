@@ -148,6 +148,8 @@ void buildBattleMap(Scene& s, int layout) {
     pickups::placePickups(s, at);
     // The water, the terrain and the vehicles' interface pieces.
     vehicles::placeVehicleScenery(s, at);
+    // Every button of the battle screen, wherever it was placed, holds its input by touch.
+    hud::addControlInputs(uiControll);
     // The pause and settings menu, which takes the driving-mode list the vehicles brought.
     hud::addPauseMenu(ui, uiControll);
     hud::addNavigation(s, ui, at);

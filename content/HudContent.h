@@ -54,6 +54,10 @@ inline constexpr const char* kDrivingModeList = "Driving Mode";
 // Lays out the control sets under `uiControll` (children 0 to 10 above, before the pickup and
 // vehicle pieces fill their slots) and adds the component that switches them.
 void addControlSets(GameObject& uiControll);
+// Makes the buttons the pickup and vehicle pieces placed under `uiControll` (the weapon
+// buttons at 1/13 and 1/14, the scope button at 1/15) hold their named inputs. Call it once
+// those pieces are in place.
+void addControlInputs(GameObject& uiControll);
 
 // The pause button, the pause and settings panels (three sliders, the graphics-quality list
 // beside the driving-mode list, their captions in the stored language), and the ping and

@@ -40,6 +40,17 @@ void InputChannel::tap(Name button) {
     release(button);
 }
 
+void InputChannel::hold(Name button) {
+    Button& b = buttons_[button];
+    ++b.holds;
+    b.pressedSinceSample = true;
+}
+
+void InputChannel::letGo(Name button) {
+    auto it = buttons_.find(button);
+    if (it != buttons_.end() && it->second.holds > 0) --it->second.holds;
+}
+
 InputChannel::Button* InputChannel::keySlot(std::array<Button, keyCodeCount>& keys, KeyCode k) {
     int i = static_cast<int>(k);
     if (i <= 0 || i >= keyCodeCount) return nullptr;
@@ -73,7 +84,10 @@ void InputChannel::setPointer(Vec2 p) {
 }
 
 void InputChannel::releaseAll() {
-    for (auto& [n, b] : buttons_) b.wantHeld = false;
+    for (auto& [n, b] : buttons_) {
+        b.wantHeld = false;
+        b.holds = 0;
+    }
     for (Button& b : keys_) b.wantHeld = false;
     for (auto& [n, a] : axes_) {
         a.want = 0;
@@ -119,14 +133,15 @@ bool InputChannel::keyUp(KeyCode key) const {
 void InputChannel::sampleButton(Button& b) {
     b.down = b.up = false;
     const bool pressed = b.pressedSinceSample;
+    const bool want = b.wantHeld || b.holds > 0;
     b.pressedSinceSample = false;
     if (b.held) {
         // A tap is held for exactly the sample that pressed it and released here.
-        if (!b.wantHeld) {
+        if (!want) {
             b.held = false;
             b.up = true;
         }
-    } else if (b.wantHeld || pressed) {
+    } else if (want || pressed) {
         b.held = true;
         b.down = true;
     }

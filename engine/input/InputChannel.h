@@ -35,11 +35,16 @@ public:
     void release(Name button);
     // Pressed at the next sample and released at the one after.
     void tap(Name button);
+    // Counted holds, for several holders of one button (two on-screen controls feeding it, a
+    // control and a key): the button reads held while any hold or a press is on. A hold and a
+    // let-go between two samples still count as one press. letGo without a hold does nothing.
+    void hold(Name button);
+    void letGo(Name button);
     void pressKey(KeyCode key);
     void releaseKey(KeyCode key);
     void tapKey(KeyCode key);
     void setPointer(Vec2 screenPosition);
-    // Releases every button and key and zeroes every axis at the next sample.
+    // Releases every button and key (holds included) and zeroes every axis at the next sample.
     void releaseAll();
 
     // Reads. Unknown names read as 0 and false.
@@ -62,6 +67,7 @@ private:
         bool fixedDown = false, fixedUp = false; // latched for the next first fixed step
         bool wantHeld = false;                   // requested state for the next sample
         bool pressedSinceSample = false;         // a press request arrived since the last sample
+        int holds = 0;                           // counted holds (hold / letGo)
     };
     struct Axis {
         float value = 0, want = 0;

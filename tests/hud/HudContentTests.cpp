@@ -10,6 +10,7 @@
 #include "content/BattleContent.h"
 #include "content/Content.h"
 #include "content/HudContent.h"
+#include "content/MedicalContent.h"
 #include "content/PickupContent.h"
 #include "content/VehicleContent.h"
 #include "engine/audio/AudioListener.h"
@@ -20,7 +21,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/settings/Settings.h"
+#include "engine/input/OnScreenInput.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleSettings.h"
@@ -31,6 +35,7 @@
 #include "soldier/ThirdPersonUserControl.h"
 #include "tests/support/ScriptedInput.h"
 #include "tests/support/TestWorld.h"
+#include "vehicles/Player_Embalnce.h"
 #include "vehicles/player_car.h"
 
 namespace kv::test {
@@ -52,6 +57,7 @@ public:
             content::hud::addControlSets(ui);
             content::pickups::addPickupHud(ui);
             content::vehicles::addVehicleHud(ui);
+            content::hud::addControlInputs(ui);
             VehicleSettings::setControllerType(CarControllerType::Mobile);
             truck = s.instantiate(*Templates::find(names::car::Toyota_2013), {0, 0, 20});
             content::pickups::addAmmoStore(*truck, {"Ammo12.5"}, "Ammo12.5");
@@ -170,14 +176,19 @@ namespace kv::test {
 namespace {
 
 // The offline battle map as shipped: its pause menu and navigation aids with the real soldier.
-TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
+// The offline battle map as shipped, one second after it opened, on an empty store.
+void openShippedMap(TestWorld& tw) {
     Settings::openInMemory();
     Settings::deleteAll();
     Settings::setString("Offline", "true");
     content::registerAll();
-    TestWorld tw;
     ASSERT_TRUE(tw.world().loadSceneNow(names::scene::Map2));
     tw.seconds(1);
+}
+
+TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
+    TestWorld tw;
+    ASSERT_NO_FATAL_FAILURE(openShippedMap(tw));
     Scene& s = tw.scene();
     GameObject* soldier = s.findWithTag(names::tag::Player);
     ASSERT_NE(soldier, nullptr);
@@ -255,6 +266,134 @@ TEST(BattleHud, TheMainMenusLevelPageStoresTheLevelAndOpensTheGarage) {
     tw.frame();
     EXPECT_EQ(Settings::getInt("LeveL_1"), 1);
     EXPECT_EQ(tw.scene().name(), names::scene::Selection2_1);
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// A finger on the screen: it presses whatever is drawn topmost at a control's middle, as the
+// window does with a real touch, and lifts from what it pressed.
+class Finger {
+public:
+    // False when the control is not what the finger lands on (hidden, covered, off screen).
+    bool press(GameObject& control) {
+        const Rect r = control.getComponent<RectTransform>()->worldRect();
+        at_ = r.center();
+        GameObject* hit = EventSystem::current().raycastTop(at_);
+        if (!hit || (hit != &control && !hit->transform().isChildOf(control.transform()))) return false;
+        pressed_ = hit;
+        EventSystem::current().pointerDown(*hit, at_);
+        return true;
+    }
+    void lift() {
+        if (GameObject* o = pressed_.get()) {
+            EventSystem::current().pointerUp(*o, at_);
+            EventSystem::current().pointerClick(*o, at_);
+        }
+        pressed_ = Ref<GameObject>();
+    }
+
+private:
+    Ref<GameObject> pressed_;
+    Vec2 at_{};
+};
+
+// The offline battle map as shipped, played by touch alone: the Ready button, a weapon's pick
+// button, the fire button, the drive and out buttons and the stretcher's button.
+TEST(BattleHud, TheShippedBattlesButtonsActByTouch) {
+    TestWorld tw;
+    ASSERT_NO_FATAL_FAILURE(openShippedMap(tw));
+    Scene& s = tw.scene();
+    Finger finger;
+    auto tap = [&](GameObject& o) {
+        if (!finger.press(o)) return false;
+        tw.frame();
+        finger.lift();
+        tw.frames(2);
+        return true;
+    };
+    ASSERT_TRUE(tap(*s.find("Ready Button")));
+    tw.seconds(4.5f);
+    GameObject* soldier = s.findWithTag(names::tag::Player);
+    ASSERT_NE(soldier, nullptr);
+    ASSERT_TRUE(soldier->getComponent<ThirdPersonUserControl>()->canPlay) << "the countdown has run";
+    UiControll& hud = *s.findWithTag(names::tag::UiControll)->getComponent<UiControll>();
+    auto moveTo = [&](const Vec3& at) {
+        soldier->getComponent<Rigidbody>()->setVelocity(Vec3{});
+        soldier->transform().setPosition(at);
+        tw.frames(3);
+    };
+
+    // A weapon lying on the map, picked by its button and fired by the fire button: rounds
+    // leave while the finger holds it and stop once it is lifted.
+    weaponPick* lying = nullptr;
+    for (weaponPick* p : s.findObjectsOfType<weaponPick>())
+        if (!lying && p->PickButtonPrefab) lying = p;
+    ASSERT_NE(lying, nullptr);
+    moveTo(lying->transform().position() + Vec3{0, 0.05f, 0});
+    ASSERT_TRUE(lying->PickButtonPrefab->activeInHierarchy()) << "the pick button shows beside the weapon";
+    ASSERT_TRUE(tap(*lying->PickButtonPrefab));
+    Weapon* weapon = soldier->getComponent<HaveWeapon>()->Weapon
+                         ? soldier->getComponent<HaveWeapon>()->Weapon->getComponentInChildren<Weapon>(true)
+                         : nullptr;
+    ASSERT_NE(weapon, nullptr) << "the pick button took the weapon up";
+    tw.seconds(0.5f);
+    GameObject& fire = hud.PlayerUi->transform().find("Fire")->gameObject();
+    const int before = weapon->currentAmmo;
+    ASSERT_GT(before, 3);
+    ASSERT_TRUE(finger.press(fire));
+    tw.seconds(0.3f);
+    EXPECT_TRUE(OnScreenInput::getButton(names::input::Fire1));
+    const int held = weapon->currentAmmo;
+    EXPECT_LT(held, before) << "the finger on the fire button fires";
+    finger.lift();
+    tw.seconds(0.5f);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Fire1));
+    EXPECT_EQ(weapon->currentAmmo, held) << "lifted, the weapon stops";
+
+    // The kept vehicle: at its door the drive button seats the soldier, the driving set's out
+    // button lets it out.
+    player_car* driver = nullptr;
+    for (player_car* c : s.findObjectsOfType<player_car>())
+        if (!driver) driver = c;
+    ASSERT_NE(driver, nullptr);
+    GameObject& truck = driver->transform().root().gameObject();
+    Vec3 door = driver->transform().position() - truck.transform().position();
+    door.y = 0;
+    door = driver->transform().position() + door.normalized() * 0.7f;
+    moveTo({door.x, 0.05f, door.z});
+    ASSERT_TRUE(hud.DriveButton->activeSelf()) << "the drive button shows at the door";
+    ASSERT_TRUE(finger.press(*hud.DriveButton));
+    tw.frames(2);
+    EXPECT_TRUE(driver->InTheCar) << "pressing the drive button seats the soldier";
+    tw.frames(5);
+    EXPECT_TRUE(driver->InTheCar) << "held, it is one press";
+    finger.lift();
+    tw.frames(2);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Drive));
+    ASSERT_TRUE(hud.carUi->activeSelf());
+    ASSERT_TRUE(tap(hud.carUi->transform().find("Get Out")->gameObject()));
+    EXPECT_FALSE(driver->InTheCar) << "the out button lets the soldier out";
+    tw.seconds(1);
+
+    // The ambulance's stretcher: its button lays the soldier down and stands it up.
+    GameObject& ambulance = *s.find(content::medical::kAmbulance);
+    Player_Embalnce& stretcher =
+        *ambulance.transform().getChild(content::medical::kStretcherChild)->gameObject().getComponent<Player_Embalnce>();
+    const Vec3 v = stretcher.transform().position();
+    const Vec3 ahead = ambulance.transform().forward();
+    moveTo({v.x - ahead.x * 0.9f, 0.05f, v.z - ahead.z * 0.9f});
+    ASSERT_TRUE(hud.HelalSet->activeSelf()) << "the stretcher's button shows behind the tailgate";
+    ASSERT_TRUE(finger.press(*hud.HelalSet));
+    tw.frames(2);
+    EXPECT_TRUE(stretcher.InTheCar) << "pressing it lays the soldier on the stretcher";
+    finger.lift();
+    tw.frames(2);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::HelalSet));
+    EXPECT_TRUE(stretcher.InTheCar);
 }
 
 } // namespace

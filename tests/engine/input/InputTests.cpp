@@ -119,6 +119,37 @@ TEST(Input, PressAndReleaseBetweenTwoFramesIsStillOnePress) {
     EXPECT_EQ(probe.framesWhere(probe.updates, &ButtonProbe::Sample::up), (Frames{3}));
 }
 
+TEST(Input, CountedHoldsKeepAButtonHeldUntilTheLastHolderLetsGo) {
+    test::TestWorld tw;
+    ButtonProbe& probe = probeOnScreen(tw, "Fire1");
+    InputChannel& pad = tw.world().system<InputSystem>().onScreen();
+    tw.frame();            // frame 1: nothing
+    pad.hold("Fire1");     // a control
+    tw.frame();            // frame 2: down
+    pad.press("Fire1");    // a key on the same name
+    pad.hold("Fire1");     // a second control
+    tw.frame();            // frame 3
+    pad.letGo("Fire1");
+    pad.release("Fire1");
+    tw.frame();            // frame 4: the second control still holds it
+    pad.letGo("Fire1");
+    pad.letGo("Fire1");    // more let-gos than holds change nothing
+    tw.frames(2);          // frame 5: up
+    pad.hold("Fire1");
+    pad.letGo("Fire1");    // between two samples: still one press
+    tw.frames(2);          // frame 7 down, frame 8 up
+    pad.hold("Fire1");
+    tw.frame();            // frame 9 down
+    pad.releaseAll();      // lets every hold go
+    tw.frame();            // frame 10 up
+    pad.letGo("Fire1");    // the holder letting go late does not count below zero
+    pad.hold("Fire1");
+    tw.frame();            // frame 11 down again
+    EXPECT_EQ(probe.framesWhere(probe.updates, &ButtonProbe::Sample::down), (Frames{2, 7, 9, 11}));
+    EXPECT_EQ(probe.framesWhere(probe.updates, &ButtonProbe::Sample::held), (Frames{2, 3, 4, 7, 9, 11}));
+    EXPECT_EQ(probe.framesWhere(probe.updates, &ButtonProbe::Sample::up), (Frames{5, 8, 10}));
+}
+
 TEST(Input, FixedStepSeesAPressFromAFrameWithoutFixedStep) {
     // Frames of 0.01 s with a 0.02 s fixed step: only every second frame has a fixed step.
     test::TestWorld tw(0.01f);

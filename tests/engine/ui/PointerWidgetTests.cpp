@@ -1,6 +1,7 @@
 // Widgets a finger or the mouse operates through the event system: a slider follows the
 // pointer along it, a text field takes typing once tapped, a mask keeps hits inside it, and the
-// canvas scaler keeps a layout's proportions on any screen.
+// canvas scaler keeps a layout's proportions on any screen; on-screen controls and sticks hold
+// the named inputs while a pointer holds them.
 #include <gtest/gtest.h>
 
 #include "engine/render/Screen.h"
@@ -10,6 +11,10 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/OnScreenButton.h"
+#include "engine/ui/OnScreenStick.h"
+#include "engine/ui/Text.h"
+#include "engine/input/OnScreenInput.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "tests/support/TestWorld.h"
@@ -96,6 +101,113 @@ TEST_F(PointerWidgets, TheCanvasScalerKeepsTheLayoutOnAnyScreen) {
     }
     // A screen of another shape meets both sides half way.
     EXPECT_NEAR(scaler->scaleFor(2560, 720), 1.41421f, 1e-4f);
+}
+
+// What the game code would read of one button name after a frame.
+std::string readButton(const char* name) {
+    std::string out;
+    out += OnScreenInput::getButtonDown(name) ? "d" : "-";
+    out += OnScreenInput::getButton(name) ? "h" : "-";
+    out += OnScreenInput::getButtonUp(name) ? "u" : "-";
+    return out;
+}
+
+TEST_F(PointerWidgets, AnOnScreenControlHoldsItsInputsWhileAPointerHoldsIt) {
+    GameObject& drive = widget("Drive", {100, 100}, {100, 100});
+    // The caption on top takes the hit; the control above it takes the press.
+    widget("Caption", {0, 0}, {100, 100}, &drive.transform()).addComponent<Text>()->text = "Drive";
+    auto* control = drive.addComponent<OnScreenButton>();
+    control->buttons = {Name("Drive"), Name("EnterCar")};
+    control->axes = {{Name("Vertical"), 0.5f}};
+    GameObject* hit = events().raycastTop({150, 150});
+    ASSERT_NE(hit, nullptr);
+    EXPECT_EQ(hit->name(), "Caption");
+    EXPECT_EQ(events().pointerDown(*hit, {150, 150}), &drive);
+    tw.frame();
+    EXPECT_EQ(readButton("Drive"), "dh-");
+    EXPECT_EQ(readButton("EnterCar"), "dh-");
+    EXPECT_FLOAT_EQ(OnScreenInput::getAxis("Vertical"), 0.5f);
+    tw.frame();
+    EXPECT_EQ(readButton("Drive"), "-h-") << "held, as a key held down";
+    events().pointerUp(*hit, {150, 150});
+    tw.frame();
+    EXPECT_EQ(readButton("Drive"), "--u");
+    EXPECT_FLOAT_EQ(OnScreenInput::getAxis("Vertical"), 0);
+    // A tap between two frames is one press.
+    events().tap({150, 150});
+    tw.frame();
+    EXPECT_EQ(readButton("Drive"), "dh-");
+    tw.frame();
+    EXPECT_EQ(readButton("Drive"), "--u");
+    // A secondary button does nothing.
+    PointerEventData right;
+    right.button = 1;
+    control->onPointerDown(right);
+    tw.frame();
+    EXPECT_EQ(readButton("Drive"), "---");
+}
+
+TEST_F(PointerWidgets, AControlHiddenOrRemovedUnderTheFingerLetsGo) {
+    GameObject& fire = widget("Fire", {100, 100}, {100, 100});
+    fire.addComponent<OnScreenButton>()->buttons = {Name("Fire1")};
+    GameObject& fire2 = widget("Gun Fire", {300, 100}, {100, 100});
+    fire2.addComponent<OnScreenButton>()->buttons = {Name("Fire1")};
+    // Two controls on one name: letting one go keeps it held.
+    events().pointerDown(fire, {150, 150});
+    events().pointerDown(fire2, {350, 150});
+    tw.frame();
+    events().pointerUp(fire, {150, 150});
+    tw.frame();
+    EXPECT_EQ(readButton("Fire1"), "-h-");
+    // Hidden while held (a panel switched away under the finger): let go, and its late
+    // release changes nothing.
+    fire2.setActive(false);
+    tw.frame();
+    EXPECT_EQ(readButton("Fire1"), "--u");
+    events().pointerUp(fire2, {350, 150});
+    fire2.setActive(true);
+    events().pointerDown(fire2, {350, 150});
+    tw.frame();
+    EXPECT_EQ(readButton("Fire1"), "dh-");
+    tw.scene().destroy(&fire2);
+    tw.frames(2);
+    EXPECT_FALSE(OnScreenInput::getButton("Fire1")) << "a removed control lets go";
+}
+
+TEST_F(PointerWidgets, AStickFollowsThePointerFromItsCentre) {
+    GameObject& pad = widget("Joystick", {100, 100}, {200, 200}); // centre (200, 200)
+    auto* stick = pad.addComponent<OnScreenStick>();
+    stick->horizontal = {Name("Horizontal"), Name("horizontal")};
+    stick->vertical = {Name("Vertical")};
+    auto axes = [&] {
+        tw.frame();
+        return Vec3(OnScreenInput::getAxis("Horizontal"), OnScreenInput::getAxis("Vertical"),
+                    OnScreenInput::getAxis("horizontal"));
+    };
+    events().pointerDown(pad, {250, 200});
+    Vec3 v = axes();
+    EXPECT_FLOAT_EQ(v.x, 0.5f);
+    EXPECT_FLOAT_EQ(v.y, 0);
+    EXPECT_FLOAT_EQ(v.z, 0.5f);
+    events().beginDrag(pad, {250, 200});
+    events().drag(pad, {-50, 400}); // to (200, 600): far above, full travel straight up
+    v = axes();
+    EXPECT_NEAR(v.x, 0, 1e-6);
+    EXPECT_FLOAT_EQ(v.y, 1);
+    events().drag(pad, {-400, -400}); // (-200, 200): full left
+    v = axes();
+    EXPECT_FLOAT_EQ(v.x, -1);
+    EXPECT_NEAR(v.y, 0, 1e-6);
+    events().endDrag(pad);
+    events().pointerUp(pad, {-200, 200});
+    v = axes();
+    EXPECT_EQ(v, Vec3(0, 0, 0));
+    // A radius of its own, and hidden while held.
+    stick->radius = 200;
+    events().pointerDown(pad, {200, 100});
+    EXPECT_FLOAT_EQ(axes().y, -0.5f);
+    pad.setActive(false);
+    EXPECT_EQ(axes(), Vec3(0, 0, 0));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // rectangles are, clicks and keys sent as the window system's own events, the battle's colours
 // where the camera projects the soldier and a vehicle, a resized window, texts of the nine
 // languages, the Arabic menu mirrored and every language drawn in its own font, masks and
-// transparency groups.
+// transparency groups, and an on-screen button held by the mouse.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -16,6 +16,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
+#include "engine/input/OnScreenInput.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
@@ -113,6 +114,18 @@ protected:
         SDL_PushEvent(&e);
         e.type = SDL_MOUSEBUTTONUP;
         e.button.state = SDL_RELEASED;
+        SDL_PushEvent(&e);
+    }
+    // The primary mouse button alone going down or up at a screen point.
+    void mouse(Vec2 screen, bool down) {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        e.button.clicks = 1;
+        e.button.x = static_cast<int>(screen.x);
+        e.button.y = window->height() - 1 - static_cast<int>(screen.y);
         SDL_PushEvent(&e);
     }
     void key(SDL_Scancode code, bool down) {
@@ -249,6 +262,33 @@ TEST_F(WindowTest, AClickOnStartStartsTheBattleAndAHeldKeyMovesTheSoldier) {
     const Vec3 released = soldier->transform().position();
     frames(30, false);
     EXPECT_LT(Vec3::distance(released, soldier->transform().position()), 0.2f) << "stops once W is let go";
+}
+
+TEST_F(WindowTest, TheMouseHeldOnAnOnScreenButtonHoldsItsInput) {
+    startBattle();
+    click(rectOf("Ready Button").center());
+    frames(4 * 60, false); // the 3-2-1 countdown
+    GameObject* soldier = world->scene().findWithTag(names::tag::Player);
+    ASSERT_TRUE(soldier);
+    frames(30, false);
+    const float ground = soldier->transform().position().y;
+    // "Jump" of the on-foot set: held while the button is down, and the soldier leaves the
+    // ground; "Fire1" (the mouse on the open screen) is not pressed by it.
+    const Vec2 jump = rectOf("Jump").center();
+    mouse(jump, true);
+    frames(2, false);
+    EXPECT_TRUE(OnScreenInput::getButton(names::input::Jump));
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Fire1));
+    float highest = ground;
+    for (int i = 0; i < 30; ++i) {
+        frames(1, false);
+        highest = std::max(highest, soldier->transform().position().y);
+    }
+    EXPECT_GT(highest, ground + 0.2f) << "the soldier jumped";
+    EXPECT_TRUE(OnScreenInput::getButton(names::input::Jump)) << "still held";
+    mouse(jump, false);
+    frames(2, false);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Jump));
 }
 
 // The colour a lit surface of `base` shows: the same proportions between the channels.
