@@ -73,4 +73,16 @@ void HornTutorial::StopHorn() {
     if (AudioSource* horn = hornSound.get(); horn && horn->isPlaying()) horn->stop();
 }
 
+void HornTutorial::silence() {
+    stopCoroutine(pendingStop_);
+    stopPending = false;
+    if (AudioSource* horn = hornSound.get(); horn && horn->isPlaying()) horn->stop();
+}
+
+void HornTutorial::tellJoiner() {
+    AudioSource* horn = hornSound.get();
+    if (!online() || !pv->isMine() || !horn || !horn->isPlaying() || stopPending) return;
+    pv->rpc(names::net::StartHorn, RpcTarget::Others);
+}
+
 } // namespace kv

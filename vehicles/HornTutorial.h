@@ -4,7 +4,8 @@
 // every client online); "horn" going up while it sounds ends it after minHornDuration
 // ("COURTANUN"), so even the shortest tap is heard. Every client schedules its own stop when
 // "COURTANUN" arrives; a new press cancels a pending stop, so a stop never silences a horn held
-// again. Horn messages count only from the vehicle's owner.
+// again. Horn messages count only from the vehicle's owner. When the driver's seat empties the
+// horn falls silent on every client (each one's own seat sees it empty).
 
 #include "engine/core/Component.h"
 #include "engine/core/Coroutine.h"
@@ -31,6 +32,11 @@ public:
     void StartHorn();
     void COURTANUN();
     void StopHorn();
+
+    // The driver's seat emptied on this client: the horn stops here, and a pending stop with it.
+    void silence();
+    // On the driver's client, for a player who just joined: a horn sounding now sounds there too.
+    void tellJoiner();
 
 private:
     bool online() const;

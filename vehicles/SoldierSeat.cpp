@@ -77,6 +77,7 @@ void SoldierSeat::onDestroy() {
 bool SoldierSeat::sit(GameObject& soldier, bool halveCapsule) {
     if (occupied()) return false;
     seated_ = &soldier;
+    sat_ = true;
     if (auto* capsule = soldier.getComponent<CapsuleCollider>()) {
         savedHeight_ = capsule->height();
         savedCenter_ = capsule->center();
@@ -124,7 +125,9 @@ void SoldierSeat::stand(GameObject* exitPoint) {
     if (ConfigurableJoint* j = joint_.get()) scene().destroy(j);
     joint_ = nullptr;
     seated_ = nullptr;
+    sat_ = false;
     follow(nullptr);
+    seatEmptied();
     NetworkView* seatView = getComponent<NetworkView>();
     NetworkView* soldierView = soldier->getComponent<NetworkView>();
     if (seatView && soldierView && RoomClient::of(world()).inRoom())
@@ -179,6 +182,7 @@ void SoldierSeat::seatLeft(int soldierView) {
 
 void SoldierSeat::attachCopy(GameObject& soldier) {
     seated_ = &soldier;
+    sat_ = true;
     auto* rb = soldier.getComponent<Rigidbody>();
     copyWasKinematic_ = rb && rb->isKinematic();
     if (rb) rb->setKinematic(true);
@@ -205,7 +209,20 @@ void SoldierSeat::detachCopy(GameObject& soldier) {
     if (ConfigurableJoint* j = joint_.get()) scene().destroy(j);
     joint_ = nullptr;
     seated_ = nullptr;
+    sat_ = false;
     follow(nullptr);
+    seatEmptied();
+}
+
+void SoldierSeat::update() {
+    if (!sat_ || seated_.get()) return;
+    // The seated soldier went with its player (or died here): nobody sits here any more.
+    sat_ = false;
+    joint_ = nullptr;
+    capsuleSaved_ = false;
+    follow(nullptr);
+    copyLeft();
+    seatEmptied();
 }
 
 void SoldierSeat::onPlayerEnteredRoom(const NetPlayer& player) {
@@ -215,7 +232,9 @@ void SoldierSeat::onPlayerEnteredRoom(const NetPlayer& player) {
     if (player.isLocal || !s || !controlledHere(*s)) return;
     NetworkView* seatView = getComponent<NetworkView>();
     NetworkView* soldierView = s->getComponent<NetworkView>();
-    if (seatView && soldierView) seatView->rpc(kSeatTaken, RpcTarget::Others, {Value(soldierView->viewId)});
+    if (!seatView || !soldierView) return;
+    seatView->rpc(kSeatTaken, RpcTarget::Others, {Value(soldierView->viewId)});
+    tellJoiner();
 }
 
 void SoldierSeat::LetSeatedGo() {

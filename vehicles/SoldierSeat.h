@@ -11,6 +11,8 @@
 // soldier's owner, so whoever sits drives or fires on every screen; the other clients attach
 // their copy of the soldier to the seat so it rides along. A seat message naming a soldier the
 // sender does not control is dropped. A player who joins later is told again who sits here.
+// Whichever way the seat empties on a client (the soldier stands up, its copy is told to, or
+// the soldier is removed with its player), that client's seat notices it (`seatEmptied`).
 
 #include <string>
 #include <vector>
@@ -58,6 +60,9 @@ public:
     void LetSeatedGo();
     void onPlayerEnteredRoom(const NetPlayer& player) override;
 
+    // Notices a seated soldier that was removed without standing up (its player left the room,
+    // or it died in the seat).
+    void update() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
     void onDestroy() override;
@@ -72,6 +77,11 @@ protected:
     virtual std::vector<NetworkView*> followerViews() = 0;
     // Another client's soldier stood up from this seat (after its copy was detached here).
     virtual void copyLeft() {}
+    // The seat emptied on this client, whichever way (after the soldier is off it).
+    virtual void seatEmptied() {}
+    // A player joined and was just told who sits here: what else the seated soldier's client
+    // must tell it now that the joiner knows who controls the vehicle's views.
+    virtual void tellJoiner() {}
     // Where the soldier sits (its `Car` anchor) and the body it is joined to.
     virtual Transform* seatAnchor() const = 0;
     virtual Rigidbody* seatBody() const = 0;
@@ -111,6 +121,7 @@ private:
     GameObject* soldierOfView(int viewId, const char* op);
 
     Ref<GameObject> seated_;
+    bool sat_ = false; // someone sat here at the last look (seated_ may vanish with its soldier)
     Ref<ConfigurableJoint> joint_;
     float savedHeight_ = 0;
     Vec3 savedCenter_{};

@@ -82,6 +82,21 @@ void glassUpDown::apply(int window, float value) {
         if (GameObject* o = _transform[i].get()) o->transform().setLocalPosition({0, stored, 0});
 }
 
+void glassUpDown::onPlayerEnteredRoom(const NetPlayer& player) {
+    NetworkView* view = pv.get();
+    // While someone drives, the driver's seat tells the joiner after naming the driver.
+    if (player.isLocal || !view || view->ownerFollows) return;
+    tellJoiner();
+}
+
+void glassUpDown::tellJoiner() {
+    NetworkView* view = pv.get();
+    if (Offline || !view || !view->isMine() || !RoomClient::of(world()).inRoom()) return;
+    for (int w = 1; w <= 4; ++w)
+        if (offsetRef(w) != 0)
+            view->rpc(names::net::glass[static_cast<std::size_t>(w - 1)], RpcTarget::Others, {Value(offsetRef(w))});
+}
+
 void glassUpDown::_glass1(float offset) { apply(1, offset); }
 void glassUpDown::_glass2(float offset) { apply(2, offset); }
 void glassUpDown::_glass3(float offset) { apply(3, offset); }

@@ -5,20 +5,23 @@
 // sensVertical a frame, within minimumVert..maximumVert, and its window object stands at that
 // height (local position (0, offset, 0)). Online the owner sends the new offset with "_glassN",
 // only when it changed, so every screen shows the same windows; an offset from anyone else is
-// dropped. The switched-on state comes from the driver's seat.
+// dropped. The switched-on state comes from the driver's seat. A player who joins later is
+// sent every window that stands away from the top: by the vehicle's owner when nobody drives,
+// else by the driver's seat right after it tells the joiner who drives.
 
 #include <array>
 #include <vector>
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/net/client/RoomCallbacks.h"
 
 namespace kv {
 
 class GameObject;
 class NetworkView;
 
-class glassUpDown : public Component {
+class glassUpDown : public Component, public RoomCallbacks {
     KV_OPERATIONS(glassUpDown)
 public:
     Ref<NetworkView> pv;
@@ -44,6 +47,10 @@ public:
     void _glass4(float offset);
 
     float offset(int window) const;
+
+    void onPlayerEnteredRoom(const NetPlayer& player) override;
+    // On the vehicle owner's client: sends the moved windows' offsets to the other clients.
+    void tellJoiner();
 
 private:
     float& offsetRef(int window);

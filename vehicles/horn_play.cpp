@@ -55,4 +55,14 @@ void horn_play::hornstop() {
     if (AudioSource* h = hornSound.get()) h->stop();
 }
 
+void horn_play::silence() {
+    held_ = false;
+    if (AudioSource* h = hornSound.get(); h && h->isPlaying()) h->stop();
+}
+
+void horn_play::tellJoiner() {
+    NetworkView* v = carPv.get();
+    if (held_ && v && v->isMine() && RoomClient::of(world()).inRoom()) v->rpc(names::net::hornplay, RpcTarget::Others);
+}
+
 } // namespace kv

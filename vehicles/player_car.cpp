@@ -29,7 +29,10 @@
 #include "vehicles/SeatCarried.h"
 #include "vehicles/SeatParts.h"
 #include "vehicles/Update_Player_car.h"
+#include "vehicles/HornTutorial.h"
 #include "vehicles/glassManager.h"
+#include "vehicles/glassUpDown.h"
+#include "vehicles/horn_play.h"
 
 namespace kv {
 
@@ -231,6 +234,21 @@ void player_car::forceLeave() {
 
 // The driver stood up on another client: the truck stops where it is on this one too (this
 // copy may be the one that owns the truck from now on, still moving as the driver's stream had it).
+void player_car::seatEmptied() {
+    // Nobody holds the horn of an empty truck: it stops here whoever stood up, or went.
+    if (auto* h = dynamic_cast<HornTutorial*>(Car_Sound_horn.get())) h->silence();
+    if (GameObject* g = Car_Game.get())
+        if (auto* h = g->getComponent<horn_play>()) h->silence();
+}
+
+void player_car::tellJoiner() {
+    // The joiner knows the driver now, so it takes the driver's word for these.
+    if (auto* h = dynamic_cast<HornTutorial*>(Car_Sound_horn.get())) h->tellJoiner();
+    if (GameObject* g = Car_Game.get())
+        if (auto* h = g->getComponent<horn_play>()) h->tellJoiner();
+    if (auto* w = dynamic_cast<glassUpDown*>(_glassUpDown.get())) w->tellJoiner();
+}
+
 void player_car::copyLeft() {
     if (Rigidbody* rb = RB.get()) {
         rb->setVelocity(Vec3{});

@@ -4,7 +4,9 @@
 // vehicle's car controller, its camera, horn and window controls, turns its lights and puts the
 // hands on the wheel; the button again puts the soldier back on foot at PlayerPosition, with the
 // vehicle braked where it stands. The button is refused while the soldier sits in any other
-// seat (checked at the press) and while it is injured.
+// seat (checked at the press) and while it is injured. Whenever the seat empties, on any
+// client, the vehicle's horn falls silent there; a player who joins while someone drives hears
+// a horn the driver holds and sees the windows where the driver put them.
 
 #include <vector>
 
@@ -70,6 +72,8 @@ protected:
     void soldierLeft(GameObject& soldier) override;
     void forceLeave() override;
     void copyLeft() override;
+    void seatEmptied() override;
+    void tellJoiner() override;
     std::vector<NetworkView*> followerViews() override;
     Transform* seatAnchor() const override { return Car.get(); }
     Rigidbody* seatBody() const override { return RB.get(); }

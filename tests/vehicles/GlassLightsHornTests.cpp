@@ -240,6 +240,68 @@ TEST_F(SeatRoom, AShotPaneBreaksOnceForTheRoom) {
     EXPECT_EQ(shatters(1), 1);
 }
 
+// A player who joins later sees the windows where the driver put them and the broken pane gone:
+// told by the driver while it drives, by the truck's owner (the master) once nobody drives. The
+// driver is not the master, so the master removes the pane for the room on the driver's word.
+TEST_F(SeatRoom, ALateJoinerSeesTheWindowsAndTheBrokenPanes) {
+    auto windowOf = [&](int w) { return truck(w).getComponent<glassUpDown>()->_transform[0]->transform().localPosition().y; };
+    auto panesOf = [&](int w) { return truck(w).getComponentsInChildren<healtglass>(true).size(); };
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1); }));
+    room.with(1, [&] {
+        glassManager& panel = panelOf(room.world(1).scene());
+        panel.Open();
+        panel.Glass1();
+    });
+    inputs[1]->axis(names::input::GlassUp, 1);
+    room.steps(3);
+    inputs[1]->axis(names::input::GlassUp, 0);
+    ASSERT_TRUE(room.stepUntil([&] { return windowOf(0) == -30 && windowOf(1) == -30; }));
+    // The second pane is shot: every client runs the hit on its own copy.
+    for (int w : {1, 0})
+        room.with(w, [&] {
+            sendMessage(truck(w).getComponentsInChildren<healtglass>(true)[1]->gameObject(), names::msg::ChangeHealth, -150.0f);
+        });
+    ASSERT_TRUE(room.stepUntil([&] { return panesOf(0) == 1 && panesOf(1) == 1; })) << "the pane is gone on both";
+
+    auto join = [&] {
+        room.client(2).joinRoom("seats");
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 1); }));
+        room.steps(10);
+    };
+    // While the driver sits.
+    join();
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(2, 1); }));
+    EXPECT_FLOAT_EQ(windowOf(2), -30) << "the driver's window";
+    EXPECT_EQ(panesOf(2), 1u) << "the broken pane is gone";
+    EXPECT_FLOAT_EQ(truck(2).getComponent<glassUpDown>()->_transform[1]->transform().localPosition().y, 0);
+
+    // Again with a fresh battlefield, after the driver stood up: the master tells it now.
+    room.client(2).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return !room.client(2).inRoom() && room.client(0).roomPlayerCount() == 2; }));
+    room.world(2).loadSceneNow(kScene);
+    ASSERT_FLOAT_EQ(windowOf(2), 0);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return !ridesIn(0, 1); }));
+    join();
+    room.steps(10);
+    EXPECT_FALSE(ridesIn(2, 1));
+    EXPECT_FLOAT_EQ(windowOf(2), -30);
+    EXPECT_EQ(panesOf(2), 1u);
+    for (int w : {0, 1}) EXPECT_FLOAT_EQ(windowOf(w), -30) << "client " << w << " unchanged";
+
+    // Only a part's owner has the master remove it: the joiner, who owns nothing of the truck, cannot.
+    LogCapture log;
+    room.with(2, [&] {
+        truck(2).getComponentsInChildren<healtglass>(true)[0]->getComponent<NetworkView>()->rpc("RemoveForOwner",
+                                                                                                RpcTarget::MasterClient);
+    });
+    room.steps(10);
+    for (int w : {0, 1, 2}) EXPECT_EQ(panesOf(w), 1u) << "client " << w;
+    EXPECT_TRUE(log.contains("who does not control it"));
+}
+
 TEST(Glass, APaneBreaksOnceAndTheHealthIsOneValueForEveryPane) {
     VehicleWorld w;
     auto panes = w.truck().getComponentsInChildren<healtglass>(true);
@@ -354,6 +416,59 @@ TEST_F(SeatRoom, OneHornSoundPerTapOnEveryClient) {
     EXPECT_EQ(sound(1).playCount(), 1u);
     EXPECT_EQ(sound(0).playCount(), 1u);
     EXPECT_TRUE(log.contains("from a player who does not drive"));
+}
+
+// A horn sounding when its driver stands up, or when the driver's player leaves the room, stops
+// on every screen; a player who joins while it sounds hears it. Both horns at once: the truck's
+// tap horn and, wired beside it as the held-horn trucks have it, a held horn.
+TEST_F(SeatRoom, AHornSoundingWhenItsDriverGoesStopsOnEveryScreen) {
+    for (int w = 0; w < room.size(); ++w)
+        room.with(w, [&] {
+            GameObject& t = truck(w);
+            auto* held = t.addComponent<horn_play>();
+            held->carPv = t.getComponent<NetworkView>();
+            auto* sound = t.scene().createObject("Held Horn", &t.transform()).addComponent<AudioSource>();
+            sound->clip = "horn";
+            sound->loop = true;
+            sound->playOnAwake = false;
+            held->hornSound = sound;
+        });
+    room.steps(2);
+    auto tapHorn = [&](int w) -> AudioSource& { return *truck(w).getComponent<HornTutorial>()->hornSound; };
+    auto heldHorn = [&](int w) -> AudioSource& { return *truck(w).getComponent<horn_play>()->hornSound; };
+    auto sounding = [&](int w) { return tapHorn(w).isPlaying() && heldHorn(w).isPlaying(); };
+    auto silent = [&](int w) { return !tapHorn(w).isPlaying() && !heldHorn(w).isPlaying(); };
+
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1); }));
+    inputs[1]->press(names::input::horn);
+    ASSERT_TRUE(room.stepUntil([&] { return sounding(0) && sounding(1); }));
+    room.client(2).joinRoom("seats");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 1) && ridesIn(2, 1); }));
+    EXPECT_TRUE(room.stepUntil([&] { return sounding(2); })) << "the joiner hears the held horn";
+
+    // The driver stands up, the horn button still down.
+    tap(1, names::input::Drive);
+    ASSERT_FALSE(driverSeat(1).InTheCar);
+    room.steps(10);
+    for (int w = 0; w < room.size(); ++w) EXPECT_TRUE(silent(w)) << "client " << w;
+    inputs[1]->release(names::input::horn);
+    room.steps(5);
+    for (int w = 0; w < room.size(); ++w) EXPECT_TRUE(silent(w)) << "client " << w;
+
+    // At the wheel again, horn down, and the driver's player leaves the room.
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1) && ridesIn(2, 1); }));
+    inputs[1]->press(names::input::horn);
+    ASSERT_TRUE(room.stepUntil([&] { return sounding(0) && sounding(2); }));
+    const int driver = soldierOf(1, 1)->getComponent<NetworkView>()->viewId;
+    room.client(1).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return !room.client(0).findView(driver) && !room.client(2).findView(driver); }));
+    room.steps(3);
+    room.steps(3);
+    for (int w : {0, 2}) EXPECT_TRUE(silent(w)) << "client " << w;
 }
 
 // The held horn (horn_play) of the trucks that have it.

@@ -215,6 +215,7 @@ void RoomClient::deliverMessage(const net::ev::MessageReceived& m) {
                   "network message '" + m.name + "' for view " + std::to_string(m.viewId) + " that does not exist here; dropped");
         return;
     }
+    if (m.name == kRemoveForOwner) return removeForOwner(*view, m.sender);
     Name method = Name::find(m.name);
     if (method.empty()) {
         // A name no operation of the game was ever registered under.

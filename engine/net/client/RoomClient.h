@@ -103,7 +103,10 @@ public:
     GameObject* instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
                             const std::vector<Value>& data = {});
     // Removes a networked object everywhere (honoured from its owner or the master client);
-    // offline, or for an object without a view, a plain local removal.
+    // offline, or for an object without a view, a plain local removal. The room takes the
+    // removal of a scene object from the master client alone, so another client that owns one
+    // (a part of a vehicle it drives) asks the master client, which removes it for the room
+    // (later joiners included) once it sees the request came from the owner.
     void destroy(GameObject* obj);
     NetworkView* findView(int viewId) const;
 
@@ -172,6 +175,9 @@ private:
     void deliverDestroyed(const net::ev::Destroyed& m);
     void deliverStream(const net::ev::StreamData& m);
     void runLocal(NetworkView& view, Name method, const std::vector<Value>& args, int sender);
+    // The message a scene object's owner sends the master client to have it removed.
+    static constexpr const char* kRemoveForOwner = "RemoveForOwner";
+    void removeForOwner(NetworkView& view, int sender);
     void flushHeld();
     void serializeViews();
     NetPlayer toPlayer(const net::PlayerInfo& p) const;

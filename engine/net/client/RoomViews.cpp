@@ -110,9 +110,20 @@ void RoomClient::destroy(GameObject* obj) {
             Log::warning("'" + obj->name() + "' is not this client's to remove");
             return;
         }
-        session_->destroy(v->viewId);
+        if (v->isSceneView() && !isMasterClient()) rpc(*v, Name(kRemoveForOwner), RpcTarget::MasterClient, {});
+        else session_->destroy(v->viewId);
     }
     obj->scene().destroy(obj);
+}
+
+void RoomClient::removeForOwner(NetworkView& view, int sender) {
+    if (!isMasterClient() || !view.isSceneView() || sender == 0 || sender != view.ownerActor()) {
+        Log::once(LogLevel::Warning, "remove-for-owner:" + std::to_string(view.viewId),
+                  "a removal of '" + view.gameObject().name() + "' asked by actor " + std::to_string(sender) +
+                      ", who does not control it; ignored");
+        return;
+    }
+    if (!view.gameObject().isDestroyed()) destroy(&view.gameObject());
 }
 
 void RoomClient::deliverInstantiated(const net::ev::Instantiated& m) {
