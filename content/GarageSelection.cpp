@@ -26,6 +26,9 @@
 #include "garage/MainMenu.h"
 #include "garage/ShowHidePanel.h"
 #include "garage/character_cars_weapon_custom.h"
+#include "localisation/Fonts.h"
+#include "localisation/ScreenLanguage.h"
+#include "localisation/Texts.h"
 #include "services/Kv_InstatialAd.h"
 
 namespace kv::content {
@@ -139,12 +142,14 @@ void buildGarageSelection(Scene& s) {
 
     const char* tabNames[] = {"Vehicles", "Weapons", "Paint", "Soldier", "Shop"};
     const char* tabCameras[] = {"carcamera", "weaponcamera", "carcamera", "charactercamera", "charactercamera"};
+    Button* tabShop = nullptr;
     for (int i = 0; i < 5; ++i) {
         Button& b = button(ui, std::string("Tab ") + tabNames[i], tabNames[i], {140.0f + 200.0f * static_cast<float>(i), 680},
                            &tabs, "OpenMenu", std::string(tabNames[i]));
         b.onClick.addPersistentListener(menu, Name(tabCameras[i]));
+        if (i == 4) tabShop = &b;
     }
-    button(ui, "Back To Menu", "Menu", {1180, 680}, doors, "OpenIndex", kMainMenuScene);
+    Button& toMenu = button(ui, "Back To Menu", "Back", {1180, 680}, doors, "OpenIndex", kMainMenuScene);
     addGarageTip(ui);
 
     // The vehicle tab: the car picker's eight buttons, and the way to browse more vehicles.
@@ -276,6 +281,20 @@ void buildGarageSelection(Scene& s) {
     advert._Charater = &store;
     Button& get = gridButton(shop, "Get Money", "Get 50$", 3, 0, &advert, "OnGetMorePointsClicked");
     advert.BtnReward = &get;
+    Button& shopBack = button(shop, "Shop Back", "Back", {140, 300}, &tabs, "OpenMenu", std::string("Vehicles"));
+    shopBack.onClick.addPersistentListener(menu, Name("carcamera"));
+
+    // The shop's words in the stored language: its tab, its way back and the way to the menu
+    // (rows of the main menu's table); the advert button writes its own label, in the same font.
+    auto& language = *ui.addComponent<ScreenLanguage>();
+    language.table = &texts::mainMenuTexts();
+    language.Font_1 = texts::kArabicFont.name;
+    language.Font_2 = texts::kWorldFont.name;
+    auto caption = [](Button& b) { return Ref<Text>(b.gameObject().getComponentInChildren<Text>(true)); };
+    language.rows = {{caption(toMenu), "44"}, {caption(*tabShop), "45"}, {caption(shopBack), "46"}};
+    language.fontOnly = {caption(get)};
+    for (const ScreenLanguage::Row& r : language.rows) r.text->font = texts::kLatinFont.name;
+    language.fontOnly.front()->font = texts::kLatinFont.name;
 }
 
 } // namespace kv::content

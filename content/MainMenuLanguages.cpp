@@ -13,6 +13,7 @@
 #include "engine/render/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
@@ -130,6 +131,13 @@ constexpr SlotCaption kCaptions[] = {
     {58, "FillterRandomGame", "Filter Title", {640, 600}, {400, 40}, 24},
     {59, "FillterRandomGame", "Players Caption", {640, 480}, {320, 30}, 16},
     {63, "FillterRandomGame", "Maps Caption", {640, 400}, {320, 30}, 16},
+};
+
+// Text fields whose placeholder is a slot: panel, field.
+constexpr SlotHome kPlaceholders[] = {
+    {77, "MainMenu", "Join Room Name"},
+    {78, "CreateRoom", "Room Name"},
+    {84, "MainMenu", "Player Name"},
 };
 
 // The 31 elements that change sides for Arabic: panel, element. Every panel covers the screen,
@@ -259,6 +267,24 @@ void addMainMenuLanguages(GameObject& ui) {
     // For Arabic the language row reads from the right and the notice's parts swap sides.
     for (GameObject* inside : {&row, &notice, &dontShow})
         lm.mirroredInside.emplace_back(inside->getComponent<RectTransform>());
+
+    // The fields' placeholders: shown while a field is empty, in its own text the table writes.
+    for (const SlotHome& h : kPlaceholders) {
+        GameObject* p = panel(h.panel);
+        GameObject* fieldObject = p ? childNamed(*p, h.widget) : nullptr;
+        auto* field = fieldObject ? fieldObject->getComponent<InputField>() : nullptr;
+        if (!field) continue;
+        const Vec2 size = fieldObject->getComponent<RectTransform>()->sizeDelta();
+        const std::string english(texts::mainMenuTexts().text(std::to_string(h.slot), Language::English));
+        Text& hint = note(*fieldObject, "Placeholder", english, {size.x / 2, size.y / 2}, {size.x - 16, size.y},
+                          static_cast<int>(size.y * 0.4f), TextAnchor::MiddleLeft);
+        hint.color = Color(0.45f, 0.47f, 0.52f, 1);
+        hint.raycastTarget = false; // a press on the hint edits the field
+        field->setPlaceholder(&hint.gameObject());
+        lm.GameLanguage[h.slot] = Ref<Text>(&hint);
+        // For Arabic the hint starts at the field's right end.
+        lm.mirroredInside.emplace_back(fieldObject->getComponent<RectTransform>());
+    }
 
     // Slots of screens this menu does not have keep their texts out of sight.
     GameObject& unused = widget(ui, "Other Screens", {640, 360}, {10, 10});

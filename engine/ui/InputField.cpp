@@ -1,5 +1,7 @@
 #include "engine/ui/InputField.h"
 
+#include "engine/core/GameObject.h"
+
 namespace kv {
 namespace {
 
@@ -27,14 +29,28 @@ void InputField::setText(std::string_view t) {
     std::string next = limited(t);
     if (next == text_) return;
     text_ = std::move(next);
+    showPlaceholder();
     onValueChanged.invoke(text_);
 }
 
-void InputField::setTextWithoutNotify(std::string_view t) { text_ = limited(t); }
+void InputField::setTextWithoutNotify(std::string_view t) {
+    text_ = limited(t);
+    showPlaceholder();
+}
 
 void InputField::setCharacterLimit(int limit) {
     limit_ = limit < 0 ? 0 : limit;
     text_ = limited(text_);
+    showPlaceholder();
+}
+
+void InputField::setPlaceholder(GameObject* shownWhileEmpty) {
+    placeholder = Ref<GameObject>(shownWhileEmpty);
+    showPlaceholder();
+}
+
+void InputField::showPlaceholder() {
+    if (GameObject* p = placeholder.get()) p->setActive(text_.empty());
 }
 
 void InputField::activateInputField() {

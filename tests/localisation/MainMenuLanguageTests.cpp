@@ -11,6 +11,7 @@
 #include "engine/core/World.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
@@ -135,6 +136,37 @@ TEST_F(MainMenuLanguages, TheChosenLanguageComesBackOnTheNextVisitAndTheNoticeCa
     EXPECT_FALSE(lm.NoticeView->activeSelf());
 }
 
+TEST_F(MainMenuLanguages, TheFieldsShowTheirPlaceholdersInTheChosenLanguageUntilTyped) {
+    struct Field {
+        const char* panel;
+        const char* name;
+        int slot;
+    };
+    const Field fields[] = {{"MainMenu", "Player Name", 84}, {"MainMenu", "Join Room Name", 77}, {"CreateRoom", "Room Name", 78}};
+    openMenu();
+    ASSERT_TRUE(press("Language Japanese"));
+    auto fieldOf = [&](const Field& f) -> InputField& {
+        Transform* p = tw.scene().find("Main Menu Canvas")->transform().find(f.panel);
+        return *p->find(f.name)->gameObject().getComponent<InputField>();
+    };
+    for (const Field& f : fields) {
+        SCOPED_TRACE(f.name);
+        InputField& field = fieldOf(f);
+        ASSERT_TRUE(field.placeholder);
+        Text* hint = field.placeholder->getComponent<Text>();
+        ASSERT_NE(hint, nullptr);
+        EXPECT_EQ(hint->text, texts::mainMenuTexts().text(std::to_string(f.slot), Language::Japanese));
+        EXPECT_EQ(hint->font, texts::kWorldFont.name);
+        EXPECT_TRUE(field.placeholder->activeSelf());
+    }
+    // Typing into a shown field hides its hint; emptying it shows it again.
+    InputField& name = fieldOf(fields[0]);
+    ASSERT_TRUE(name.type("Rafi"));
+    EXPECT_FALSE(name.placeholder->activeSelf());
+    name.setText("");
+    EXPECT_TRUE(name.placeholder->activeSelf());
+}
+
 TEST_F(MainMenuLanguages, TheBuildingsToggleReachesTheBattle) {
     for (bool on : {true, false}) {
         SCOPED_TRACE(on ? "ticked" : "cleared");
@@ -181,6 +213,42 @@ TEST_F(MainMenuLanguages, TheGarageTipFlipsToArabicAndKeepsTheConfirmedVersion) 
     EXPECT_EQ(Settings::getInt("UI_English_Arabic"), 1);
     open();
     EXPECT_TRUE(shown("Tip Arabic"));
+}
+
+TEST_F(MainMenuLanguages, TheGarageShopSpeaksTheStoredLanguageFromItsStart) {
+    auto caption = [&](const char* button) {
+        return tw.scene().find("Garage Canvas")->transform().find(button)->gameObject().getComponentInChildren<Text>(true);
+    };
+    struct Case {
+        const char* stored; // nullptr: never chosen
+        Language words;
+        const char* font;
+    };
+    const Case cases[] = {{nullptr, Language::English, texts::kLatinFont.name},
+                          {"Klingon", Language::English, texts::kLatinFont.name},
+                          {"Arabic", Language::Arabic, texts::kArabicFont.name},
+                          {"Japanese", Language::Japanese, texts::kWorldFont.name},
+                          {"Turkish", Language::Turkish, texts::kWorldFont.name},
+                          {"English", Language::English, texts::kLatinFont.name}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "none");
+        Settings::deleteAll();
+        if (c.stored) Settings::setString("Langauge", c.stored);
+        ASSERT_TRUE(tw.world().loadSceneNow(content::kGarageSelectionScene));
+        tw.frames(2);
+        const std::pair<const char*, const char*> slots[] = {{"Back To Menu", "44"}, {"Tab Shop", "45"}, {"Shop Back", "46"}};
+        for (const auto& [button, slot] : slots) {
+            EXPECT_EQ(caption(button)->text, texts::mainMenuTexts().text(slot, c.words)) << button;
+            EXPECT_EQ(caption(button)->font, c.font) << button;
+        }
+        EXPECT_EQ(caption("Get Money")->font, c.font) << "the advert's label is drawn in the language's font";
+    }
+    // The shop's own way back opens the vehicle tab.
+    ASSERT_TRUE(press("Tab Shop"));
+    ASSERT_TRUE(press("Shop Back"));
+    Transform& garage = tw.scene().find("Garage Canvas")->transform();
+    EXPECT_TRUE(garage.find("Vehicles")->gameObject().activeSelf());
+    EXPECT_FALSE(garage.find("Shop")->gameObject().activeSelf());
 }
 
 } // namespace

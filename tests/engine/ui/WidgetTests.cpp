@@ -212,5 +212,36 @@ TEST_F(UiFixture, InputFieldCountsCharactersAndEndsEdits) {
     EXPECT_EQ(f->text(), "лаге");
 }
 
+TEST_F(UiFixture, AnInputFieldShowsItsPlaceholderExactlyWhileItIsEmpty) {
+    InputField* f = widget<InputField>("name");
+    GameObject& hint = tw.object("Placeholder");
+    hint.transform().setParent(&f->transform());
+    auto* hintText = hint.addComponent<Text>();
+    hintText->text = "Enter NickName";
+    f->setPlaceholder(&hint);
+    EXPECT_TRUE(hint.activeSelf());
+    f->setTextWithoutNotify("stale");
+    EXPECT_FALSE(hint.activeSelf()) << "a text set by a screen hides it";
+    f->setText("");
+    EXPECT_TRUE(hint.activeSelf());
+    hintText->text = "Введите ник"; // a screen translates it while it shows
+    ASSERT_TRUE(f->type("ab"));
+    EXPECT_FALSE(hint.activeSelf()) << "typing hides it";
+    f->backspace();
+    EXPECT_FALSE(hint.activeSelf());
+    f->backspace();
+    EXPECT_TRUE(hint.activeSelf()) << "erasing the last character shows it again";
+    EXPECT_EQ(hintText->text, "Введите ник");
+    // Set without setPlaceholder, the field shows the right state once it is enabled.
+    InputField* g = widget<InputField>("room");
+    g->setTextWithoutNotify("Room 1");
+    GameObject& other = tw.object("Other Placeholder");
+    other.addComponent<Text>();
+    g->placeholder = Ref<GameObject>(&other);
+    g->gameObject().setActive(false);
+    g->gameObject().setActive(true);
+    EXPECT_FALSE(other.activeSelf());
+}
+
 } // namespace
 } // namespace kv
