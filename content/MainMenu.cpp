@@ -19,6 +19,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "garage/ShowHidePanel.h"
 #include "lobby/Menu.h"
 #include "lobby/MenuManager.h"
 #include "lobby/NetworkManager.h"
@@ -38,6 +39,24 @@ GameObject& panel(GameObject& ui, MenuManager& menus, const std::string& name) {
 }
 
 GameObject& box(GameObject& parent, const std::string& name, Vec2 at, Vec2 size) { return widget(parent, name, at, size); }
+
+// A button of another size than the usual, its caption kept in its middle.
+Button& sized(Button& b, Vec2 size, int fontSize = 20) {
+    b.gameObject().getComponent<RectTransform>()->setSizeDelta(size);
+    Text* caption = b.gameObject().getComponentInChildren<Text>(true);
+    caption->gameObject().getComponent<RectTransform>()->setAnchoredPosition({size.x / 2, size.y / 2});
+    caption->gameObject().getComponent<RectTransform>()->setSizeDelta({size.x - 10, size.y});
+    caption->fontSize = fontSize;
+    return b;
+}
+
+// A dialog's way out beside its confirm button: the "Back" button hides the dialog.
+void dialogButtons(GameObject& dialog, const std::string& backName, Button& confirm) {
+    sized(confirm, {160, 50});
+    auto* closer = dialog.addComponent<close_open>();
+    closer->OPEN_CLOSE = Ref<GameObject>(&dialog);
+    sized(button(dialog, backName, "Back", {100, 40}, closer, "openclose", Value(false)), {160, 50});
+}
 
 } // namespace
 
@@ -67,51 +86,80 @@ void buildMainMenu(Scene& s) {
 
     GameObject& main = panel(ui, menus, "MainMenu");
     label(main, "Title", "Korvane", {640, 660});
-    button(main, "Offline", "Offline", {140, 560}, &menus, "Offline");
-    button(main, "Start", "Start", {140, 480}, &menus, "StartGameOffline");
-    button(main, "Online", "Online", {140, 400}, &menus, "Online");
-    button(main, "Garage", "Garage", {140, 320}, &garageDoor(s), "OpenScene", Value(std::string(kGarageSelection)));
-    Button& clear = button(main, "Clear Settings", "Reset", {140, 80}, &menus, "delet");
+    // The menu's own buttons stand in one column, which changes sides as one for Arabic.
+    GameObject& column = box(main, "Menu Buttons", {140, 360}, {200, 720});
+    auto inColumn = [](float y) { return Vec2{100, y}; };
+    button(column, "Offline", "Offline", inColumn(625), &menus, "Offline");
+    button(column, "Start", "Start", inColumn(555), &menus, "StartGameOffline");
+    button(column, "Online", "Online", inColumn(485), &menus, "Online");
+    button(column, "Garage", "Garage", inColumn(415), &garageDoor(s), "OpenScene", Value(std::string(kGarageSelection)));
     hud::addLevelPage(ui, main);
+    if (Transform* levels = main.transform().find("Levels")) {
+        levels->setParent(&column.transform(), false);
+        levels->gameObject().getComponent<RectTransform>()->setAnchoredPosition(inColumn(345));
+    }
+    // The level page's way out reads "Back" as the menu's other ways back do.
+    if (Transform* close = ui.transform().find("Level Close")) close->gameObject().getComponentInChildren<Text>(true)->text = "Back";
+    // Quitting needs no connection: the online manager's handler works while it waits switched off.
+    button(column, "Quit", "Quit", inColumn(275), &nm, "QuitGame");
+    Button& clear = button(main, "Clear Settings", "Reset", {140, 80}, &menus, "delet");
     nm._playerNameInputField = Ref<InputField>(&textField(main, "Player Name", {640, 600}));
     // The lobby: rooms, filters, joining by name or at random, and the way to create a room.
     GameObject& rooms = box(main, "Room List", {640, 360}, {420, 300});
     nm._roomContent = Ref<Transform>(&rooms.transform());
-    button(main, "Refresh", "All maps", {960, 560}, &nm, "UpdateRoomList");
-    button(main, "Map 1 Rooms", "Map 1", {960, 490}, &nm, "GetMap", Value(1));
-    button(main, "Map 2 Rooms", "Map 2", {960, 420}, &nm, "GetMap", Value(2));
+    auto lobbyButton = [&](const std::string& name, const std::string& caption, float y, Component* target,
+                           const char* op, Value arg = {}) -> Button& {
+        return sized(button(main, name, caption, {950, y}, target, op, std::move(arg)), {200, 50});
+    };
+    lobbyButton("Refresh", "All maps", 590, &nm, "UpdateRoomList");
+    lobbyButton("Map 1 Rooms", "Map 1", 530, &nm, "GetMap", Value(1));
+    lobbyButton("Map 2 Rooms", "Map 2", 470, &nm, "GetMap", Value(2));
+    lobbyButton("Map 3 Rooms", "Map 3", 410, &nm, "GetMap", Value(3));
     nm._enterRoomNameInputField = Ref<InputField>(&textField(main, "Join Room Name", {640, 160}));
     button(main, "Join By Name", "Join", {900, 160}, &nm, "JoinRoomWithName");
-    button(main, "Random Room", "Random", {960, 350}, &nm, "joindRandomRoomButton");
-    button(main, "Create Room", "Create", {960, 280}, &menus, "OpenMenu", Value(std::string("CreateRoom")));
+    lobbyButton("Random Room", "Random", 325, &nm, "joindRandomRoomButton");
+    lobbyButton("Create Room", "Create", 265, &menus, "OpenMenu", Value(std::string("CreateRoom")));
     GameObject& askPassword = box(main, "Room Password Panel", {640, 360}, {400, 200});
     nm.enterpasswordInputField = Ref<InputField>(&textField(askPassword, "Room Password", {200, 120}));
-    button(askPassword, "Join Private", "Join", {200, 40}, &nm, "joinPrivateRoom");
+    dialogButtons(askPassword, "Password Back", button(askPassword, "Join Private", "Join", {300, 40}, &nm, "joinPrivateRoom"));
     askPassword.setActive(false);
     nm.enterpasswordPanel = Ref<GameObject>(&askPassword);
     GameObject& friendsPanel = box(main, "Friends", {1160, 360}, {220, 400});
     nm._FindFriendsInputField = Ref<InputField>(&textField(friendsPanel, "Friend Name", {110, 340}));
     // Inside the panel: the field would otherwise run over the lobby's buttons beside it.
     nm._FindFriendsInputField->gameObject().getComponent<RectTransform>()->setSizeDelta({200, 44});
-    button(friendsPanel, "Add Friend", "Add", {110, 300}, &nm, "DoneButton");
+    button(friendsPanel, "Add Friend", "Add", {110, 285}, &nm, "DoneButton");
     GameObject& friendList = box(friendsPanel, "Friend List", {110, 140}, {220, 260});
     nm._FriendContent = Ref<Transform>(&friendList.transform());
     menus.FrinedList = Ref<GameObject>(&friendsPanel);
 
     GameObject& create = panel(ui, menus, "CreateRoom");
     nm._roomNameInputField = Ref<InputField>(&textField(create, "Room Name", {640, 600}));
-    button(create, "Public", "Public", {440, 520}, &nm, "PrivateOrPublicRoom", Value(true));
-    button(create, "Private", "Private", {840, 520}, &nm, "PrivateOrPublicRoom", Value(false));
-    button(create, "Choose Map 1", "Map 1", {440, 440}, &nm, "ChooseMap", Value(1));
-    button(create, "Choose Map 2", "Map 2", {840, 440}, &nm, "ChooseMap", Value(2));
-    button(create, "Players 2", "2 players", {340, 360}, &nm, "MaxPlayerInRoom", Value(2));
-    button(create, "Players 4", "4 players", {640, 360}, &nm, "MaxPlayerInRoom", Value(4));
-    button(create, "Players 8", "8 players", {940, 360}, &nm, "MaxPlayerInRoom", Value(8));
-    button(create, "Create", "Create", {640, 200}, &nm, "CreatRoom");
+    button(create, "Public", "Public", {340, 540}, &nm, "PrivateOrPublicRoom", Value(true));
+    button(create, "Private", "Private", {640, 540}, &nm, "PrivateOrPublicRoom", Value(false));
+    button(create, "Choose Map 1", "Map 1", {340, 440}, &nm, "ChooseMap", Value(1));
+    button(create, "Choose Map 2", "Map 2", {640, 440}, &nm, "ChooseMap", Value(2));
+    // Not offered yet: a room that stays out of the lobby's list, and a third battle map.
+    button(create, "Invisible", "Invisible", {940, 540}, nullptr, nullptr).interactable = false;
+    button(create, "Choose Map 3", "Map 3", {940, 440}, nullptr, nullptr).interactable = false;
+    struct Limit {
+        int players;
+        const char* caption;
+        Vec2 at;
+    };
+    // Four, the limit a room has when none is chosen, has no caption of its own in the tables.
+    for (const Limit& l : {Limit{1, "Max Player : 1 (Test)", {340, 345}}, Limit{2, "Max Player : 2", {640, 345}},
+                           Limit{4, "4", {940, 345}}, Limit{6, "Max Player : 6", {490, 275}},
+                           Limit{8, "Max Player : 8", {790, 275}}})
+        sized(button(create, "Players " + std::to_string(l.players), l.caption, l.at, &nm, "MaxPlayerInRoom",
+                     Value(l.players)),
+              {280, 60});
+    button(create, "Create", "Create", {640, 190}, &nm, "CreatRoom");
     button(create, "Back", "Back", {140, 80}, &menus, "OpenMenu", Value(std::string("MainMenu")));
     GameObject& newPassword = box(create, "New Password Panel", {640, 360}, {400, 200});
     nm.passwordInputField = Ref<InputField>(&textField(newPassword, "New Password", {200, 120}));
-    button(newPassword, "Confirm Password", "OK", {200, 40}, &nm, "CreatePrivateRoom");
+    dialogButtons(newPassword, "New Password Back",
+                  button(newPassword, "Confirm Password", "OK", {300, 40}, &nm, "CreatePrivateRoom"));
     newPassword.setActive(false);
     nm.passwordPanel = Ref<GameObject>(&newPassword);
 
@@ -137,10 +185,17 @@ void buildMainMenu(Scene& s) {
     button(disconnected, "Quit", "Quit", {740, 200}, &nm, "QuitGame");
 
     GameObject& random = panel(ui, menus, "FillterRandomGame");
-    button(random, "Filter Players 4", "4 players", {440, 440}, &nm, "MaxplayerRandomFillter", Value(4));
-    button(random, "Filter Players 8", "8 players", {840, 440}, &nm, "MaxplayerRandomFillter", Value(8));
-    button(random, "Filter Map 1", "Map 1", {440, 360}, &nm, "MapsRandomFillter", Value(1));
-    button(random, "Filter Map 2", "Map 2", {840, 360}, &nm, "MapsRandomFillter", Value(2));
+    for (int i = 0; i < 3; ++i) {
+        const int players[] = {8, 10, 12};
+        const std::string n = std::to_string(players[i]);
+        button(random, "Filter Players " + n, n, {340.0f + 300.0f * static_cast<float>(i), 450}, &nm,
+               "MaxplayerRandomFillter", Value(players[i]));
+    }
+    for (int map = 1; map <= 3; ++map) {
+        const std::string n = std::to_string(map);
+        button(random, "Filter Map " + n, "Map " + n, {40.0f + 300.0f * static_cast<float>(map), 340}, &nm,
+               "MapsRandomFillter", Value(map));
+    }
     button(random, "Join Random", "Join", {640, 200}, &nm, "joinRandomRoom");
     button(random, "Random Back", "Back", {140, 80}, &menus, "OpenMenu", Value(std::string("MainMenu")));
 

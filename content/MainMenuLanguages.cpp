@@ -18,6 +18,7 @@
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "garage/ShowHidePanel.h"
 #include "localisation/Fonts.h"
 #include "localisation/LanguageManager.h"
 #include "localisation/Texts.h"
@@ -70,6 +71,9 @@ constexpr SlotHome kHomes[] = {
     {1, "MainMenu", "Title"},
     {2, "MainMenu", "Online"},
     {3, "MainMenu", "Garage"},
+    {4, "MainMenu", "Quit"},
+    {12, "MainMenu", "Map 3 Rooms"},
+    {9, "Room Password Panel", "Password Back"},
     {8, "MainMenu", "Refresh"},
     {10, "MainMenu", "Map 1 Rooms"},
     {11, "MainMenu", "Map 2 Rooms"},
@@ -80,8 +84,13 @@ constexpr SlotHome kHomes[] = {
     {86, "MainMenu", "Offline"},
     {88, "MainMenu", "Start"},
     {26, "CreateRoom", "Back"},
+    {28, "CreateRoom", "Players 1"},
     {29, "CreateRoom", "Players 2"},
+    {30, "CreateRoom", "Players 6"},
     {31, "CreateRoom", "Players 8"},
+    {36, "CreateRoom", "Choose Map 3"},
+    {39, "CreateRoom", "Invisible"},
+    {18, "New Password Panel", "New Password Back"},
     {34, "CreateRoom", "Choose Map 1"},
     {35, "CreateRoom", "Choose Map 2"},
     {37, "CreateRoom", "Private"},
@@ -96,6 +105,10 @@ constexpr SlotHome kHomes[] = {
     {57, "Disconnected", "Quit"},
     {19, "FillterRandomGame", "Random Back"},
     {60, "FillterRandomGame", "Filter Players 8"},
+    {61, "FillterRandomGame", "Filter Players 10"},
+    {62, "FillterRandomGame", "Filter Players 12"},
+    {66, "FillterRandomGame", "Filter Map 3"},
+    {87, "Level Page Panel", "Level Close"},
     {64, "FillterRandomGame", "Filter Map 1"},
     {65, "FillterRandomGame", "Filter Map 2"},
     {67, "FillterRandomGame", "Join Random"},
@@ -112,25 +125,29 @@ struct SlotCaption {
 };
 constexpr SlotCaption kCaptions[] = {
     {5, "Friends", "Friends Caption", {110, 385}, {220, 30}, 16},
-    {6, "MainMenu", "Language Caption", {200, 30}, {160, 36}, 18},
+    {6, "MainMenu", "Language Caption", {190, 30}, {160, 36}, 18},
     {7, "MainMenu", "Rooms Caption", {640, 525}, {420, 30}, 18},
-    {13, "MainMenu", "Maps Caption", {960, 620}, {200, 30}, 18},
+    {13, "MainMenu", "Maps Caption", {950, 640}, {200, 30}, 18},
+    {17, "MainMenu", "Find Or Create Caption", {950, 368}, {200, 30}, 16},
+    {22, "MainMenu", "Find Room Caption", {640, 198}, {320, 24}, 16},
     {20, "MainMenu", "Join Caption", {370, 160}, {200, 44}, 16},
     {69, "MainMenu", "Name Caption", {370, 600}, {200, 44}, 16},
-    {71, "MainMenu", "Other Settings Caption", {140, 250}, {200, 30}, 16},
+    {71, "MainMenu", "Other Settings Caption", {140, 228}, {200, 30}, 16},
     {52, "Room Password Panel", "Password Title", {200, 215}, {380, 30}, 20},
     {14, "Room", "Room Name Caption", {640, 700}, {300, 24}, 14},
     {25, "CreateRoom", "Room Name Caption", {640, 650}, {320, 30}, 16},
-    {27, "CreateRoom", "Players Caption", {640, 400}, {320, 30}, 16},
-    {33, "CreateRoom", "Maps Caption", {640, 480}, {320, 30}, 16},
+    {81, "CreateRoom", "Room Name Field Caption", {370, 600}, {200, 44}, 16},
+    {27, "CreateRoom", "Players Caption", {640, 392}, {320, 30}, 16},
+    {33, "CreateRoom", "Maps Caption", {640, 487}, {320, 30}, 16},
+    {82, "CreateRoom", "Coming Soon Caption", {1140, 490}, {180, 30}, 16},
     {70, "CreateRoom", "Create Caption", {640, 690}, {320, 30}, 20},
     {42, "New Password Panel", "Password Caption", {200, 175}, {380, 30}, 18},
     {41, "New Password Panel", "Password Title", {200, 215}, {380, 30}, 20},
     {53, "Room Password Panel", "Password Caption", {200, 175}, {380, 30}, 18},
     {50, "error", "Error Title", {640, 480}, {320, 40}, 24},
     {58, "FillterRandomGame", "Filter Title", {640, 600}, {400, 40}, 24},
-    {59, "FillterRandomGame", "Players Caption", {640, 480}, {320, 30}, 16},
-    {63, "FillterRandomGame", "Maps Caption", {640, 400}, {320, 30}, 16},
+    {59, "FillterRandomGame", "Players Caption", {640, 505}, {320, 30}, 16},
+    {63, "FillterRandomGame", "Maps Caption", {640, 395}, {320, 30}, 16},
 };
 
 // Text fields whose placeholder is a slot: panel, field.
@@ -147,8 +164,8 @@ struct Mirrored {
     const char* element;
 };
 constexpr Mirrored kMirrored[] = {
-    {"MainMenu", "Offline"},        {"MainMenu", "Start"},          {"MainMenu", "Online"},
-    {"MainMenu", "Garage"},         {"MainMenu", "Clear Settings"}, {"MainMenu", "Player Name"},
+    {"MainMenu", "Menu Buttons"},   {"MainMenu", "Map 3 Rooms"},    {"MainMenu", "Find Or Create Caption"},
+    {"MainMenu", "Find Room Caption"}, {"MainMenu", "Clear Settings"}, {"MainMenu", "Player Name"},
     {"MainMenu", "Name Caption"},   {"MainMenu", "Room List"},      {"MainMenu", "Rooms Caption"},
     {"MainMenu", "Refresh"},        {"MainMenu", "Map 1 Rooms"},    {"MainMenu", "Map 2 Rooms"},
     {"MainMenu", "Maps Caption"},   {"MainMenu", "Join Room Name"}, {"MainMenu", "Join Caption"},
@@ -205,7 +222,7 @@ void addMainMenuLanguages(GameObject& ui) {
     }
 
     // Buildings in battle.
-    GameObject& buildings = widget(main, "Buildings", {140, 210}, {200, 40});
+    GameObject& buildings = widget(main, "Buildings", {140, 192}, {200, 40});
     buildings.addComponent<Image>()->color = Color(0.13f, 0.17f, 0.22f, 0.88f);
     auto* toggle = buildings.addComponent<Toggle>();
     GameObject& box = widget(buildings, "Box", {20, 20}, {24, 24});
@@ -217,13 +234,20 @@ void addMainMenuLanguages(GameObject& ui) {
     toggle->onValueChanged.addPersistentListener(lm, Name("Buildings"));
     lm.buildingsToggleObject = Ref<GameObject>(&buildings);
 
-    // The about lines.
-    GameObject& about = widget(main, "About", {1140, 105}, {280, 90});
-    lm.GameLanguage[74] = Ref<Text>(&note(about, "About Title", "About", {140, 80}, {280, 20}, 16));
-    lm.GameLanguage[72] = Ref<Text>(&note(about, "Studio", "Tesslor Studio", {140, 58}, {280, 20}, 14));
-    lm.GameLanguage[75] = Ref<Text>(&note(about, "Developer", "Game Developer : Orrin Vale", {140, 37}, {280, 20}, 14));
+    // The about panel, a dialog over the menu that the About button opens.
+    GameObject& aboutPanel = widget(main, "About Panel", {640, 360}, {560, 240});
+    aboutPanel.addComponent<Image>()->color = Color(0.08f, 0.1f, 0.13f, 0.95f);
+    auto* aboutShown = aboutPanel.addComponent<close_open>();
+    aboutShown->OPEN_CLOSE = Ref<GameObject>(&aboutPanel);
+    Button& aboutButton = button(main, "About", "About", {1160, 90}, aboutShown, "openclose", Value(true));
+    lm.GameLanguage[74] = Ref<Text>(aboutButton.gameObject().getComponentInChildren<Text>(true));
+    lm.GameLanguage[72] = Ref<Text>(&note(aboutPanel, "Studio", "Tesslor Studio", {280, 200}, {520, 30}, 20));
+    lm.GameLanguage[75] = Ref<Text>(&note(aboutPanel, "Developer", "Game Developer : Orrin Vale", {280, 160}, {520, 30}, 18));
     lm.GameLanguage[76] =
-        Ref<Text>(&note(about, "Note", "Note: This Game still under Development", {140, 14}, {280, 20}, 12));
+        Ref<Text>(&note(aboutPanel, "Note", "Note: This Game still under Development", {280, 120}, {520, 30}, 16));
+    Button& aboutBack = button(aboutPanel, "About Back", "Back", {280, 45}, aboutShown, "openclose", Value(false));
+    lm.GameLanguage[73] = Ref<Text>(aboutBack.gameObject().getComponentInChildren<Text>(true));
+    aboutPanel.setActive(false);
 
     // The notice, open on every visit until the player ticks its toggle and presses Ok.
     GameObject& notice = widget(main, "Notice", {640, 400}, {440, 260});
@@ -286,7 +310,8 @@ void addMainMenuLanguages(GameObject& ui) {
         lm.mirroredInside.emplace_back(fieldObject->getComponent<RectTransform>());
     }
 
-    // Slots of screens this menu does not have keep their texts out of sight.
+    // What is left has no widget in this scene: the shop's slots (the garage writes the same rows
+    // into its own shop tab) and the slots no language writes. They keep their texts out of sight.
     GameObject& unused = widget(ui, "Other Screens", {640, 360}, {10, 10});
     for (int slot = 0; slot < LanguageManager::kSlots; ++slot) {
         if (lm.GameLanguage[slot]) continue;

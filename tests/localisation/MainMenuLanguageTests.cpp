@@ -3,6 +3,8 @@
 // toggle reaches the battle.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "content/Content.h"
 #include "content/GarageContent.h"
 #include "engine/core/GameObject.h"
@@ -13,6 +15,9 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Selectable.h"
+#include "lobby/Menu.h"
+#include "lobby/MenuManager.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "localisation/EnglishArabicPicker.h"
@@ -165,6 +170,125 @@ TEST_F(MainMenuLanguages, TheFieldsShowTheirPlaceholdersInTheChosenLanguageUntil
     EXPECT_FALSE(name.placeholder->activeSelf());
     name.setText("");
     EXPECT_TRUE(name.placeholder->activeSelf());
+}
+
+// What a player reads or presses on a menu panel: every shown widget that can be operated and
+// every caption that stands on its own (not a widget's own caption or hint).
+struct Placed {
+    std::string name;
+    Rect rect;
+    GameObject* object;
+};
+void collectPlaced(GameObject& o, std::vector<Placed>& out) {
+    if (!o.activeInHierarchy()) return;
+    Transform* parent = o.transform().parent();
+    const bool ownCaption = parent && parent->gameObject().getComponent<Selectable>();
+    auto* r = o.getComponent<RectTransform>();
+    if (r && (o.getComponent<Selectable>() || (o.getComponent<Text>() && !ownCaption)))
+        out.push_back({o.name(), r->worldRect(), &o});
+    for (Transform* c : o.transform().children()) collectPlaced(c->gameObject(), out);
+}
+bool overlap(const Rect& a, const Rect& b) {
+    constexpr float kTouch = 0.5f; // rectangles that share an edge do not overlap
+    return a.x + kTouch < b.xMax() && b.x + kTouch < a.xMax() && a.y + kTouch < b.yMax() && b.y + kTouch < a.yMax();
+}
+bool isAncestor(const GameObject& a, const GameObject& b) {
+    for (Transform* t = b.transform().parent(); t; t = t->parent())
+        if (&t->gameObject() == &a) return true;
+    return false;
+}
+
+TEST_F(MainMenuLanguages, NoTwoThingsOnAMenuPanelOverlapLeftToRightOrRightToLeft) {
+    Settings::setString("Notice", "true"); // the notice is a dialog over the menu, shown once
+    openMenu();
+    MenuManager& menus = *tw.scene().findObjectOfType<MenuManager>();
+    const Rect screen = tw.scene().find("Main Menu Canvas")->getComponent<RectTransform>()->worldRect();
+    auto onScreen = [&](const Rect& a) {
+        constexpr float kSlack = 0.5f;
+        return a.x >= screen.x - kSlack && a.xMax() <= screen.xMax() + kSlack && a.y >= screen.y - kSlack &&
+               a.yMax() <= screen.yMax() + kSlack;
+    };
+    for (const char* language : {"English", "Arabic"}) {
+        SCOPED_TRACE(language);
+        ASSERT_TRUE(press("Language " + std::string(language)));
+        for (const Ref<Menu>& m : menus.menus) {
+            SCOPED_TRACE(m->menuName);
+            menus.OpenMenu(m->menuName);
+            std::vector<Placed> placed;
+            collectPlaced(m->gameObject(), placed);
+            ASSERT_FALSE(placed.empty());
+            for (std::size_t i = 0; i < placed.size(); ++i) {
+                const Rect& a = placed[i].rect;
+                EXPECT_TRUE(onScreen(a)) << placed[i].name << " leaves the screen";
+                for (std::size_t j = i + 1; j < placed.size(); ++j) {
+                    if (isAncestor(*placed[i].object, *placed[j].object) || isAncestor(*placed[j].object, *placed[i].object))
+                        continue;
+                    const Rect& b = placed[j].rect;
+                    EXPECT_FALSE(overlap(a, b)) << placed[i].name << " (" << a.x << ", " << a.y << ", " << a.width << " x "
+                                                << a.height << ") and " << placed[j].name << " (" << b.x << ", " << b.y
+                                                << ", " << b.width << " x " << b.height << ")";
+                }
+            }
+        }
+        menus.OpenMenu("MainMenu");
+    }
+    // The level page's button is one of the menu's own and changes sides with them.
+    const float levels = tw.scene().find("Levels")->getComponent<RectTransform>()->worldRect().center().x;
+    const float garage = tw.scene().find("Garage")->getComponent<RectTransform>()->worldRect().center().x;
+    EXPECT_NEAR(levels, garage, 0.01f);
+    EXPECT_GT(levels, 640) << "Arabic puts the menu's buttons on the right";
+}
+
+TEST_F(MainMenuLanguages, EverySlotTheMenuShowsIsOnOneOfItsScreens) {
+    Settings::setString("Notice", "true");
+    LanguageManager& lm = openMenu();
+    ASSERT_TRUE(press("Language German"));
+    // Left out of sight: the shop's slots (the garage shows them) and those no language writes.
+    const std::set<int> unseen = {32, 44, 45, 46, 47, 48, 49, 85};
+    const GameObject& holder = tw.scene().find("Main Menu Canvas")->transform().find("Other Screens")->gameObject();
+    for (int slot = 0; slot < LanguageManager::kSlots; ++slot) {
+        SCOPED_TRACE(slot);
+        const Text& t = *lm.GameLanguage[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(isAncestor(holder, t.gameObject()), unseen.count(slot) == 1) << t.gameObject().name();
+        if (!unseen.count(slot)) EXPECT_EQ(t.text, texts::mainMenuTexts().text(std::to_string(slot), Language::German));
+    }
+}
+
+TEST_F(MainMenuLanguages, TheMenusWaysOutAndItsAboutPanelWork) {
+    Settings::setString("Notice", "true");
+    openMenu();
+    Transform& canvas = tw.scene().find("Main Menu Canvas")->transform();
+    auto shown = [&](const char* name) { return canvas.find(name)->gameObject().activeInHierarchy(); };
+    ASSERT_TRUE(press("Language Spanish"));
+    EXPECT_FALSE(shown("About Panel"));
+    ASSERT_TRUE(press("About"));
+    EXPECT_TRUE(shown("About Panel"));
+    EXPECT_EQ(canvas.find("About Panel")->find("Developer")->gameObject().getComponent<Text>()->text,
+              texts::mainMenuTexts().text("75", Language::Spanish));
+    ASSERT_TRUE(press("About Back"));
+    EXPECT_FALSE(shown("About Panel"));
+
+    // Each password dialog has its way back.
+    for (const auto& [dialog, slot] : {std::pair{"Room Password Panel", "9"}, std::pair{"New Password Panel", "18"}}) {
+        SCOPED_TRACE(dialog);
+        GameObject& d = canvas.find(dialog)->gameObject();
+        d.transform().parent()->gameObject().setActive(true);
+        d.setActive(true);
+        Button* back = nullptr;
+        for (Button* b : d.getComponentsInChildren<Button>())
+            if (b->gameObject().name().find("Back") != std::string::npos) back = b;
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(back->gameObject().getComponentInChildren<Text>(true)->text, texts::mainMenuTexts().text(slot, Language::Spanish));
+        ASSERT_TRUE(back->click());
+        EXPECT_FALSE(d.activeSelf());
+    }
+    // Not offered yet: the third map and a room kept out of the list.
+    for (const char* later : {"Choose Map 3", "Invisible"})
+        EXPECT_FALSE(canvas.find(later)->gameObject().getComponent<Button>()->isInteractable()) << later;
+
+    EXPECT_FALSE(tw.world().quitRequested());
+    ASSERT_TRUE(press("Quit"));
+    EXPECT_TRUE(tw.world().quitRequested()) << "Quit works offline, with the online manager switched off";
 }
 
 TEST_F(MainMenuLanguages, TheBuildingsToggleReachesTheBattle) {
