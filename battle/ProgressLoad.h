@@ -1,7 +1,10 @@
 #pragma once
 // A scene loaded in the background behind a loading screen with a progress bar; the base of
 // the loading buttons. A second press while a load runs does nothing; a build index that is
-// not in the build list is refused with one log line.
+// not in the build list is refused with one log line. When the scene has a loading overlay
+// (LoadingModal), the overlay fades in and the new scene waits for it to be shown, so the
+// player sees the screen darken before the next one replaces it; the overlay then blocks the
+// screen's buttons.
 
 #include <memory>
 
@@ -23,6 +26,8 @@ public:
     static constexpr float kReadyProgress = 0.9f;
 
     bool loading() const { return op_ != nullptr; }
+
+    void onDisable() override;
 
 protected:
     void loadWithProgress(int buildIndex);

@@ -1,7 +1,7 @@
 #pragma once
 // A developer's key: while Q is held the game runs at a quarter of its speed, with the physics
-// step scaled alike. Every frame it sets the time scale, so it overrides a pause; keep it off
-// scenes that have the pause menu.
+// step scaled alike. Every frame it sets the time scale, so it overrides a pause: on a battle it
+// sits with the touch controls, which the pause menu hides (and so stops) while it is open.
 
 #include "engine/core/Component.h"
 

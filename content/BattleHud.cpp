@@ -5,6 +5,13 @@
 
 #include "battle/GameManagerUI.h"
 #include "battle/GameQuality.h"
+#include "battle/FadingGroup.h"
+#include "battle/Level_z.h"
+#include "battle/LoadingBar.h"
+#include "battle/LoadingModal.h"
+#include "battle/Pause.h"
+#include "battle/Pause1.h"
+#include "battle/SlowMotion.h"
 #include "battle/names.h"
 #include "content/BattleContent.h"
 #include "content/HudContent.h"
@@ -13,6 +20,8 @@
 #include "engine/core/Transform.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenButton.h"
@@ -141,6 +150,15 @@ void addControlSets(GameObject& ui) {
     hud->AmmoShowText = &caption.gameObject();
 
     placeAt(ui, kPickupSlots, "Pickup Slots");
+}
+
+void addTimeKeys(GameObject& ui, bool slowMotion) {
+    if (slowMotion) {
+        ui.addComponent<SlowMotion>();
+    } else {
+        ui.addComponent<Pause>();
+        ui.addComponent<Pause1>();
+    }
 }
 
 void addControlInputs(GameObject& ui) {
@@ -331,7 +349,36 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
 
 namespace kv::content::hud {
 
+namespace {
+
+// The loading overlay on a canvas of its own above every other: dark, with the caption and the
+// progress bar; shown through (alpha 0, letting every tap through) until a load fades it in.
+LoadingBar& loadingOverlay(Scene& s) {
+    GameObject& top = canvas(s, kLoadingCanvas);
+    top.getComponent<Canvas>()->sortingOrder = 100;
+    GameObject& overlay = panel(top, kLoadingOverlay);
+    overlay.addComponent<Image>()->color = Color(0.04f, 0.05f, 0.07f, 1);
+    auto* group = overlay.addComponent<CanvasGroup>();
+    group->setAlpha(0);
+    group->blocksRaycasts = false;
+    overlay.addComponent<FadingGroup>();
+    overlay.addComponent<LoadingModal>();
+    label(overlay, "Loading Caption", "Loading...", {640, 400});
+    GameObject& bar = widget(overlay, kLoadingBar, {640, 320}, {600, 24});
+    bar.addComponent<Image>()->color = Color(0.25f, 0.28f, 0.32f, 1);
+    auto* slider = bar.addComponent<Slider>();
+    slider->interactable = false;
+    auto* loader = overlay.addComponent<LoadingBar>();
+    loader->loadingScreen = &overlay;
+    loader->slider = slider;
+    return *loader;
+}
+
+} // namespace
+
 void addLevelPage(GameObject& canvas, GameObject& menuPanel) {
+    LoadingBar& loader = loadingOverlay(canvas.scene());
+
     GameObject& panelObject = panel(canvas, "Level Page Panel");
     panelObject.addComponent<Image>()->color = Color(0, 0, 0, 0.7f);
     auto* opener = panelObject.addComponent<ui>();
@@ -339,9 +386,19 @@ void addLevelPage(GameObject& canvas, GameObject& menuPanel) {
     Button& levels = button(menuPanel, "Levels", "Levels", {140, 240}, opener, "openPanel", Value(&panelObject));
 
     GameObject& page = widget(panelObject, kLevelPage, {640, 420}, {400, 200});
-    label(page, "Level 1", "Level 1: the town", {200, 100});
-    label(page, "Level 2", "Level 2: the open field", {200, 100});
+    Text& first = label(page, "Level 1", "Level 1: the town", {200, 100});
+    Text& second = label(page, "Level 2", "Level 2: the open field", {200, 100});
     auto* levelPage = page.addComponent<LeveL_1>();
+    // Each level plays its map behind the loading overlay: the first through the loading
+    // button, the second through a loader that loads its map as it is shown.
+    button(first.gameObject(), kLevelPlay[0], "Play", {80, -60}, &loader, "LoadLevel", Value(names::scene::Map1));
+    GameObject& secondLoader = canvas.scene().createObject("Level 2 Loader", &loader.gameObject().transform());
+    auto* z = secondLoader.addComponent<Level_z>();
+    z->sceneIndex = names::scene::Map2;
+    z->loadingScreen = loader.loadingScreen;
+    z->slider = loader.slider;
+    secondLoader.setActive(false);
+    button(second.gameObject(), kLevelPlay[1], "Play", {80, -60}, opener, "openPanel", Value(&secondLoader));
     button(panelObject, "Level Previous", "<", {360, 420}, levelPage, "ToggleFalse")
         .getComponent<RectTransform>()
         ->setSizeDelta({60, 60});

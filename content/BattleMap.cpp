@@ -150,6 +150,8 @@ void buildBattleMap(Scene& s, int layout) {
     vehicles::placeVehicleScenery(s, at);
     // Every button of the battle screen, wherever it was placed, holds its input by touch.
     hud::addControlInputs(uiControll);
+    // The first map has the keyboard pause, the second the slow motion.
+    hud::addTimeKeys(uiControll, layout != 1);
     // The pause and settings menu, which takes the driving-mode list the vehicles brought.
     hud::addPauseMenu(ui, uiControll);
     hud::addNavigation(s, ui, at);

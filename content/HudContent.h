@@ -54,6 +54,11 @@ inline constexpr const char* kDrivingModeList = "Driving Mode";
 // Lays out the control sets under `uiControll` (children 0 to 10 above, before the pickup and
 // vehicle pieces fill their slots) and adds the component that switches them.
 void addControlSets(GameObject& uiControll);
+// The desktop's time keys on the touch controls (so they rest while the pause menu is open):
+// with `slowMotion`, Q held slows the battle to a quarter; else N stops the battle's time and R
+// restarts it. Slow motion sets the time scale every frame and would undo N at once, so a battle
+// has one or the other.
+void addTimeKeys(GameObject& uiControll, bool slowMotion);
 // Makes the buttons the pickup and vehicle pieces placed under `uiControll` (the weapon
 // buttons at 1/13 and 1/14, the scope button at 1/15) hold their named inputs. Call it once
 // those pieces are in place.
@@ -73,8 +78,15 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
 // The level page of the main menu: a "Levels" button on `menuPanel` opens a page of two
 // levels on `canvas` (the stored "LeveL_1" one shown), with its flip buttons and Confirm, which
 // stores the choice and opens the garage; Close puts the page away.
+// Each level has a Play button that loads its map (build index 1 and 2) behind the loading
+// overlay, a canvas of its own drawn above the menu, whose bar shows the progress while the
+// overlay fades in.
 void addLevelPage(GameObject& canvas, GameObject& menuPanel);
 inline constexpr const char* kLevelPage = "Level Page";
+inline constexpr const char* kLevelPlay[2] = {"Level 1 Play", "Level 2 Play"};
+inline constexpr const char* kLoadingCanvas = "Loading Canvas";
+inline constexpr const char* kLoadingOverlay = "Loading Overlay";
+inline constexpr const char* kLoadingBar = "Loading Bar";
 
 // The camp, on the first map's coordinates.
 inline constexpr Vec3 kCampAt{0, 0, -60};

@@ -2,6 +2,7 @@
 // the object removers and the settings asset.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,64 @@ TEST(LoadingBar, ShowsTheScreenAndTheProgressThenSwitchesScenes) {
     w.tw.frame();
     EXPECT_EQ(w.tw.scene().buildIndex(), kTarget);
     EXPECT_EQ(w.tw.world().scenesLoaded(), 2) << "two presses, one load";
+}
+
+// A loading screen that is the scene's overlay: it fades in over 0.5 s and the new scene waits
+// for it, with the bar full; the overlay blocks the screen's buttons meanwhile.
+TEST(LoadingBar, TheOverlayFadesInBeforeTheNextSceneReplacesThisOne) {
+    registerScenes();
+    TestWorld tw(0.05f);
+    LoadingBar* bar = nullptr;
+    tw.load([&](Scene& s) {
+        GameObject& o = s.createObject("Overlay");
+        o.addComponent<CanvasGroup>()->setAlpha(0);
+        o.getComponent<CanvasGroup>()->blocksRaycasts = false;
+        o.addComponent<FadingGroup>();
+        o.addComponent<LoadingModal>();
+        bar = o.addComponent<LoadingBar>();
+        bar->loadingScreen = &o;
+        bar->slider = s.createObject("Bar").addComponent<Slider>();
+    });
+    tw.frame();
+    CanvasGroup& group = *tw.scene().find("Overlay")->getComponent<CanvasGroup>();
+    bar->LoadLevel(kTarget);
+    EXPECT_TRUE(group.blocksRaycasts);
+    Slider& slider = *bar->slider;
+    std::vector<float> alphas;
+    float shown = 0;
+    while (tw.scene().buildIndex() != kTarget && alphas.size() < 40) {
+        tw.frame();
+        if (tw.scene().buildIndex() == kTarget) break;
+        alphas.push_back(group.alpha());
+        shown = slider.value();
+    }
+    EXPECT_FLOAT_EQ(shown, 1) << "the bar is full while the overlay fades in";
+    ASSERT_EQ(tw.scene().buildIndex(), kTarget);
+    // 0.5 s in steps of 0.05 s: the switch comes with the frame that shows the overlay whole.
+    EXPECT_EQ(alphas.size(), 9u);
+    ASSERT_FALSE(alphas.empty());
+    EXPECT_NEAR(alphas.front(), 0.1f, 1e-4);
+    EXPECT_TRUE(std::is_sorted(alphas.begin(), alphas.end()));
+    EXPECT_NEAR(alphas.back(), 0.9f, 1e-4);
+}
+
+TEST(LoadingBar, ALoaderGoneWhileTheOverlayFadesStillLetsTheSceneLoad) {
+    registerScenes();
+    TestWorld tw(0.05f);
+    LoadingBar* bar = nullptr;
+    tw.load([&](Scene& s) {
+        GameObject& o = s.createObject("Overlay");
+        o.addComponent<CanvasGroup>()->setAlpha(0);
+        o.addComponent<FadingGroup>();
+        o.addComponent<LoadingModal>();
+        bar = s.createObject("Loader").addComponent<LoadingBar>();
+    });
+    tw.frame();
+    bar->LoadLevel(kTarget);
+    tw.frame();
+    destroy(&bar->gameObject());
+    tw.frames(3);
+    EXPECT_EQ(tw.scene().buildIndex(), kTarget);
 }
 
 TEST(LoadingBar, AnIndexOutsideTheBuildListIsRefusedWithOneLine) {

@@ -21,8 +21,10 @@
 #include "engine/core/Transform.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/settings/Settings.h"
+#include "engine/input/InputSystem.h"
 #include "engine/input/OnScreenInput.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
@@ -394,6 +396,121 @@ TEST(BattleHud, TheShippedBattlesButtonsActByTouch) {
     tw.frames(2);
     EXPECT_FALSE(OnScreenInput::getButton(names::input::HelalSet));
     EXPECT_TRUE(stretcher.InTheCar);
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The level page's Play buttons, tapped: the loading overlay fades in over the menu with its bar
+// full, taps stop reaching the menu, and the level's map replaces the menu once the overlay is
+// shown whole.
+TEST(BattleHud, TheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
+    const struct {
+        int level;
+        int map;
+    } cases[] = {{0, names::scene::Map1}, {1, names::scene::Map2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.level);
+        Settings::openInMemory();
+        Settings::deleteAll();
+        Settings::setString("Offline", "true");
+        content::registerAll();
+        TestWorld tw;
+        ASSERT_TRUE(tw.world().loadSceneNow(names::scene::MainMenu));
+        tw.seconds(1.2f);
+        Scene& s = tw.scene();
+        Finger finger;
+        auto tap = [&](const char* name) {
+            GameObject* o = s.find(name);
+            if (!o || !finger.press(*o)) return false;
+            tw.frame();
+            finger.lift();
+            return true;
+        };
+        // The menu's own button opens the page (its place on the menu is the menu's layout).
+        ASSERT_TRUE(s.find("Levels")->getComponent<Button>()->click());
+        tw.frame();
+        if (c.level == 1) ASSERT_TRUE(tap("Level Next"));
+        GameObject& overlay = *s.find(content::hud::kLoadingOverlay);
+        CanvasGroup& group = *overlay.getComponent<CanvasGroup>();
+        Slider& bar = *s.find(content::hud::kLoadingBar)->getComponent<Slider>();
+        EXPECT_FLOAT_EQ(group.alpha(), 0) << "unseen until a load";
+        GameObject& play = *s.find(content::hud::kLevelPlay[c.level]);
+        ASSERT_TRUE(finger.press(play));
+        tw.frame();
+        finger.lift();
+        int fading = 0;
+        float alpha = 0, shown = 0;
+        bool blocked = false;
+        while (tw.scene().buildIndex() == names::scene::MainMenu && fading < 120) {
+            ++fading;
+            alpha = group.alpha();
+            shown = bar.value();
+            blocked = blocked || EventSystem::current().raycastTop({640, 300}) == &overlay;
+            tw.frame();
+        }
+        EXPECT_EQ(tw.scene().buildIndex(), c.map);
+        EXPECT_GE(fading, 25) << "half a second of fading at 60 frames a second";
+        EXPECT_LT(fading, 40);
+        EXPECT_GT(alpha, 0.9f);
+        EXPECT_FLOAT_EQ(shown, 1);
+        EXPECT_TRUE(blocked) << "the overlay takes the taps while it shows";
+    }
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+// The desktop's time keys as the two shipped maps hold them: slow motion on the second, the N
+// and R pause on the first; neither undoes the pause menu's freeze while its panel is open.
+TEST(BattleHud, TheShippedMapsTimeKeysLeaveThePauseMenuFrozen) {
+    for (const int map : {names::scene::Map1, names::scene::Map2}) {
+        SCOPED_TRACE(map);
+        Settings::openInMemory();
+        Settings::deleteAll();
+        Settings::setString("Offline", "true");
+        content::registerAll();
+        TestWorld tw;
+        ASSERT_TRUE(tw.world().loadSceneNow(map));
+        tw.seconds(1);
+        Scene& s = tw.scene();
+        InputChannel& keys = InputSystem::current().device();
+        auto press = [&](KeyCode k) {
+            keys.tapKey(k);
+            tw.frames(3);
+            return Time::timeScale();
+        };
+        if (map == names::scene::Map2) {
+            keys.pressKey(KeyCode::Q);
+            tw.frames(2);
+            EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f) << "Q held slows the battle";
+            EXPECT_FLOAT_EQ(Time::fixedDeltaTime(), 0.005f);
+            keys.releaseKey(KeyCode::Q);
+            tw.frames(2);
+            EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+            EXPECT_FLOAT_EQ(press(KeyCode::N), 1) << "no key pause here";
+        } else {
+            EXPECT_FLOAT_EQ(press(KeyCode::Q), 1) << "no slow motion here";
+            EXPECT_FLOAT_EQ(press(KeyCode::N), 0) << "N stops the battle";
+            EXPECT_FLOAT_EQ(press(KeyCode::R), 1) << "R restarts it";
+        }
+        // The pause menu's freeze holds with the keys about: the controls they sit on are hidden.
+        ASSERT_TRUE(s.find(content::hud::kPauseButton)->getComponent<Button>()->click());
+        keys.pressKey(KeyCode::Q);
+        EXPECT_FLOAT_EQ(press(KeyCode::R), 0);
+        keys.releaseKey(KeyCode::Q);
+        tw.frames(3);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+        ASSERT_TRUE(s.find(content::hud::kResumeButton)->getComponent<Button>()->click());
+        tw.frames(3);
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    }
 }
 
 } // namespace
