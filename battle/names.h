@@ -279,11 +279,14 @@ inline constexpr const char* sendMessage = "sendMessage";
 // counts crates and makes their replacements.
 inline constexpr const char* CrateUsed = "CrateUsed";
 // What a soldier carries (view ids of the items in hand, on its back, in its arms, grabbed by
-// looking), told by its owner to a player who joins while the battle goes on.
+// looking, on the heavy-weapon mount), told by its owner to a player who joins while the
+// battle goes on.
 inline constexpr const char* Carrying = "Carrying";
 // A crate went into a store whose vehicle another client controls: told to the master client,
 // who removes it from the room and makes the fresh one.
 inline constexpr const char* CrateTakenIn = "CrateTakenIn";
+// A weapon's magazine and reserve, told by its owner to a player who joins late.
+inline constexpr const char* Rounds = "Rounds";
 } // namespace net
 
 // ---- scenes ----

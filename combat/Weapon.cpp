@@ -39,6 +39,7 @@ void Weapon::describe(Operations<Weapon>& ops) {
     ops.network(names::net::Launch, &Weapon::Launch);
     ops.network(names::net::Beam, &Weapon::Beam);
     ops.network(names::net::StopBeam, &Weapon::StopBeam);
+    ops.network(names::net::Rounds, &Weapon::Rounds);
     ops.message("AIFiring", &Weapon::AIFiring);
     ops.message("RemoteFire", &Weapon::RemoteFire);
     ops.message("DelayFire", &Weapon::DelayFire);
@@ -72,7 +73,7 @@ void Weapon::start() {
 
     currentCrosshairSize = startingCrosshairSize;
     fireTimer = 0;
-    currentAmmo = ammoCapacity;
+    if (!roundsTold_) currentAmmo = ammoCapacity;
     actualROF = rateOfFire != 0 ? 1.0f / rateOfFire : 0.01f;
 
     if (!getComponent<AudioSource>()) gameObject().addComponent<AudioSource>()->playOnAwake = false;
@@ -195,6 +196,38 @@ void Weapon::tiltWheels(bool firing) {
     if (!any) return;
     for (std::size_t i = 0; i < wheels.size(); ++i)
         if (Transform* t = wheels[i].get()) t->setLocalPosition(Vec3(0, y[i], 0));
+}
+
+// ---- a player who joins late
+
+void Weapon::onPlayerEnteredRoom(const NetPlayer& player) {
+    NetworkView* v = view();
+    if (player.isLocal || !v || v->ownerIsBorrowed()) return;
+    tellRounds();
+}
+
+void Weapon::tellRounds() {
+    NetworkView* v = Offline ? nullptr : view();
+    if (!v || !v->isMine() || !RoomClient::of(world()).inRoom()) return;
+    v->rpc(names::net::Rounds, RpcTarget::Others, {Value(currentAmmo), Value(AmmunitionStore)});
+}
+
+void Weapon::Rounds(int magazine, int reserve) {
+    if (!fromOwner()) {
+        Log::once(LogLevel::Warning, "weapon-rounds-forged",
+                  "\"Rounds\" for '" + gameObject().name() + "' from a client that does not control it; ignored");
+        return;
+    }
+    // An AI gun's magazine may run below 0; nothing real holds a million rounds.
+    constexpr int kMostRounds = 1000000;
+    if (magazine < -kMostRounds || magazine > kMostRounds || reserve < -kMostRounds || reserve > kMostRounds) {
+        Log::once(LogLevel::Warning, "weapon-rounds-bad",
+                  "\"Rounds\" for '" + gameObject().name() + "' out of range; ignored");
+        return;
+    }
+    currentAmmo = magazine;
+    AmmunitionStore = reserve;
+    roundsTold_ = true;
 }
 
 // ---- networking helpers

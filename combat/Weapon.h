@@ -27,6 +27,7 @@
 #include "engine/core/Quat.h"
 #include "engine/core/Template.h"
 #include "engine/core/Vec3.h"
+#include "engine/net/client/RoomCallbacks.h"
 #include "engine/render/Color.h"
 #include "engine/render/Texture2D.h"
 
@@ -43,7 +44,7 @@ class Transform;
 class WeaponAmmoStore;
 struct RaycastHit;
 
-class Weapon : public Component {
+class Weapon : public Component, public RoomCallbacks {
     KV_OPERATIONS(Weapon)
 public:
     Weapon();
@@ -254,6 +255,14 @@ public:
     void DryFire();
     // Kicks the weapon camera.
     void Recoil();
+    // From the weapon's owner to a player who joined late: the magazine and the reserve as the
+    // room has them (every client counts the same shots and reloads from then on).
+    void Rounds(int magazine, int reserve);
+    // On the owner's client: tells the other clients the magazine and the reserve. A weapon
+    // whose owner is its own does it when a player joins; one carried or manned is told by its
+    // carrier's or seat's client right after that client says who carries or mans it.
+    void tellRounds();
+    void onPlayerEnteredRoom(const NetPlayer& player) override;
 
     // The computer-driven trigger, called once per frame by its user; RemoteFire is the same.
     void AIFiring();
@@ -315,6 +324,8 @@ private:
     std::shared_ptr<Material> beamLineMaterial_; // the material last given to the beam line
     bool reportedNoModel_ = false;
     bool reportedNoStore_ = false;
+    // The magazine came from the room ("Rounds"): start does not fill it.
+    bool roundsTold_ = false;
     bool reportedNoShellPort_ = false;
 };
 

@@ -215,16 +215,22 @@ void HaveWeapon::onPlayerEnteredRoom(const NetPlayer& player) {
         return v ? v->viewId : 0;
     };
     const auto* look = getComponent<PickUpWeapon>();
+    GameObject* grabbed = look ? look->currentWeapon.get() : nullptr;
+    GameObject* carried[] = {firstChild(Hand), firstChild(back_1), firstChild(back_2), grabbed, firstChild(Hand_Heavyweapon)};
     pv->rpc(names::net::Carrying, RpcTarget::Others,
-            {Value(idOf(firstChild(Hand))), Value(idOf(firstChild(back_1))), Value(idOf(firstChild(back_2))),
-             Value(idOf(I_Have_Ammo ? Ammo.get() : nullptr)), Value(idOf(look ? look->currentWeapon.get() : nullptr)),
-             Value(look && look->backfronttoggle)});
+            {Value(idOf(carried[0])), Value(idOf(carried[1])), Value(idOf(carried[2])),
+             Value(idOf(I_Have_Ammo ? Ammo.get() : nullptr)), Value(idOf(grabbed)), Value(look && look->backfronttoggle),
+             Value(idOf(carried[4]))});
+    // The joiner has them on this soldier now, so it takes this client's word for their rounds.
+    for (GameObject* item : carried)
+        if (auto* w = item ? item->getComponent<kv::Weapon>() : nullptr) w->tellRounds();
 }
 
 void HaveWeapon::takeOnto(GameObject& item, Transform& mount) {
     if (item.transform().parent() == &mount) return;  // this copy has it there already
     if (pickup::carrierOf(item)) return;               // held by someone else here: not ours to move
-    if (auto* pick = item.getComponentInChildren<weaponPick>(true)) {
+    auto* pick = item.getComponentInChildren<weaponPick>(true);
+    if (pick && &mount != Hand_Heavyweapon.get()) {
         // Its own take, run as this soldier's (the message is from its owner): to the hand or
         // back slot 2, and from the hand on to back slot 1.
         if (&mount == back_2.get()) return pick->setparentweapon2();
@@ -232,15 +238,16 @@ void HaveWeapon::takeOnto(GameObject& item, Transform& mount) {
         if (&mount == back_1.get()) moveFirstChild(Hand.get(), back_1.get());
         return;
     }
-    // A weapon without its own pickup (taken by kind at the soldier): hung up as it was.
+    // A weapon without its own pickup (taken by kind at the soldier), or one on the heavy-weapon
+    // mount (no pickup hangs anything there): hung up as it was.
     pickup::placeOnMount(item, mount);
     if (auto* rb = item.getComponent<Rigidbody>()) rb->setKinematic(true);
     if (auto* box = pickup::solidBox(item)) box->setEnabled(false);
     if (auto* sync = item.getComponent<RigidbodySync>()) sync->setEnabled(false);
-    recordWeapon(item, &mount == back_2.get());
+    if (&mount != Hand_Heavyweapon.get()) recordWeapon(item, &mount == back_2.get());
 }
 
-void HaveWeapon::Carrying(int hand, int back1View, int back2View, int crate, int grabbed, bool grabbedOnBack) {
+void HaveWeapon::Carrying(int hand, int back1View, int back2View, int crate, int grabbed, bool grabbedOnBack, int heavy) {
     if (!fromOwner()) return;
     RoomClient& rc = RoomClient::of(world());
     auto item = [&](int id) -> GameObject* {
@@ -251,6 +258,7 @@ void HaveWeapon::Carrying(int hand, int back1View, int back2View, int crate, int
     if (GameObject* w = item(back1View); w && back_1 && !hasChild(Hand)) takeOnto(*w, *back_1);
     if (GameObject* w = item(hand); w && Hand) takeOnto(*w, *Hand);
     if (GameObject* w = item(back2View); w && back_2) takeOnto(*w, *back_2);
+    if (GameObject* w = item(heavy); w && Hand_Heavyweapon) takeOnto(*w, *Hand_Heavyweapon);
     if (GameObject* c = item(crate))
         if (auto* carry = c->getComponentInChildren<AmmoPickUp>(true); carry && !pickup::carrierOf(*c)) carry->pickkk();
     if (auto* look = getComponent<PickUpWeapon>(); look && !look->currentWeapon && grabbed > 0) {

@@ -98,8 +98,9 @@ public:
 
     void onPlayerEnteredRoom(const NetPlayer& player) override;
     // Network message from the soldier's owner: the view ids of what it carries (0: nothing)
-    // in hand, on back slots 1 and 2, in its arms (a crate), and grabbed by looking (on the back or not).
-    void Carrying(int hand, int back1, int back2, int crate, int grabbed, bool grabbedOnBack);
+    // in hand, on back slots 1 and 2, in its arms (a crate), grabbed by looking (on the back or
+    // not) and on the heavy-weapon mount. Each carried weapon's rounds follow ("Rounds").
+    void Carrying(int hand, int back1, int back2, int crate, int grabbed, bool grabbedOnBack, int heavy);
 
     // Offline, or online on the copy this client controls.
     bool controlledHere() const;

@@ -140,10 +140,21 @@ void MAKZEN_DAKERA1::takenInElsewhere(GameObject& crate) {
 void MAKZEN_DAKERA1::onSerialize(NetStream& stream, bool writing) {
     if (writing) {
         stream.send(Value(delivered_));
+        stream.send(Value(AmmoGO));
+        known_ = true;
         return;
     }
     const std::optional<int> total = stream.receive().as<int>();
+    const std::optional<int> stock = stream.receive().as<int>();
     if (!total) return;
+    if (!known_ && stock) {
+        // Joined late: the crates so far are in the owner's stock or already in its guns.
+        known_ = true;
+        delivered_ = *total;
+        AmmoGO = std::clamp(*stock, 0, std::max(*total, 0));
+        return;
+    }
+    known_ = true;
     // What the owner counted since the last value reaches this copy's stock once.
     if (*total > delivered_) AmmoGO += *total - delivered_;
     delivered_ = *total;

@@ -73,7 +73,7 @@ public:
     // owner of the store it went into): the crate leaves the room and that store's spot gets a
     // fresh one. The sender must control a store that takes crates of its kind.
     static void takenInElsewhere(GameObject& crate);
-    // On the vehicle's view: the rounds crates have brought so far, from the owner.
+    // On the vehicle's view: the rounds crates have brought so far and the stock, from the owner.
     void onSerialize(NetStream& stream, bool writing) override;
 
 private:
@@ -85,6 +85,9 @@ private:
     // Rounds all crates have brought, room-wide (what the owner streams); the stock follows
     // its growth on the other clients.
     int delivered_ = 0;
+    // This copy has streamed the stock, or read it once: a copy that does neither before its
+    // first reading (a player who joined late) takes the owner's stock as it stands.
+    bool known_ = false;
     // Crates told to the master client, not yet gone: each is counted once.
     std::vector<int> toldMaster_;
 };

@@ -3,6 +3,7 @@
 #include "battle/names.h"
 #include "combat/Aiming_position.h"
 #include "combat/Health1.h"
+#include "combat/Weapon.h"
 #include "engine/anim/Animator.h"
 #include "engine/anim/Rig.h"
 #include "engine/anim/RigBuilder.h"
@@ -38,6 +39,11 @@ std::vector<NetworkView*> GunnerSeat::followerViews() {
         if (Component* comp = c.get())
             if (NetworkView* v = comp->getComponent<NetworkView>()) out.push_back(v);
     return out;
+}
+
+void GunnerSeat::tellJoiner() {
+    for (const Ref<Component>& c : CarWeaponBehaviour)
+        if (auto* gun = dynamic_cast<Weapon*>(c.get())) gun->tellRounds();
 }
 
 void GunnerSeat::soldierEntered(GameObject& soldier) {

@@ -76,6 +76,8 @@ protected:
     void soldierLeft(GameObject& soldier) override;
     void forceLeave() override;
     std::vector<NetworkView*> followerViews() override;
+    // The joiner knows the gunner now: the gun's rounds, on the gunner's word.
+    void tellJoiner() override;
     Transform* seatAnchor() const override { return Car.get(); }
     Rigidbody* seatBody() const override;
 

@@ -344,3 +344,74 @@ TEST_F(PickupRoom, ALateJoinerSeesAWeaponTakenByKindAndFollowsItsMoves) {
     ASSERT_TRUE(room.stepUntil([&] { return placeIn(2, kPWeaponView, 0) == "back1"; }));
     EXPECT_EQ(placeIn(1, kPWeaponView, 0), "back1");
 }
+
+// What a joiner sees of the carried weapons besides where they hang: the weapon on a soldier's
+// heavy-weapon mount, each carried weapon's magazine and reserve as the room has them (not a
+// full gun), and the vehicle store's stock as it stands (not every crate brought so far again).
+TEST_F(PickupRoom, ALateJoinerSeesTheHeavyMountTheRoundsAndTheStoresStock) {
+    auto gun = [&](int w, int view) -> Weapon& { return *viewObject(w, view).getComponent<Weapon>(); };
+    auto store = [&](int w) -> MAKZEN_DAKERA1& { return *room.world(w).scene().findObjectOfType<MAKZEN_DAKERA1>(); };
+    // Client 1 (not the master) carries the M4 on its back; the master grabs the pistol.
+    moveTo(1, 1, kWeaponAt);
+    press(1, pickButton(viewObject(1, kWeaponView)));
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(0, kWeaponView, 1) == "hand"; }));
+    room.with(1, [&] { soldierOf(1, 1)->getComponent<HaveWeapon>()->Ammo_weapon1(); });
+    room.with(0, [&] {
+        PickUpWeapon& look = *soldierOf(0, 0)->getComponent<PickUpWeapon>();
+        look.canGrab = true;
+        look.wp = &viewObject(0, kGrabView);
+        look.PickUp();
+    });
+    ASSERT_TRUE(room.stepUntil([&] {
+        return placeIn(0, kWeaponView, 1) == "back1" && soldierOf(1, 0)->getComponent<PickUpWeapon>()->currentWeapon;
+    }));
+    // Both have been fired and reloaded, the same on every screen; client 1's soldier wears the
+    // "PWeapon" M16 on its heavy-weapon mount.
+    for (int w : {0, 1})
+        room.with(w, [&] {
+            gun(w, kWeaponView).currentAmmo = 7;
+            gun(w, kWeaponView).AmmunitionStore = 13;
+            gun(w, kGrabView).currentAmmo = 2;
+            gun(w, kGrabView).AmmunitionStore = 0;
+            GameObject& heavy = viewObject(w, kPWeaponView);
+            pickup::placeOnMount(heavy, *soldierOf(w, 1)->getComponent<HaveWeapon>()->Hand_Heavyweapon);
+            heavy.getComponent<Rigidbody>()->setKinematic(true);
+        });
+    // A crate goes into the truck's store (25 rounds) and its guns have taken 10 since.
+    moveTo(1, 1, kCrateAt);
+    press(1, crateButton(viewObject(1, kCrateView)));
+    ASSERT_TRUE(room.stepUntil([&] {
+        return placeOf(viewObject(0, kCrateView), *soldierOf(0, 1)->getComponent<HaveWeapon>()) == "carry";
+    }));
+    moveTo(0, 1, kAtTheBed);
+    ASSERT_TRUE(room.stepUntil([&] { return store(0).AmmoGO == 25 && store(1).AmmoGO == 25; }));
+    for (int w : {0, 1}) room.with(w, [&] { store(w).take(10); });
+
+    room.client(2).joinRoom("pickups");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 0) && soldierOf(2, 1); }));
+    ASSERT_TRUE(room.stepUntil([&] { return placeIn(2, kWeaponView, 1) == "back1"; }));
+    room.steps(20);
+    EXPECT_EQ(viewObject(2, kPWeaponView).transform().parent(), soldierOf(2, 1)->getComponent<HaveWeapon>()->Hand_Heavyweapon.get())
+        << "the weapon on the heavy-weapon mount";
+    EXPECT_TRUE(soldierOf(2, 1)->getComponent<HaveWeapon>()->I_Have_Weapon);
+    EXPECT_EQ(gun(2, kWeaponView).currentAmmo, 7);
+    EXPECT_EQ(gun(2, kWeaponView).AmmunitionStore, 13);
+    EXPECT_EQ(gun(2, kGrabView).currentAmmo, 2) << "the master's grabbed weapon";
+    EXPECT_EQ(gun(2, kGrabView).AmmunitionStore, 0);
+    EXPECT_EQ(store(2).AmmoGO, 15) << "the stock as it stands";
+    // A copy that starts only now (taken up later) keeps the magazine it was told.
+    room.with(2, [&] { gun(2, kWeaponView).setEnabled(true); });
+    room.steps(2);
+    EXPECT_EQ(gun(2, kWeaponView).currentAmmo, 7);
+    for (int w : {0, 1}) EXPECT_EQ(store(w).AmmoGO, 15) << "client " << w;
+
+    // The rounds are the owner's word only.
+    LogCapture log;
+    room.with(2, [&] {
+        viewObject(2, kWeaponView).getComponent<NetworkView>()->rpc(names::net::Rounds, RpcTarget::All,
+                                                                    {Value(99), Value(99)});
+    });
+    room.steps(5);
+    for (int w : {0, 1, 2}) EXPECT_EQ(gun(w, kWeaponView).currentAmmo, 7) << "client " << w;
+    EXPECT_TRUE(log.contains("does not control it"));
+}

@@ -168,3 +168,57 @@ TEST_F(SeatRoom, APlayerWhoIsNotTheMasterMansTheGunAndTheOtherSeesItTurnAndFire)
     EXPECT_FALSE(seatOf(1).OnTheCarWeapon);
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
 }
+
+// A player who joins while a gun is manned sees its gunner on it and the rounds the room has
+// seen fired (from the gunner); one who joins after the gunner stood up gets them from the
+// gun's owner, the master.
+TEST_F(SeatRoom, ALateJoinerSeesTheMountedGunsRoundsMannedOrNot) {
+    auto seatOf = [&](int w) -> car_weapon1& { return *truck(w).getComponentInChildren<car_weapon1>(true); };
+    auto gunOf = [&](int w) -> Weapon& {
+        for (Weapon* g : truck(w).getComponentsInChildren<Weapon>(true))
+            if (g->OnTheCar) return *g;
+        throw std::runtime_error("no mounted gun");
+    };
+    auto rounds = [&](int w) { return std::pair{gunOf(w).currentAmmo, gunOf(w).AmmunitionStore}; };
+    room.with(1, [&] {
+        GameObject* s = soldierOf(1, 1);
+        const Vec3 door = seatOf(1).transform().position() - truck(1).transform().forward() * 0.7f;
+        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+        s->transform().setPosition({door.x, 0.05f, door.z});
+    });
+    room.steps(4);
+    tap(1, names::input::CarWeapon);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == seatOf(0).Car.get(); }));
+    const auto full = rounds(1);
+    inputs[1]->press(names::input::Fire1);
+    room.steps(30);
+    inputs[1]->release(names::input::Fire1);
+    ASSERT_TRUE(room.stepUntil([&] { return rounds(0) == rounds(1) && rounds(1) != full; }));
+
+    auto join = [&] {
+        room.client(2).joinRoom("seats");
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 1); }));
+        room.steps(10);
+    };
+    join();
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(2, 1)->transform().parent() == seatOf(2).Car.get(); }));
+    EXPECT_EQ(rounds(2), rounds(1)) << "the gunner's rounds";
+    // It fires on: the joiner counts the same shots.
+    inputs[1]->press(names::input::Fire1);
+    room.steps(10);
+    inputs[1]->release(names::input::Fire1);
+    ASSERT_TRUE(room.stepUntil([&] { return rounds(0) == rounds(1); }));
+    room.steps(5);
+    EXPECT_EQ(rounds(2), rounds(1));
+
+    // Once nobody mans it, a fresh joiner hears it from the master.
+    tap(1, names::input::CarWeapon);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
+    room.client(2).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return !room.client(2).inRoom() && room.client(0).roomPlayerCount() == 2; }));
+    room.world(2).loadSceneNow(kScene);
+    ASSERT_EQ(rounds(2), full);
+    join();
+    EXPECT_EQ(rounds(2), rounds(0));
+    EXPECT_NE(rounds(2), full);
+}

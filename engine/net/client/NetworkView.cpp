@@ -41,6 +41,15 @@ void NetworkView::rpc(Name method, RpcTarget target, std::vector<Value> args) {
     RoomClient::of(world()).rpc(*this, method, target, std::move(args));
 }
 
+bool NetworkView::ownerIsBorrowed() const {
+    if (ownerFollows) return true;
+    if (!ownerFollowsCarrier) return false;
+    for (const Transform* t = transform().parent(); t; t = t->parent())
+        for (NetworkView* carrier : t->gameObject().getComponents<NetworkView>())
+            if (carrier != this) return true;
+    return false;
+}
+
 bool NetworkView::senderIsOwner() const {
     RoomClient& c = RoomClient::of(world());
     if (!c.inRoom()) return true;

@@ -68,6 +68,11 @@ public:
     // controls the view (or, for scene views, by the master client)?
     bool senderIsOwner() const;
 
+    // Its owner is borrowed now: from whoever sits in its seat (ownerFollows) or from the
+    // object that carries it. A client that joins learns such an owner only from the message
+    // that seats or hands over, so state for it is told after that message.
+    bool ownerIsBorrowed() const;
+
 private:
     bool registered_ = false;
 };
