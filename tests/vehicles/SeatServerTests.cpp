@@ -22,6 +22,12 @@
 #include "tests/vehicles/VehicleFixture.h"
 #include "vehicles/car_weapon1.h"
 #include "vehicles/healthofwheel.h"
+#include "pickup/weaponPick.h"
+#include "engine/ui/Button.h"
+#include "engine/core/Messages.h"
+#include "vehicles/healtglass.h"
+#include "vehicles/glassUpDown.h"
+#include "vehicles/glassManager.h"
 
 using namespace kv;
 using namespace kv::test;
@@ -31,6 +37,8 @@ namespace {
 constexpr int kScene = 93;
 constexpr int kDrivenTruckView = 100;
 constexpr int kTargetTruckView = 200;
+constexpr int kRifleView = 600;
+constexpr Vec3 kRifleAt{-25, 0.15f, 8};
 constexpr float kFrame = 1.0f / 60.0f;
 // Every wait is bounded twice: in frames and in seconds of the wall clock (a loaded machine
 // delivers the server's packets some frames later).
@@ -49,6 +57,9 @@ void buildRoomScene(Scene& s) {
     place(kDrivenTruckView, {0, 0, 20}, Quat::identity());
     // The target stands across the road ahead, its right side (and two tyres) toward the first.
     place(kTargetTruckView, {0, 0, 62}, Quat::euler(0, 90, 0));
+    // A rifle lying off the road, for the player who joins late to find on a soldier's back.
+    s.instantiateWith(*Templates::find("Pickup M4"), kRifleAt, Quat::identity(), nullptr,
+                      [](GameObject& root) { root.getComponent<NetworkView>()->viewId = kRifleView; });
 }
 
 // Game clients, each a World of its own, in one room of the real server.
@@ -88,7 +99,9 @@ public:
         return done();
     }
 
-    bool joinAll(const std::string& address, const std::string& room) {
+    // Connects every client; the first `players` go into `room` (client 0 creates it).
+    bool joinAll(const std::string& address, const std::string& room, int players = -1) {
+        if (players < 0) players = size();
         for (int i = 0; i < size(); ++i)
             if (!client(i).connect(address)) return false;
         if (!stepUntil([&] {
@@ -99,13 +112,13 @@ public:
             return false;
         client(0).createRoom(room, CreateRoomOptions{});
         if (!stepUntil([&] { return client(0).inRoom(); })) return false;
-        for (int i = 1; i < size(); ++i) {
+        for (int i = 1; i < players; ++i) {
             client(i).joinRoom(room);
             if (!stepUntil([&] { return client(i).inRoom(); })) return false;
         }
         return stepUntil([&] {
-            for (int i = 0; i < size(); ++i)
-                if (client(i).roomPlayerCount() != size()) return false;
+            for (int i = 0; i < players; ++i)
+                if (client(i).roomPlayerCount() != players) return false;
             return true;
         });
     }
@@ -291,4 +304,127 @@ TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
     room.steps(3);
     EXPECT_FALSE(gunSeat(1).OnTheCarWeapon);
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
+}
+
+// Three game clients on the real server: two play, the third joins while the battle goes on and
+// sees what the others see. Client 1 (not the master) takes the rifle and fires it, drives and
+// lowers its window, a pane is shot out, and it mans the gun (the rifle goes onto its back) and
+// fires; the joiner finds it on the gun, the rifle on its back with the rounds left in it, the
+// gun's rounds, the window down and the pane gone.
+TEST(SeatOverTheRealServer, APlayerWhoJoinsLateSeesTheTrucksAndTheWeaponsAsTheOthersDo) {
+    Settings::openInMemory();
+    Settings::deleteAll();
+    Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
+    content::registerAll();
+    BuildList::set(kScene, "server seat room", buildRoomScene);
+
+    RealServer server;
+    ASSERT_TRUE(server.start({}));
+    ServerRoom room(3);
+    for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
+    ASSERT_TRUE(room.joinAll(server.address(), "late", 2));
+    std::vector<std::unique_ptr<ScriptedInput>> inputs;
+    for (int i = 0; i < 2; ++i) {
+        inputs.push_back(std::make_unique<ScriptedInput>(room.world(i)));
+        room.with(i, [&] {
+            room.client(i).instantiate(names::skin::fallback, {-10.0f - 5.0f * static_cast<float>(i), 0, 0},
+                                       Quat::identity());
+        });
+    }
+    auto soldierOf = [&](int world, int owner) -> GameObject* {
+        const int actor = room.client(owner).localActor();
+        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
+            if (auto* v = o->getComponent<NetworkView>(); v && v->ownerActor() == actor && !o->isDestroyed()) return o;
+        return nullptr;
+    };
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1) && soldierOf(1, 0); }));
+    for (int i = 0; i < 2; ++i)
+        room.with(i, [&] { soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
+    room.steps(30);
+
+    auto truck = [&](int w) -> GameObject& { return room.client(w).findView(kDrivenTruckView)->gameObject(); };
+    auto rifle = [&](int w) -> GameObject& { return room.client(w).findView(kRifleView)->gameObject(); };
+    auto wheelSeat = [&](int w) -> player_car& { return *truck(w).getComponentInChildren<player_car>(true); };
+    auto gunSeat = [&](int w) -> car_weapon1& { return *truck(w).getComponentInChildren<car_weapon1>(true); };
+    auto gunOf = [&](int w) -> Weapon& {
+        for (Weapon* g : truck(w).getComponentsInChildren<Weapon>(true))
+            if (g->OnTheCar) return *g;
+        throw std::runtime_error("no mounted gun");
+    };
+    auto roundsOf = [](Weapon& g) { return std::pair{g.currentAmmo, g.AmmunitionStore}; };
+    auto windowOf = [&](int w) { return truck(w).getComponent<glassUpDown>()->_transform[0]->transform().localPosition().y; };
+    auto panesOf = [&](int w) { return truck(w).getComponentsInChildren<healtglass>(true).size(); };
+    auto putSoldier = [&](const Vec3& at) {
+        room.with(1, [&] {
+            GameObject* s = soldierOf(1, 1);
+            s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+            s->transform().setPosition({at.x, 0.05f, at.z});
+        });
+        room.steps(4);
+    };
+
+    // ---- the rifle: taken up and fired
+    putSoldier(kRifleAt);
+    room.with(1, [&] {
+        rifle(1).getComponentInChildren<weaponPick>(true)->PickButtonPrefab->getComponent<Button>()->onClick.invoke();
+    });
+    HaveWeapon* carrier0 = soldierOf(0, 1)->getComponent<HaveWeapon>();
+    ASSERT_TRUE(room.stepUntil([&] { return rifle(0).transform().parent() == carrier0->Hand.get(); }));
+    const auto fullRifle = roundsOf(*rifle(1).getComponent<Weapon>());
+    inputs[1]->press(names::input::Fire1);
+    room.steps(8);
+    inputs[1]->release(names::input::Fire1);
+    ASSERT_TRUE(room.stepUntil([&] {
+        return roundsOf(*rifle(1).getComponent<Weapon>()) != fullRifle &&
+               roundsOf(*rifle(0).getComponent<Weapon>()) == roundsOf(*rifle(1).getComponent<Weapon>());
+    })) << "the rifle's shots, on both";
+
+    // ---- the wheel: a window lowered; a pane shot out
+    putSoldier(wheelSeat(1).transform().position() - truck(1).transform().right() * 0.7f);
+    inputs[1]->tap(names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == wheelSeat(0).Car.get(); }));
+    room.with(1, [&] {
+        GameObject* ui = room.world(1).scene().findWithTag(names::tag::UiControll);
+        auto& panel = *ui->transform().childAtPath(glassManager::kPanelPath)->gameObject().getComponent<glassManager>();
+        panel.Open();
+        panel.Glass1();
+    });
+    inputs[1]->axis(names::input::GlassUp, 1);
+    room.steps(2);
+    inputs[1]->axis(names::input::GlassUp, 0);
+    ASSERT_TRUE(room.stepUntil([&] { return windowOf(0) == -20 && windowOf(1) == -20; }));
+    for (int w : {1, 0})
+        room.with(w, [&] {
+            sendMessage(truck(w).getComponentsInChildren<healtglass>(true)[1]->gameObject(), names::msg::ChangeHealth, -150.0f);
+        });
+    ASSERT_TRUE(room.stepUntil([&] { return panesOf(0) == 1 && panesOf(1) == 1; })) << "the pane is gone on both";
+    inputs[1]->tap(names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
+
+    // ---- the gun: manned (the rifle goes onto the back) and fired
+    putSoldier(gunSeat(1).transform().position() - truck(1).transform().forward() * 0.7f);
+    inputs[1]->tap(names::input::CarWeapon);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == gunSeat(0).Car.get(); }));
+    ASSERT_TRUE(room.stepUntil([&] { return rifle(0).transform().parent() == carrier0->back_1.get(); }));
+    const auto fullGun = roundsOf(gunOf(1));
+    inputs[1]->press(names::input::Fire1);
+    room.steps(20);
+    inputs[1]->release(names::input::Fire1);
+    ASSERT_TRUE(room.stepUntil([&] { return roundsOf(gunOf(1)) != fullGun && roundsOf(gunOf(0)) == roundsOf(gunOf(1)); }))
+        << "the gun's rounds, on both";
+
+    // ---- the joiner
+    room.client(2).joinRoom("late");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 1) && soldierOf(2, 0); }));
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(2, 1)->transform().parent() == gunSeat(2).Car.get(); }))
+        << "the gunner on the gun";
+    HaveWeapon* carrier2 = soldierOf(2, 1)->getComponent<HaveWeapon>();
+    ASSERT_TRUE(room.stepUntil([&] { return rifle(2).transform().parent() == carrier2->back_1.get(); })) << "the rifle on its back";
+    ASSERT_TRUE(room.stepUntil([&] {
+        return roundsOf(gunOf(2)) == roundsOf(gunOf(1)) &&
+               roundsOf(*rifle(2).getComponent<Weapon>()) == roundsOf(*rifle(1).getComponent<Weapon>()) &&
+               windowOf(2) == -20 && panesOf(2) == 1;
+    })) << "gun " << gunOf(2).currentAmmo << "/" << gunOf(2).AmmunitionStore << " rifle "
+        << rifle(2).getComponent<Weapon>()->currentAmmo << " window " << windowOf(2) << " panes " << panesOf(2);
+    EXPECT_EQ(roundsOf(gunOf(0)), roundsOf(gunOf(1)));
 }
