@@ -143,11 +143,13 @@ void buildGarageSelection(Scene& s) {
     const char* tabNames[] = {"Vehicles", "Weapons", "Paint", "Soldier", "Shop"};
     const char* tabCameras[] = {"carcamera", "weaponcamera", "carcamera", "charactercamera", "charactercamera"};
     Button* tabShop = nullptr;
+    Text* tabCaptions[5] = {};
     for (int i = 0; i < 5; ++i) {
         Button& b = button(ui, std::string("Tab ") + tabNames[i], tabNames[i], {140.0f + 200.0f * static_cast<float>(i), 680},
                            &tabs, "OpenMenu", std::string(tabNames[i]));
         b.onClick.addPersistentListener(menu, Name(tabCameras[i]));
         if (i == 4) tabShop = &b;
+        tabCaptions[i] = b.gameObject().getComponentInChildren<Text>(true);
     }
     Button& toMenu = button(ui, "Back To Menu", "Back", {1180, 680}, doors, "OpenIndex", kMainMenuScene);
     addGarageTip(ui);
@@ -293,8 +295,25 @@ void buildGarageSelection(Scene& s) {
     auto caption = [](Button& b) { return Ref<Text>(b.gameObject().getComponentInChildren<Text>(true)); };
     language.rows = {{caption(toMenu), "44"}, {caption(*tabShop), "45"}, {caption(shopBack), "46"}};
     language.fontOnly = {caption(get)};
-    for (const ScreenLanguage::Row& r : language.rows) r.text->font = texts::kLatinFont.name;
-    language.fontOnly.front()->font = texts::kLatinFont.name;
+    // The garage's own words: its tabs and buttons.
+    auto& words = *ui.addComponent<ScreenLanguage>();
+    words.table = &texts::garageTexts();
+    words.Font_1 = texts::kArabicFont.name;
+    words.Font_2 = texts::kWorldFont.name;
+    const char* tabKeys[] = {"vehicles", "weapons", "paint", "soldier"};
+    for (int i = 0; i < 4; ++i)
+        words.rows.push_back({Ref<Text>(tabCaptions[i]), tabKeys[i]});
+    auto named = [&](GameObject& parent, const char* name) {
+        return Ref<Text>(parent.transform().find(name)->gameObject().getComponentInChildren<Text>(true));
+    };
+    words.rows.push_back({named(vehicles, "More Vehicles"), "moreVehicles"});
+    words.rows.push_back({named(buy, "Text"), "notEnoughMoney"});
+    words.rows.push_back({named(buy, "Close Buy Panel"), "ok"});
+
+    for (ScreenLanguage* l : {&language, &words}) {
+        for (const ScreenLanguage::Row& r : l->rows) r.text->font = texts::kLatinFont.name;
+        for (const Ref<Text>& t : l->fontOnly) t->font = texts::kLatinFont.name;
+    }
 }
 
 } // namespace kv::content

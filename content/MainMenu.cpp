@@ -147,9 +147,8 @@ void buildMainMenu(Scene& s) {
         const char* caption;
         Vec2 at;
     };
-    // Four, the limit a room has when none is chosen, has no caption of its own in the tables.
     for (const Limit& l : {Limit{1, "Max Player : 1 (Test)", {340, 345}}, Limit{2, "Max Player : 2", {640, 345}},
-                           Limit{4, "4", {940, 345}}, Limit{6, "Max Player : 6", {490, 275}},
+                           Limit{4, "Max Player : 4", {940, 345}}, Limit{6, "Max Player : 6", {490, 275}},
                            Limit{8, "Max Player : 8", {790, 275}}})
         sized(button(create, "Players " + std::to_string(l.players), l.caption, l.at, &nm, "MaxPlayerInRoom",
                      Value(l.players)),

@@ -21,6 +21,7 @@
 #include "garage/ShowHidePanel.h"
 #include "localisation/Fonts.h"
 #include "localisation/LanguageManager.h"
+#include "localisation/ScreenLanguage.h"
 #include "localisation/Texts.h"
 
 namespace kv::content {
@@ -203,6 +204,28 @@ void addMainMenuLanguages(GameObject& ui) {
             lm.GameLanguage[c.slot] = Ref<Text>(&note(*p, c.name, english, c.at, c.size, c.fontSize));
         }
 
+    // The menu's own words beside the slots follow the same buttons.
+    auto& labels = *managerObject.addComponent<ScreenLanguage>();
+    labels.table = &texts::menuLabelTexts();
+    labels.Font_1 = texts::kArabicFont.name;
+    labels.Font_2 = texts::kWorldFont.name;
+    struct LabelHome {
+        const char* key;
+        const char* panel;
+        const char* widget;
+    };
+    for (const LabelHome& h : {LabelHome{"levels", "MainMenu", "Levels"}, LabelHome{"level1", "Level Page Panel", "Level 1"},
+                               LabelHome{"level2", "Level Page Panel", "Level 2"},
+                               LabelHome{"confirm", "Level Page Panel", "Level Confirm"},
+                               LabelHome{"reset", "MainMenu", "Clear Settings"}, LabelHome{"add", "Friends", "Add Friend"},
+                               LabelHome{"send", "Room", "Send"}, LabelHome{"waiting", "Room", "Waiting"},
+                               LabelHome{"players4", "CreateRoom", "Players 4"}})
+        if (GameObject* p = panel(h.panel))
+            if (Text* t = slotText(*p, h.widget)) {
+                t->font = texts::kLatinFont.name;
+                labels.rows.push_back({Ref<Text>(t), h.key});
+            }
+
     // The language panel: one button per language, captioned in its own language and font.
     static const char* kOperations[] = {"English", "arabic",   "russian", "Chinese", "German",
                                         "French",  "Japanese", "Turkish", "Spanish"};
@@ -212,6 +235,7 @@ void addMainMenuLanguages(GameObject& ui) {
         Button& b = button(row, "Language " + std::string(texts::languageName(l)), "",
                            {55.0f + 110.0f * static_cast<float>(i), 20}, &lm, kOperations[i],
                            Value(std::string(texts::languageName(l))));
+        b.onClick.addPersistentListener(labels, Name("show"), Value(std::string(texts::languageName(l))));
         b.gameObject().getComponent<RectTransform>()->setSizeDelta({104, 36});
         Text* caption = b.gameObject().getComponentInChildren<Text>(true);
         caption->text = std::string(texts::languagePanelTexts().text("button", l));

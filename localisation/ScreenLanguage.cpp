@@ -1,6 +1,7 @@
 #include "localisation/ScreenLanguage.h"
 
 #include "battle/names.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Text.h"
@@ -8,26 +9,44 @@
 
 namespace kv {
 
-void ScreenLanguage::start() {
-    const std::optional<texts::Language> language =
-        texts::languageNamed(Settings::getString(names::key::Langauge.name));
+void ScreenLanguage::describe(Operations<ScreenLanguage>& ops) { ops.message("show", &ScreenLanguage::show); }
+
+void ScreenLanguage::awake() {
+    authoredFonts_.clear();
+    for (const Row& r : rows) authoredFonts_.push_back(r.text ? r.text->font : std::string());
+    for (const Ref<Text>& t : fontOnly) authoredFonts_.push_back(t ? t->font : std::string());
+}
+
+void ScreenLanguage::start() { show(Settings::getString(names::key::Langauge.name)); }
+
+void ScreenLanguage::show(std::string name) {
+    const std::optional<texts::Language> language = texts::languageNamed(name);
     if (!language) return;
+    std::size_t next = 0;
     auto giveFont = [&](Text& t) {
-        if (*language != texts::Language::English) t.font = *language == texts::Language::Arabic ? Font_1 : Font_2;
+        const std::size_t i = next++;
+        if (*language == texts::Language::English) {
+            if (i < authoredFonts_.size()) t.font = authoredFonts_[i];
+        } else {
+            t.font = *language == texts::Language::Arabic ? Font_1 : Font_2;
+        }
     };
     int missing = 0;
     for (const Row& r : rows) {
         Text* t = r.text.get();
         const std::size_t row = table ? table->find(r.key) : 0;
         if (!t || !table || row == table->rows()) {
+            ++next;
             ++missing;
             continue;
         }
         t->text = std::string(table->text(row, *language));
         giveFont(*t);
     }
-    for (const Ref<Text>& t : fontOnly)
+    for (const Ref<Text>& t : fontOnly) {
         if (t) giveFont(*t);
+        else ++next;
+    }
     if (missing > 0)
         Log::warning("ScreenLanguage on '" + gameObject().name() + "': " + std::to_string(missing) +
                      " texts or their rows are missing; they keep the scene's words");

@@ -1,8 +1,9 @@
 #pragma once
-// A screen outside the main menu in the stored language: when the screen starts, each of its
-// texts takes its row of the screen's table in that language, and every text it names takes
-// the language's font. No language stored, or any other value: the scene's texts and fonts stay.
-// Read once: a language chosen later shows from the next visit.
+// A screen's own texts in the stored language: when the screen starts, each of its texts takes
+// its row of the screen's table in that language, and every text it names takes the language's
+// font. No language stored, or any other value: the scene's texts and fonts stay. A screen that
+// changes language while it is shown (the main menu's language buttons) calls `show` with the
+// language's name; English then puts back the fonts the scene gave.
 
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class TextTable;
 }
 
 class ScreenLanguage : public Component {
+    KV_OPERATIONS(ScreenLanguage)
 public:
     struct Row {
         Ref<Text> text;
@@ -29,9 +31,16 @@ public:
     // Texts whose words other components write (in the same language), given the font only.
     std::vector<Ref<Text>> fontOnly;
     std::string Font_1; // Arabic
-    std::string Font_2; // the other languages but English, which keeps the scene's fonts
+    std::string Font_2; // the other languages but English
 
+    void awake() override;
     void start() override;
+    // Applies the language of that name; any other name changes nothing.
+    void show(std::string language);
+
+private:
+    // The fonts the scene gave, rows first, then fontOnly.
+    std::vector<std::string> authoredFonts_;
 };
 
 } // namespace kv

@@ -16,9 +16,9 @@ std::string_view TextTable::text(std::string_view key, Language language) const 
 }
 
 std::span<const TextTable* const> allTables() {
-    static const std::array<const TextTable*, 7> tables{&mainMenuTexts(), &settingsPanelTexts(), &battleTexts(),
+    static const std::array<const TextTable*, 8> tables{&mainMenuTexts(), &settingsPanelTexts(), &battleTexts(),
                                                         &languagePanelTexts(), &shopTexts(), &garageTexts(),
-                                                        &howToPlayTexts()};
+                                                        &howToPlayTexts(), &menuLabelTexts()};
     return tables;
 }
 

@@ -59,6 +59,11 @@ const TextTable& garageTexts();
 // "PAGE.title" and "PAGE.body" for each page, "title" above every page and "confirm".
 const TextTable& howToPlayTexts();
 
+// The main menu's own words besides the slots: "levels", "level1", "level2", "confirm" (the
+// level page), "reset", "add" (a friend), "send" (the room chat), "waiting" (for players) and
+// "players4" (the room limit of four).
+const TextTable& menuLabelTexts();
+
 // Every table, for checks that walk them all.
 std::span<const TextTable* const> allTables();
 

@@ -250,8 +250,40 @@ TEST_F(MainMenuLanguages, EverySlotTheMenuShowsIsOnOneOfItsScreens) {
         SCOPED_TRACE(slot);
         const Text& t = *lm.GameLanguage[static_cast<std::size_t>(slot)];
         EXPECT_EQ(isAncestor(holder, t.gameObject()), unseen.count(slot) == 1) << t.gameObject().name();
-        if (!unseen.count(slot)) EXPECT_EQ(t.text, texts::mainMenuTexts().text(std::to_string(slot), Language::German));
+        if (!unseen.count(slot)) {
+            EXPECT_EQ(t.text, texts::mainMenuTexts().text(std::to_string(slot), Language::German));
+        }
     }
+}
+
+TEST_F(MainMenuLanguages, TheMenusOwnWordsFollowTheLanguageButtonsAndComeBackOnTheNextVisit) {
+    Settings::setString("Notice", "true");
+    openMenu();
+    Transform* canvas = &tw.scene().find("Main Menu Canvas")->transform();
+    const std::pair<const char*, const char*> words[] = {{"Levels", "levels"},        {"Level 1", "level1"},
+                                                         {"Level Confirm", "confirm"}, {"Clear Settings", "reset"},
+                                                         {"Add Friend", "add"},        {"Send", "send"},
+                                                         {"Waiting", "waiting"},       {"Players 4", "players4"}};
+    auto textOf = [&](const char* name) -> Text& {
+        GameObject& o = canvas->find(name)->gameObject();
+        Text* t = o.getComponent<Text>();
+        return t ? *t : *o.getComponentInChildren<Text>(true);
+    };
+    auto expectLanguage = [&](Language l, const char* font) {
+        for (const auto& [name, key] : words) {
+            EXPECT_EQ(textOf(name).text, texts::menuLabelTexts().text(key, l)) << name;
+            EXPECT_EQ(textOf(name).font, font) << name;
+        }
+    };
+    expectLanguage(Language::English, texts::kLatinFont.name);
+    ASSERT_TRUE(press("Language Arabic"));
+    expectLanguage(Language::Arabic, texts::kArabicFont.name);
+    ASSERT_TRUE(press("Language English"));
+    expectLanguage(Language::English, texts::kLatinFont.name);
+    ASSERT_TRUE(press("Language Chinese"));
+    openMenu();
+    canvas = &tw.scene().find("Main Menu Canvas")->transform();
+    expectLanguage(Language::Chinese, texts::kWorldFont.name);
 }
 
 TEST_F(MainMenuLanguages, TheMenusWaysOutAndItsAboutPanelWork) {
@@ -366,6 +398,12 @@ TEST_F(MainMenuLanguages, TheGarageShopSpeaksTheStoredLanguageFromItsStart) {
             EXPECT_EQ(caption(button)->font, c.font) << button;
         }
         EXPECT_EQ(caption("Get Money")->font, c.font) << "the advert's label is drawn in the language's font";
+        const std::pair<const char*, const char*> words[] = {{"Tab Vehicles", "vehicles"}, {"Tab Soldier", "soldier"},
+                                                             {"More Vehicles", "moreVehicles"}, {"Close Buy Panel", "ok"}};
+        for (const auto& [button, key] : words) {
+            EXPECT_EQ(caption(button)->text, texts::garageTexts().text(key, c.words)) << button;
+            EXPECT_EQ(caption(button)->font, c.font) << button;
+        }
     }
     // The shop's own way back opens the vehicle tab.
     ASSERT_TRUE(press("Tab Shop"));
