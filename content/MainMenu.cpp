@@ -89,19 +89,23 @@ void buildMainMenu(Scene& s) {
     // The menu's own buttons stand in one column, which changes sides as one for Arabic.
     GameObject& column = box(main, "Menu Buttons", {140, 360}, {200, 720});
     auto inColumn = [](float y) { return Vec2{100, y}; };
-    button(column, "Offline", "Offline", inColumn(625), &menus, "Offline");
-    button(column, "Start", "Start", inColumn(555), &menus, "StartGameOffline");
-    button(column, "Online", "Online", inColumn(485), &menus, "Online");
-    button(column, "Garage", "Garage", inColumn(415), &garageDoor(s), "OpenScene", Value(std::string(kGarageSelection)));
+    // Their captions take the button's width: the longest language's words fit on one line.
+    constexpr Vec2 kColumnButton{200, 60};
+    sized(button(column, "Offline", "Offline", inColumn(625), &menus, "Offline"), kColumnButton);
+    sized(button(column, "Start", "Start", inColumn(555), &menus, "StartGameOffline"), kColumnButton);
+    sized(button(column, "Online", "Online", inColumn(485), &menus, "Online"), kColumnButton);
+    sized(button(column, "Garage", "Garage", inColumn(415), &garageDoor(s), "OpenScene", Value(std::string(kGarageSelection))),
+          kColumnButton);
     hud::addLevelPage(ui, main);
     if (Transform* levels = main.transform().find("Levels")) {
         levels->setParent(&column.transform(), false);
         levels->gameObject().getComponent<RectTransform>()->setAnchoredPosition(inColumn(345));
+        sized(*levels->gameObject().getComponent<Button>(), kColumnButton);
     }
     // The level page's way out reads "Back" as the menu's other ways back do.
     if (Transform* close = ui.transform().find("Level Close")) close->gameObject().getComponentInChildren<Text>(true)->text = "Back";
     // Quitting needs no connection: the online manager's handler works while it waits switched off.
-    button(column, "Quit", "Quit", inColumn(275), &nm, "QuitGame");
+    sized(button(column, "Quit", "Quit", inColumn(275), &nm, "QuitGame"), kColumnButton);
     Button& clear = button(main, "Clear Settings", "Reset", {140, 80}, &menus, "delet");
     nm._playerNameInputField = Ref<InputField>(&textField(main, "Player Name", {640, 600}));
     // The lobby: rooms, filters, joining by name or at random, and the way to create a room.

@@ -129,7 +129,7 @@ constexpr SlotCaption kCaptions[] = {
     {6, "MainMenu", "Language Caption", {190, 30}, {160, 36}, 18},
     {7, "MainMenu", "Rooms Caption", {640, 525}, {420, 30}, 18},
     {13, "MainMenu", "Maps Caption", {950, 640}, {200, 30}, 18},
-    {17, "MainMenu", "Find Or Create Caption", {950, 368}, {200, 30}, 16},
+    {17, "MainMenu", "Find Or Create Caption", {950, 368}, {200, 30}, 13},
     {22, "MainMenu", "Find Room Caption", {640, 198}, {320, 24}, 16},
     {20, "MainMenu", "Join Caption", {370, 160}, {200, 44}, 16},
     {69, "MainMenu", "Name Caption", {370, 600}, {200, 44}, 16},
