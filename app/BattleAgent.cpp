@@ -14,6 +14,7 @@
 #include "battle/GameManager.h"
 #include "battle/GameManagerOffline.h"
 #include "battle/StartGameManager.h"
+#include "content/HudContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -62,6 +63,8 @@ public:
             match_ = nullptr;
             nextMatchSearch_ = 0;
             menuPressed_ = false;
+            levelStep_ = 0;
+            nextPress_ = 0;
             readyPressed_ = false;
             battleCounted_ = false;
         }
@@ -74,9 +77,7 @@ public:
                 // The bot fights among the buildings (its cover): it ticks the menu's toggle.
                 if (GameObject* o = w.scene().find("Buildings"))
                     if (Toggle* buildings = o->getComponent<Toggle>(); buildings && !buildings->isOn()) buildings->click();
-                Button* offline = findButton(w, "Offline");
-                Button* start = findButton(w, "Start");
-                if (offline && start && offline->click() && start->click()) menuPressed_ = true;
+                menuPressed_ = startFromLevelPage(w);
             }
             return;
         }
@@ -149,6 +150,33 @@ public:
     }
 
 private:
+    // Offline, then the level page's second level (the map of build index 2) played behind the
+    // loading screen, a press every half second as a player would; true once it is pressed.
+    // Without a level page the menu's Start button does it.
+    bool startFromLevelPage(World& w) {
+        if (sceneTime_ < nextPress_) return false;
+        nextPress_ = sceneTime_ + kPause;
+        switch (levelStep_) {
+        case 0: {
+            Button* offline = findButton(w, "Offline");
+            Button* levels = findButton(w, "Levels");
+            if (offline && !levels) {
+                Button* start = findButton(w, "Start");
+                return start && offline->click() && start->click();
+            }
+            if (offline && levels && offline->click() && levels->click()) levelStep_ = 1;
+            return false;
+        }
+        case 1:
+            if (Button* next = findButton(w, "Level Next"); next && next->click()) levelStep_ = 2;
+            return false;
+        default: {
+            Button* play = findButton(w, content::hud::kLevelPlay[1]);
+            return play && play->click();
+        }
+        }
+    }
+
     std::string health() const {
         const float h = observer_->health();
         return h < 0 ? "-" : number(h, 0);
@@ -175,6 +203,8 @@ private:
     float nextMatchSearch_ = 0;
     int lastLoad_ = -1;
     bool menuPressed_ = false;
+    int levelStep_ = 0;
+    float nextPress_ = 0;
     bool readyPressed_ = false;
     bool battleCounted_ = false;
     int battles_ = 0;

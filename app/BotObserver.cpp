@@ -3,8 +3,10 @@
 #include "vehicles/GunnerSeat.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "app/Json.h"
+#include "battle/LoadingModal.h"
 #include "battle/names.h"
 #include "combat/AiCarHealth.h"
 #include "combat/Weapon.h"
@@ -12,6 +14,8 @@
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Slider.h"
 #include "pickup/HaveWeapon.h"
 #include "pickup/PickUpWeapon.h"
 #include "pickup/weaponpickplayer.h"
@@ -71,6 +75,20 @@ void BotObserver::afterFrame(World& w, std::uint64_t frame) {
     watchSoldier(s);
     watchEnemies(s);
     if (trace_) scanNewObjects(s);
+    if (trace_ && w.sceneLoadPending()) watchLoading();
+}
+
+void BotObserver::watchLoading() {
+    // The loading overlay as the player sees it while the next scene loads: its bar and how
+    // dark it has grown.
+    const LoadingModal* overlay = LoadingModal::s_Instance.get().get();
+    if (!overlay || !overlay->gameObject().activeInHierarchy()) return;
+    const Slider* bar = overlay->gameObject().getComponentInChildren<Slider>();
+    const CanvasGroup* group = overlay->getComponent<CanvasGroup>();
+    auto rounded = [](float v) { return std::round(static_cast<double>(v) * 100) / 100; };
+    JsonLine line = event("loading");
+    line.field("bar", rounded(bar ? bar->value() : 0)).field("shade", rounded(group ? group->alpha() : 1));
+    emit(line);
 }
 
 void BotObserver::sceneChanged(World& w) {

@@ -3,7 +3,8 @@
 // the screen: the soldier's health and state, the enemy vehicles, the rounds of the weapons the
 // soldier carries, the kill counter. It counts the soldier's kills, shots and hits, the damage it
 // took and its deaths for the summary, and, with a trace file, writes one JSON line per battle
-// event (scene loads, spawns, hits, deaths, pickups). Nothing here changes the game.
+// event (scene loads, the loading screen frame by frame, spawns, hits, deaths, pickups).
+// Nothing here changes the game.
 //
 // Shots are rounds that left a carried weapon: the magazine and reserve together fall by one per
 // shot (a reload only moves rounds between them; a crate only adds). Hits are frames in which an
@@ -74,6 +75,7 @@ private:
     void watchWeapons(GameObject& soldier);
     void watchMountedGun(GameObject& soldier);
     void watchEnemies(Scene& s);
+    void watchLoading();
     void emit(JsonLine& line);
     JsonLine event(const char* kind);
 

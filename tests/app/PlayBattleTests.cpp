@@ -12,6 +12,8 @@
 #include <regex>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/ChildProcess.h"
 
@@ -167,8 +169,9 @@ TEST(PlayBattle, TheBotDrivesFiresAndKills) {
 
 TEST(PlayBattle, AnotherSeedPlacesTheBattleDifferently) {
     TempFolder a, b;
-    const Played one = play(a, "2", "1");
-    const Played two = play(b, "2", "2");
+    // Long enough for the battle to open from the level page behind its loading screen.
+    const Played one = play(a, "4", "1");
+    const Played two = play(b, "4", "2");
     ASSERT_EQ(one.status, 0);
     ASSERT_EQ(two.status, 0);
     EXPECT_NE(one.trace, two.trace);
@@ -218,7 +221,7 @@ TEST(PlayBattle, TheLanguageOptionPressesItsButtonAndTheBattleShowsItsWords) {
     };
     for (const Case& c : cases) {
         TempFolder dir;
-        ChildProcess child(KORVANE_BIN, {"play", "--headless", "--seconds", "10", "--language", c.language,
+        ChildProcess child(KORVANE_BIN, {"play", "--headless", "--seconds", "14", "--language", c.language,
                                          "--data-dir", (dir.path() / "data").string(), "--quiet"});
         std::string line, summary;
         while (child.readLine(line, 240.0))
@@ -228,6 +231,28 @@ TEST(PlayBattle, TheLanguageOptionPressesItsButtonAndTheBattleShowsItsWords) {
         EXPECT_NE(summary.find(std::string(" start word ") + c.startWord), std::string::npos) << summary;
         EXPECT_NE(summary.find(std::string(" ammo caption ") + c.caption), std::string::npos) << summary;
     }
+}
+
+// The bot picks its battle on the menu's level page; the trace shows the loading screen frame by
+// frame, its bar full and the overlay darkening, until the battle's scene comes.
+TEST(PlayBattle, TheBattleLoadsBehindTheLoadingScreenOfTheLevelPage) {
+    TempFolder dir;
+    const Played p = play(dir, "6", "1");
+    ASSERT_EQ(p.status, 0);
+    const std::string& t = p.trace;
+    const std::size_t battle = t.find(R"("event":"scene","index":2)");
+    ASSERT_NE(battle, std::string::npos) << t.substr(0, 2000);
+    const std::string before = t.substr(0, battle);
+    const std::regex loading(R"rx("event":"loading","bar":([0-9.]+),"shade":([0-9.]+))rx");
+    std::vector<std::pair<double, double>> seen;
+    for (std::sregex_iterator it(before.begin(), before.end(), loading), end; it != end; ++it)
+        seen.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    ASSERT_GE(seen.size(), 20u) << "half a second of loading screen at 60 frames a second";
+    EXPECT_LT(seen.front().second, 0.2) << "it starts clear";
+    EXPECT_GT(seen.back().second, 0.8) << "and is dark as the battle comes";
+    EXPECT_DOUBLE_EQ(seen.back().first, 1.0) << "with its bar full";
+    for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].second, seen[i - 1].second);
+    EXPECT_EQ(t.find(R"("event":"loading")", battle), std::string::npos) << "nothing loads in the battle";
 }
 
 TEST(PlayBattle, ProgressLinesShowPingAndFrameRateAndTheBotVisitsThePauseMenuOnce) {

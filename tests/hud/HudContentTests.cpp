@@ -433,7 +433,9 @@ TEST(BattleHud, TheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
         // The menu's own button opens the page (its place on the menu is the menu's layout).
         ASSERT_TRUE(s.find("Levels")->getComponent<Button>()->click());
         tw.frame();
-        if (c.level == 1) ASSERT_TRUE(tap("Level Next"));
+        if (c.level == 1) {
+            ASSERT_TRUE(tap("Level Next"));
+        }
         GameObject& overlay = *s.find(content::hud::kLoadingOverlay);
         CanvasGroup& group = *overlay.getComponent<CanvasGroup>();
         Slider& bar = *s.find(content::hud::kLoadingBar)->getComponent<Slider>();
