@@ -25,6 +25,7 @@ struct DirectoryRoom {
     bool listed = false;      // open, visible and not full
     bool randomJoinable = false;  // listed, no password, an actor number left
     net::RoomInfo info;       // what the lobby shows (never the password)
+    int worker = -1;          // the core of this process holding it; -1: another server's
 
     template <class IO> void io(IO& io) {
         std::uint32_t lo = static_cast<std::uint32_t>(order), hi = static_cast<std::uint32_t>(order >> 32);
@@ -76,6 +77,15 @@ public:
     // The other servers' players with this user id: the first in a room wins, else any online.
     virtual std::optional<DirectoryPresence> findUser(const std::string& userId) const = 0;
     virtual DirectoryCounts othersCounts() const = 0;
+
+    // The directory wants this server's presence and counts as soon as they change (sibling
+    // cores answer friends and counts at once); otherwise at each due refresh.
+    virtual bool livePresence() const { return false; }
+    // A live directory's way in for them (its refresh() then ignores its presence and counts).
+    virtual void publish(const std::vector<DirectoryPresence>& /*presence*/, const DirectoryCounts& /*counts*/) {}
+    // The names whose entries in others() may have changed at the last refresh that returned
+    // true; null: any of them.
+    virtual const std::vector<std::string>* changedNames() const { return nullptr; }
 };
 
 } // namespace kv::server

@@ -28,18 +28,13 @@ std::string newToken() {
 
 } // namespace
 
-ServerCore::Address& ServerCore::addressOf(const Peer& p) {
-    auto [it, fresh] = addresses_.try_emplace(p.address);
-    if (fresh) {
-        it->second.joins = TokenBucket(config_.addressJoinsPerSecond, 4 * config_.addressJoinsPerSecond, now_);
-        double perSecond = config_.wrongPasswordsPerMinute / 60.0;
-        it->second.wrongPasswords = TokenBucket(perSecond, std::max(5.0, config_.wrongPasswordsPerMinute / 2.0), now_);
-    }
-    return it->second;
-}
-
 bool ServerCore::allowJoin(Peer& p, std::uint8_t request) {
-    if (p.joins.take(now_) && addressOf(p).joins.take(now_)) return true;
+    if (p.joinPaid) {
+        // Paid on the core that handed this request over.
+        p.joinPaid = false;
+        return true;
+    }
+    if (p.joins.take(now_) && addresses_->takeJoin(p.address, now_)) return true;
     fail(p, request, ErrorCode::TooManyAttempts, "too many attempts; try again in a moment");
     return false;
 }
@@ -109,6 +104,7 @@ void ServerCore::goAway(Peer& p) {
     Room& r = *p.room;
     p.hold = Peer::Hold::Away;
     ++holding_;
+    presenceDirty_ = true;
     p.awayUntil = now_ + config_.reconnectGrace;
     for (RoomMember& m : r.members)
         if (m.actor == p.actor) m.away = true;
@@ -125,7 +121,8 @@ void ServerCore::endAway(Peer& p, const std::string& why) {
     if (p.room) leaveRoom(p, why.c_str());
     if (p.hold != Peer::Hold::None) --holding_;
     p.hold = Peer::Hold::None;
-    if (auto a = addresses_.find(p.address); a != addresses_.end() && a->second.peers > 0) --a->second.peers;
+    addresses_->gone(p.address);
+    presenceDirty_ = true;
     peers_.erase(p.id);
 }
 
@@ -165,6 +162,7 @@ bool ServerCore::resume(Peer& p, const std::string& token, std::uint32_t receive
     Room& r = *away.room;
     byToken_.erase(away.resumeToken);
     forgetPriorToken(away);
+    presenceDirty_ = true;
 
     // The new connection takes the kept place; what the player missed follows in order.
     p.room = &r;
@@ -191,7 +189,7 @@ bool ServerCore::resume(Peer& p, const std::string& token, std::uint32_t receive
             m.peer = p.id;
             m.away = false;
         }
-    if (auto a = addresses_.find(away.address); a != addresses_.end() && a->second.peers > 0) --a->second.peers;
+    addresses_->gone(away.address);
     peers_.erase(it);  // `away` is gone after this
 
     s2c::JoinedRoom j;
@@ -217,6 +215,10 @@ bool ServerCore::resume(Peer& p, const std::string& token, std::uint32_t receive
     return true;
 }
 
-std::string ServerCore::issueToken() { return newToken(); }
+std::string ServerCore::issueToken() const {
+    // The issuing core's number follows the secret: a resume on another core's socket is
+    // handed to the core that holds the place.
+    return siblings_ ? newToken() + "." + std::to_string(siblings_->self()) : newToken();
+}
 
 } // namespace kv::server

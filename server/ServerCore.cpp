@@ -18,10 +18,19 @@ bool propValueIsPlain(const Arg& a) { return argTextsArePlain(a, limits::MaxProp
 
 } // namespace
 
+// A handed-over peer is out of any room, so nothing in it points into this core.
+struct ServerCore::Handed {
+    Peer peer;
+    ClientMessage request;
+};
+
+void ServerCore::HandedDeleter::operator()(Handed* h) const { delete h; }
+
 ServerCore::ServerCore(PacketSink& sink, ServerConfig config) : sink_(sink), config_(config) {
     config_.maxPlayersPerRoom =
         std::clamp(config_.maxPlayersPerRoom, 1, static_cast<int>(limits::MaxPlayersPerRoom));
     config_.maxRooms = std::max(config_.maxRooms, 0);
+    addresses_ = std::make_shared<AddressBook>(config_);
     logBudget_ = TokenBucket(config_.logLinesPerSecond, 2 * config_.logLinesPerSecond, 0);
 }
 
@@ -174,6 +183,7 @@ void ServerCore::drop(Peer& p, const std::string& cause, bool now) {
     if (p.room) leaveRoom(p, cause.c_str());
     leaveLobby(p);
     p.closing = true;
+    presenceDirty_ = true;
     logLine("disconnecting " + who(p) + ": " + cause);
     if (now) sink_.abort(p.id);
     else sink_.close(p.id);
@@ -192,7 +202,7 @@ void ServerCore::peerConnected(PeerId peer, double now) {
     p.messages = TokenBucket(config_.peerMessagesPerSecond, 2 * config_.peerMessagesPerSecond, now);
     p.bytes = TokenBucket(config_.peerBytesPerSecond, 2 * config_.peerBytesPerSecond, now);
     p.joins = TokenBucket(config_.joinsPerSecond, 4 * config_.joinsPerSecond, now);
-    ++addressOf(p).peers;
+    addresses_->connected(p.address, now);
     logLine("peer " + std::to_string(peer) + " connected");
 }
 
@@ -202,9 +212,11 @@ void ServerCore::peerDisconnected(PeerId peer, double now, bool linkLost) {
     if (it == peers_.end()) return;
     Peer& p = it->second;
     if (p.hold == Peer::Hold::Away) return;  // its place outlives the link it had
+    presenceDirty_ = true;
     if (linkLost && !p.closing && p.room && p.hello && p.hold == Peer::Hold::None && config_.reconnectGrace > 0) {
         goAway(p);
         flushLobbyUpdates();
+        refreshDirectory();
         return;
     }
     if (!p.closing) {
@@ -213,9 +225,10 @@ void ServerCore::peerDisconnected(PeerId peer, double now, bool linkLost) {
         logLine(who(p) + " disconnected");
     }
     if (p.hold != Peer::Hold::None) --holding_;
-    if (auto a = addresses_.find(p.address); a != addresses_.end() && a->second.peers > 0) --a->second.peers;
+    addresses_->gone(p.address);
     peers_.erase(it);
     flushLobbyUpdates();
+    publishPresence();
 }
 
 void ServerCore::tick(double now) {
@@ -238,13 +251,91 @@ void ServerCore::tick(double now) {
     }
     if (now - lastAddressSweep_ > 10.0) {
         lastAddressSweep_ = now;
-        std::erase_if(addresses_, [&](auto& e) {
-            return e.second.peers == 0 && e.second.joins.full(now) && e.second.wrongPasswords.full(now);
-        });
+        addresses_->sweep(now);
     }
     refreshDirectory();
     if (now - lastStatsPush_ >= config_.statsInterval) pushStats(false);
     flushLobbyUpdates();
+}
+
+void ServerCore::pollDirectory(double now) {
+    now_ = now;
+    refreshDirectory();
+    flushLobbyUpdates();
+}
+
+void ServerCore::publishPresence() {
+    if (presenceDirty_ && directory_ && directory_->livePresence()) {
+        refreshDirectory();
+        flushLobbyUpdates();
+    }
+}
+
+int ServerCore::roomsHeld() const {
+    return siblings_ ? siblings_->rooms().load() : static_cast<int>(rooms_.size());
+}
+
+// ---- sibling cores --------------------------------------------------------------------------
+
+int ServerCore::tokenWorker(const std::string& token) const {
+    if (!siblings_) return -1;
+    std::size_t dot = token.rfind('.');
+    if (dot == std::string::npos || dot + 1 == token.size() || token.size() - dot > 4) return -1;
+    int w = 0;
+    for (std::size_t i = dot + 1; i < token.size(); ++i) {
+        if (token[i] < '0' || token[i] > '9') return -1;
+        w = w * 10 + (token[i] - '0');
+    }
+    return w < siblings_->count() && w != siblings_->self() ? w : -1;
+}
+
+int ServerCore::siblingOf(const std::string& name) {
+    if (!siblings_ || !directory_) return -1;
+    std::optional<DirectoryRoom> d = directory_->locate(name);
+    return d && d->worker >= 0 && d->worker != siblings_->self() ? d->worker : -1;
+}
+
+bool ServerCore::handOver(Peer& p, const ClientMessage& m, int worker) {
+    // A request that keeps finding its room gone on each core ends on the last one.
+    constexpr int MaxHops = 3;
+    if (!siblings_ || worker < 0 || worker == siblings_->self() || p.hops >= MaxHops || p.room || p.closing) return false;
+    logLine(who(p) + " handed to worker " + std::to_string(worker) + " for its " + messageName(messageType(m)));
+    HandedPtr h(new Handed{});
+    std::optional<LobbyRef> lobby = p.lobby;
+    leaveLobby(p);
+    h->peer = std::move(p);
+    h->peer.lobby = lobby;
+    ++h->peer.hops;
+    h->peer.joinPaid = std::holds_alternative<c2s::JoinRoom>(m) || std::holds_alternative<c2s::JoinOrCreate>(m) ||
+                       std::holds_alternative<c2s::JoinRandom>(m) || std::holds_alternative<c2s::CreateRoom>(m);
+    h->request = m;
+    const PeerId id = h->peer.id;
+    peers_.erase(id);
+    presenceDirty_ = true;
+    siblings_->handOver(id, std::move(h), worker);
+    return true;
+}
+
+void ServerCore::adopt(HandedPtr h, double now) {
+    now_ = now;
+    if (!start_) start_ = now;
+    const PeerId id = h->peer.id;
+    Peer& p = peers_[id];
+    p = std::move(h->peer);
+    if (p.lobby) {
+        LobbyRef lobby = *p.lobby;
+        p.lobby.reset();
+        enterLobby(p, lobby);
+    }
+    presenceDirty_ = true;
+    refreshDirectory();
+    dispatch(p, h->request);
+    if (auto it = peers_.find(id); it != peers_.end()) {
+        it->second.hops = 0;
+        it->second.joinPaid = false;
+    }
+    flushLobbyUpdates();
+    publishPresence();
 }
 
 void ServerCore::shutdown() {
@@ -302,12 +393,14 @@ bool ServerCore::cacheFits(const Room& r, std::size_t packetBytes) const {
 // ---- the connection's own requests ----------------------------------------------------------
 
 void ServerCore::on(Peer& p, const c2s::Hello& m) {
+    if (!m.resumeToken.empty() && handOver(p, ClientMessage(m), tokenWorker(m.resumeToken))) return;
     if (!isPlainText(m.nickname, limits::MaxNickname) || !isPlainText(m.userId, limits::MaxUserId)) {
         logLine("rejected peer " + std::to_string(p.id) + " Hello: bad nickname or user id");
         drop(p, "bad nickname or user id");
         return;
     }
     p.hello = true;
+    presenceDirty_ = true;
     p.nickname = m.nickname;
     p.userId = m.userId;
     send(p.id, s2c::Welcome{serverTimeMs(), static_cast<std::uint32_t>(config_.sessionTimeout * 1000.0)});
@@ -332,6 +425,7 @@ void ServerCore::on(Peer& p, const c2s::SetUserId& m) {
         return fail<c2s::SetUserId>(p, ErrorCode::BadRequest, "user id has control characters or is too long");
     if (p.room) return fail<c2s::SetUserId>(p, ErrorCode::BadRequest, "the user id cannot change inside a room");
     p.userId = m.userId;
+    presenceDirty_ = true;
 }
 
 void ServerCore::on(Peer& p, const c2s::SetPlayerProps& m) {
@@ -412,8 +506,15 @@ void ServerCore::receive(PeerId peer, std::span<const std::uint8_t> packet, Chan
         flushLobbyUpdates();
         return;
     }
-    std::visit([&](const auto& m) { on(p, m); }, msg);
+    // The directory may know of rooms made on a sibling since this core last looked.
+    if (directory_ && siblings_ && !std::holds_alternative<c2s::Stream>(msg)) refreshDirectory();
+    dispatch(p, msg);
     flushLobbyUpdates();
+    publishPresence();
+}
+
+void ServerCore::dispatch(Peer& p, const ClientMessage& msg) {
+    std::visit([&](const auto& m) { on(p, m); }, msg);
 }
 
 } // namespace kv::server

@@ -4,6 +4,7 @@
 // cached creations and buffered messages, scenes and friends lookups, and checks every
 // request's sender and bounds. A malformed packet closes that peer only.
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -18,6 +19,7 @@
 
 #include "engine/net/protocol/Codec.h"
 #include "engine/net/protocol/PacketHost.h"
+#include "server/AddressBook.h"
 #include "server/Directory.h"
 #include "server/Room.h"
 #include "server/ServerConfig.h"
@@ -56,6 +58,38 @@ public:
     // With a directory: where a new room of that name ("" for a name the server makes up) is
     // to be made; an empty answer or this server's location makes it here.
     void setPlacement(std::function<std::string(const std::string& name)> place) { placement_ = std::move(place); }
+    // Shares what addresses may try with other cores (set before the first peer connects).
+    void setAddressBook(std::shared_ptr<AddressBook> book) { addresses_ = std::move(book); }
+
+    // ---- several cores of one process behind one port ----
+    // A peer out of any room, with the request it made, moving to the core that holds the
+    // room that request is for. The connection stays where it is; only its handling moves.
+    struct Handed;
+    struct HandedDeleter {
+        void operator()(Handed* h) const;
+    };
+    using HandedPtr = std::unique_ptr<Handed, HandedDeleter>;
+    class Siblings {
+    public:
+        virtual ~Siblings() = default;
+        // This core's number among its siblings.
+        virtual int self() const = 0;
+        virtual int count() const = 0;
+        // Rooms held by every sibling together (this core adds and takes its own).
+        virtual std::atomic<int>& rooms() = 0;
+        // `peer` is no longer this core's: `state` goes to core `worker`, which adopts it.
+        virtual void handOver(net::PeerId peer, HandedPtr state, int worker) = 0;
+    };
+    // With siblings (kept by the caller) and a directory that names their rooms' cores, a
+    // request for a room of another core moves the peer there instead of sending it elsewhere.
+    void setSiblings(Siblings* siblings) { siblings_ = siblings; }
+    // Takes over a peer that a sibling handed over and runs the request it made.
+    void adopt(HandedPtr state, double now);
+    // Reads the directory when something changed in it (or a refresh is due): the process
+    // that runs sibling cores calls it whenever its loop comes round.
+    void pollDirectory(double now);
+    // Server times are counted from `start` (siblings share one clock).
+    void setClockStart(double start) { start_ = start; }
 
 private:
     struct Peer {
@@ -99,11 +133,8 @@ private:
         double overBudgetSince = -1;
         TokenBucket messages, bytes, joins;
         double rateLoggedAt = -1e9;
-    };
-    // What one address may still try, kept while it has connections or spent tokens.
-    struct Address {
-        std::size_t peers = 0;
-        TokenBucket joins, wrongPasswords;
+        bool joinPaid = false;  // a handed-over join whose attempt the first core counted
+        int hops = 0;           // handovers of its current request
     };
     using LobbyKey = std::pair<std::string, std::uint8_t>;
     static LobbyKey keyOf(const net::LobbyRef& l) { return {l.name, static_cast<std::uint8_t>(l.kind)}; }
@@ -171,11 +202,19 @@ private:
     // `received`: the reliable packets the client took from the dropped link.
     bool resume(Peer& p, const std::string& token, std::uint32_t received);
     void forgetPriorToken(Peer& p);
-    static std::string issueToken();
+    std::string issueToken() const;
+    // The sibling core that issued `token` (-1: this one, or no siblings).
+    int tokenWorker(const std::string& token) const;
+    // Moves `p` with request `m` to sibling `worker` (false: no siblings, or hopped too often).
+    bool handOver(Peer& p, const net::ClientMessage& m, int worker);
+    // The sibling core holding room `name`, from the directory (-1: none).
+    int siblingOf(const std::string& name);
+    void dispatch(Peer& p, const net::ClientMessage& m);
+    // Tells the directory who is online and where, when that changed.
+    void publishPresence();
     void passMasterIfAway(Room& r);
     // Spends a join attempt of `p` and its address; refuses `request` with "too many attempts".
     bool allowJoin(Peer& p, std::uint8_t request);
-    Address& addressOf(const Peer& p);
     std::string who(const Peer& p) const;
     std::uint32_t serverTimeMs() const;
 
@@ -222,7 +261,11 @@ private:
     // A new room that the placement puts on another server: `p` is told where, true returned.
     bool placeElsewhere(Peer& p, const std::string& name);
     // Reads the directory when it is due and tells lobby members what changed elsewhere.
+    // Publishes this server's presence when it changed (live directories) and refreshes the
+    // directory when due, telling lobby members what changed elsewhere.
     void refreshDirectory();
+    // Rooms of this server (with its siblings): what the room limit counts.
+    int roomsHeld() const;
 
     net::PacketSink& sink_;
     ServerConfig config_;
@@ -239,7 +282,7 @@ private:
     ServerStats lastStats_;
     std::vector<std::uint8_t> scratch_, scratchNow_;
     std::vector<net::PeerId> scratchPeers_, scratchOut_;
-    std::unordered_map<std::string, Address> addresses_;
+    std::shared_ptr<AddressBook> addresses_;
     std::unordered_map<std::string, net::PeerId> byToken_;  // every room member's resume token
     std::unordered_map<std::string, net::PeerId> byPriorToken_;  // tokens of unconfirmed resumes
     std::size_t holding_ = 0;  // peers in a hold: only then does out() look at each recipient
@@ -248,6 +291,8 @@ private:
     double lastAddressSweep_ = 0;
     Directory* directory_ = nullptr;
     std::function<std::string(const std::string&)> placement_;
+    Siblings* siblings_ = nullptr;
+    bool presenceDirty_ = false;
     // What this server's lobby members were last told of the other servers' rooms.
     std::map<std::string, std::pair<LobbyKey, net::RoomInfo>> remoteListed_;
 };

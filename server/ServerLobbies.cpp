@@ -87,14 +87,51 @@ std::vector<ServerCore::ListedRoom> ServerCore::listedRooms(const LobbyRef& lobb
 }
 
 void ServerCore::refreshDirectory() {
-    if (!directory_ || !directory_->refreshDue(now_)) return;
-    std::vector<DirectoryPresence> presence;
-    for (const auto& [id, q] : peers_)
-        if (q.hello && !q.closing && q.hold != Peer::Hold::Away && !q.userId.empty())
-            presence.push_back({q.userId, q.room ? q.room->name : std::string()});
-    ServerStats s = stats();
-    if (!directory_->refresh(now_, presence, DirectoryCounts{s.peersOnline, s.rooms, s.playersInRooms})) return;
+    if (!directory_) return;
+    auto presence = [&] {
+        std::vector<DirectoryPresence> out;
+        for (const auto& [id, q] : peers_)
+            if (q.hello && !q.closing && q.hold != Peer::Hold::Away && !q.userId.empty())
+                out.push_back({q.userId, q.room ? q.room->name : std::string()});
+        return out;
+    };
+    auto counts = [&] {
+        ServerStats s = stats();
+        return DirectoryCounts{s.peersOnline, s.rooms, s.playersInRooms};
+    };
+    const bool live = directory_->livePresence();
+    if (live && presenceDirty_) {
+        presenceDirty_ = false;
+        directory_->publish(presence(), counts());
+    }
+    if (!directory_->refreshDue(now_)) return;
+    // A live directory holds what was published; the others take it with each refresh.
+    if (!directory_->refresh(now_, live ? std::vector<DirectoryPresence>() : presence(), counts())) return;
     // Lobby members hear of the other servers' rooms as of their own: changes only.
+    if (const std::vector<std::string>* names = directory_->changedNames()) {
+        const auto& others = directory_->others();
+        for (const std::string& name : *names) {
+            std::optional<std::pair<LobbyKey, RoomInfo>> now;
+            if (auto d = others.find(name); d != others.end() && d->second.listed && d->second.lobby.kind == LobbyKind::Default &&
+                                            !rooms_.count(name))
+                now.emplace(keyOf(d->second.lobby), d->second.info);
+            auto was = remoteListed_.find(name);
+            if (was != remoteListed_.end() && (!now || now->first != was->second.first)) {
+                RoomInfo gone;
+                gone.name = name;
+                gone.removed = true;
+                pendingListings_[was->second.first][name] = std::move(gone);
+            }
+            if (!now) {
+                if (was != remoteListed_.end()) remoteListed_.erase(was);
+                continue;
+            }
+            if (was != remoteListed_.end() && was->second == *now) continue;
+            pendingListings_[now->first][name] = now->second;
+            remoteListed_[name] = std::move(*now);
+        }
+        return;
+    }
     std::map<std::string, std::pair<LobbyKey, RoomInfo>> listed;
     for (const auto& [name, d] : directory_->others())
         if (d.listed && d.lobby.kind == LobbyKind::Default && !rooms_.count(name)) listed[name] = {keyOf(d.lobby), d.info};

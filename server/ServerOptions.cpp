@@ -121,7 +121,7 @@ const std::vector<Option>& options() {
         {"--wrong-passwords", "N", "wrong room passwords one IP address may give a minute (bursts of half that, at least 5)",
          seconds(&ServerOptions::core, 0.1, 100000, &C::wrongPasswordsPerMinute),
          [](const ServerOptions& o) { return num(o.core.wrongPasswordsPerMinute); }, "a number from 0.1 to 100000"},
-        {"--workers", "N", "room servers (threads) of this process, each room on one, one lobby; 0: one per core",
+        {"--workers", "N", "room cores (threads) behind the one port, each room on one, one lobby; 0: one per core",
          [](const std::string& t, ServerOptions& o) {
              long long v = 0;
              if (!parseWhole(t, 0LL, 256LL, v)) return false;
@@ -132,7 +132,7 @@ const std::vector<Option>& options() {
          "redis://HOST:PORT: share the lobby (rooms, names, random joins, friends) with the other servers using it",
          [](const std::string& t, ServerOptions& o) { return parseRedisUrl(t, o.fleet.redisHost, o.fleet.redisPort); },
          [](const ServerOptions&) { return std::string("none"); }, "redis://HOST:PORT"},
-        {"--advertise", "HOST:PORT", "where clients reach this server (other workers' ports follow it)",
+        {"--advertise", "HOST:PORT", "where clients of other servers reach this one",
          [](const std::string& t, ServerOptions& o) {
              if (!isServerAddress(t)) return false;
              o.fleet.advertise = t;
@@ -197,10 +197,6 @@ ParseResult parseServerOptions(const std::vector<std::string>& args, ServerOptio
     }
     if (!out.fleet.redisHost.empty() && out.fleet.advertise.empty()) {
         error = "--directory needs --advertise HOST:PORT (where clients of other servers reach this one)";
-        return ParseResult::Error;
-    }
-    if (out.fleet.workers != 1 && out.fleet.advertise.empty() && (out.host.bindAddress == "0.0.0.0" || out.host.bindAddress.empty())) {
-        error = "--workers on a wildcard --bind needs --advertise HOST:PORT (where clients reach this machine)";
         return ParseResult::Error;
     }
     return ParseResult::Run;

@@ -12,7 +12,7 @@ namespace kv::server {
 
 // How this server runs beside others: workers on this machine, a shared directory across machines.
 struct FleetOptions {
-    int workers = 1;            // room servers (threads) of this process; 0: one per core
+    int workers = 0;            // room cores (threads) of this process behind its one port; 0: one per core
     std::string redisHost;      // empty: no directory (the lobby is this server's rooms)
     int redisPort = 0;
     std::string advertise;      // "host:port" other servers send clients to

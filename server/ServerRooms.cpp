@@ -23,10 +23,10 @@ std::pair<ErrorCode, std::string> ServerCore::joinCheck(Peer& p, const Room& r, 
     if (r.full()) return {ErrorCode::Full, "room " + quoted(r.name) + " is full"};
     if (r.password) {
         // Wrong guesses spend the address's tries; with none left, no password is checked.
-        TokenBucket& tries = addressOf(p).wrongPasswords;
-        if (!tries.has(now_)) return {ErrorCode::TooManyAttempts, "too many wrong passwords; try again later"};
+        if (!addresses_->passwordTriesLeft(p.address, now_))
+            return {ErrorCode::TooManyAttempts, "too many wrong passwords; try again later"};
         if (!r.password->matches(password)) {
-            tries.take(now_);
+            addresses_->wrongPassword(p.address, now_);
             return {ErrorCode::WrongPassword, "wrong password"};
         }
     }
@@ -79,12 +79,14 @@ Room* ServerCore::createRoom(Peer& p, std::string name, const RoomOptions& o, co
     Room* r = room.get();
     roomOrder_[r->order] = r;
     rooms_.emplace(r->name, std::move(room));
+    if (siblings_) ++siblings_->rooms();
     logLine(who(p) + " created room " + quoted(r->name) + (r->password ? " (with a password)" : ""));
     return r;
 }
 
 void ServerCore::enterRoom(Peer& p, Room& r, bool created) {
     leaveLobby(p);
+    presenceDirty_ = true;
     p.room = &r;
     p.actor = r.nextActor++;
     r.members.push_back({p.id, p.actor});
@@ -128,6 +130,7 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
     if (!rp) return;
     Room& r = *rp;
     std::int32_t actor = p.actor;
+    presenceDirty_ = true;
     std::erase_if(r.members, [&](const RoomMember& m) { return m.actor == actor; });
     p.room = nullptr;
     p.actor = 0;
@@ -153,6 +156,7 @@ void ServerCore::leaveRoom(Peer& p, const char* why) {
         logLine("room " + quoted(r.name) + " closed (empty)");
         if (directory_) directory_->release(r.name);
         roomOrder_.erase(r.order);
+        if (siblings_) --siblings_->rooms();
         rooms_.erase(r.name);  // r is gone after this
         return;
     }
@@ -175,13 +179,19 @@ void ServerCore::on(Peer& p, const c2s::CreateRoom& m) {
     if (placeElsewhere(p, m.name)) return;
     std::string name = m.name;
     bool generated = name.empty();
+    // Siblings number the names they make in turn, so no two make the same.
+    auto nextName = [&] {
+        std::uint64_t n = ++generatedNames_;
+        if (siblings_) n = (n - 1) * static_cast<std::uint64_t>(siblings_->count()) + static_cast<std::uint64_t>(siblings_->self()) + 1;
+        return "room-" + std::to_string(n);
+    };
     if (generated) {
-        do name = "room-" + std::to_string(++generatedNames_);
+        do name = nextName();
         while (rooms_.count(name));
     }
     if (!isPlainText(name, limits::MaxRoomName)) return fail<M>(p, ErrorCode::BadRequest, "bad room name");
     if (rooms_.count(name)) return fail<M>(p, ErrorCode::NameTaken, "a room named " + quoted(name) + " exists");
-    if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
+    if (roomsHeld() >= config_.maxRooms)
         return fail<M>(p, ErrorCode::Full, "the server's room limit is reached");
     if (std::string e = checkOptions(m.options); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
     LobbyRef lobby = lobbyFor(p, m.lobby);
@@ -194,7 +204,7 @@ void ServerCore::on(Peer& p, const c2s::CreateRoom& m) {
         while (!directory_->claim(name, order, &err)) {
             if (!err.empty() || ++tries == 32)
                 return fail<M>(p, ErrorCode::Full, "rooms cannot be created now: " + (err.empty() ? "no free name" : err));
-            do name = "room-" + std::to_string(++generatedNames_);
+            do name = nextName();
             while (rooms_.count(name));
         }
     } else if (!claimName(p, messageType<M>(), name, order)) {
@@ -209,6 +219,7 @@ void ServerCore::on(Peer& p, const c2s::JoinRoom& m) {
     if (p.room) return fail<M>(p, ErrorCode::BadRequest, "already in a room");
     if (!allowJoin(p, messageType<M>())) return;
     Room* r = findRoom(m.name);
+    if (!r && handOver(p, m, siblingOf(m.name))) return;
     if (!r && sendElsewhere(p, m.name)) return;
     if (!r) return fail<M>(p, ErrorCode::NotFound, "room " + quoted(m.name) + " not found");
     auto [code, why] = joinCheck(p, *r, m.password);
@@ -226,14 +237,25 @@ void ServerCore::on(Peer& p, const c2s::JoinOrCreate& m) {
         if (code != ErrorCode::None) return fail<M>(p, code, why);
         return enterRoom(p, *r, false);
     }
+    if (handOver(p, m, siblingOf(m.name))) return;
     if (sendElsewhere(p, m.name) || placeElsewhere(p, m.name)) return;
-    if (static_cast<int>(rooms_.size()) >= config_.maxRooms)
+    if (roomsHeld() >= config_.maxRooms)
         return fail<M>(p, ErrorCode::Full, "the server's room limit is reached");
     if (std::string e = checkOptions(m.options); !e.empty()) return fail<M>(p, ErrorCode::BadRequest, e);
     LobbyRef lobby = lobbyFor(p, m.lobby);
     if (!isPlainText(lobby.name, limits::MaxLobbyName)) return fail<M>(p, ErrorCode::BadRequest, "bad lobby name");
     std::uint64_t order = 0;
-    if (!claimName(p, messageType<M>(), m.name, order)) return;
+    if (directory_) {
+        std::string err;
+        if (!directory_->claim(m.name, order, &err)) {
+            if (!err.empty()) return fail<M>(p, ErrorCode::Full, "rooms cannot be created now: " + err);
+            // Made on a sibling or another server since we looked: join it there.
+            if (handOver(p, m, siblingOf(m.name)) || sendElsewhere(p, m.name)) return;
+            return fail<M>(p, ErrorCode::NameTaken, "a room named " + quoted(m.name) + " exists");
+        }
+    } else {
+        order = nextRoomOrder_++;
+    }
     Room* r = createRoom(p, m.name, m.options, lobby, order);
     enterRoom(p, *r, true);
 }
@@ -267,6 +289,8 @@ void ServerCore::on(Peer& p, const c2s::JoinRandom& m) {
             }
         }
         if (!ok || (filter && !filter->matches(listed))) continue;
+        if (!r && lr.remote->worker >= 0 && handOver(p, m, lr.remote->worker)) return;
+        if (!r && lr.remote->worker >= 0) continue;  // hopped too often: this core's rooms only
         if (!r) {
             logLine(who(p) + " sent to " + quoted(lr.remote->location) + " for room " + quoted(lr.remote->info.name));
             return send(p.id, s2c::RoomElsewhere{lr.remote->info.name, lr.remote->location});

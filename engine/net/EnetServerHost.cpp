@@ -1,7 +1,10 @@
 #include "engine/net/EnetServerHost.h"
 
 #include <enet/enet.h>
+#include <poll.h>
+#include <sys/socket.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -25,22 +28,47 @@ std::string hostOf(const ENetAddress& a) {
 }
 } // namespace
 
+bool ConnectionCount::take(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    std::size_t& n = perAddress_[address];
+    if (n >= maxPerAddress_ || total_ >= maxPeers_) {
+        if (n == 0) perAddress_.erase(address);
+        return false;
+    }
+    ++n;
+    ++total_;
+    return true;
+}
+
+void ConnectionCount::give(const std::string& address) {
+    std::lock_guard lock(mutex_);
+    auto it = perAddress_.find(address);
+    if (it == perAddress_.end()) return;
+    if (--it->second == 0) perAddress_.erase(it);
+    --total_;
+}
+
+std::size_t ConnectionCount::total() const {
+    std::lock_guard lock(mutex_);
+    return total_;
+}
+
 struct EnetServerHost::Impl {
     ENetHost* host = nullptr;
     Options options;
     std::unordered_map<PeerId, ENetPeer*> peers;
     std::unordered_map<PeerId, double> closing;  // id -> when close() was asked
-    std::unordered_map<std::string, std::size_t> perAddress;  // live connections by address
+    std::unique_ptr<ConnectionCount> ownCount;
+    ConnectionCount* count = nullptr;
     std::unordered_map<PeerId, std::string> addressOf;
     std::size_t refused = 0;
-    PeerId nextId = 1;
+    PeerId nextN = 1;
     double now = 0;
 
     void forget(PeerId id) {
         auto a = addressOf.find(id);
         if (a == addressOf.end()) return;
-        auto n = perAddress.find(a->second);
-        if (n != perAddress.end() && --n->second == 0) perAddress.erase(n);
+        count->give(a->second);
         addressOf.erase(a);
     }
     // ENet checks one maximum packet size both ways: ours is small for what peers send and
@@ -76,8 +104,29 @@ bool EnetServerHost::open(const Options& options, std::string* error) {
     ENetAddress addr{};
     if (enet_address_set_host_ip(&addr, options.bindAddress.c_str()) != 0) return bad("bad bind address " + options.bindAddress);
     addr.port = options.port;
-    impl_->host = enet_host_create(&addr, options.maxPeers, 2, 0, 0);
-    if (!impl_->host) return bad("could not bind " + options.bindAddress + ":" + std::to_string(options.port));
+    const std::string where = options.bindAddress + ":" + std::to_string(options.port);
+    if (options.sharePort) {
+        // Made unbound, so the option is set before the socket is bound.
+        impl_->host = enet_host_create(nullptr, std::min(options.maxPeers, MaxPeersPerHost), 2, 0, 0);
+        if (!impl_->host) return bad("could not make a socket for " + where);
+        int on = 1;
+        if (setsockopt(impl_->host->socket, SOL_SOCKET, SO_REUSEPORT, &on, sizeof on) != 0 ||
+            enet_socket_bind(impl_->host->socket, &addr) != 0) {
+            enet_host_destroy(impl_->host);
+            impl_->host = nullptr;
+            return bad("could not bind " + where);
+        }
+        impl_->host->address = addr;
+    } else {
+        impl_->host = enet_host_create(&addr, std::min(options.maxPeers, MaxPeersPerHost), 2, 0, 0);
+        if (!impl_->host) return bad("could not bind " + where);
+    }
+    if (options.connections) {
+        impl_->count = options.connections;
+    } else {
+        impl_->ownCount = std::make_unique<ConnectionCount>(options.maxPeers, options.maxPeersPerAddress);
+        impl_->count = impl_->ownCount.get();
+    }
     // ENet refuses to reassemble anything larger, so an oversized packet costs us nothing, and
     // what a peer's unfinished fragments and undelivered packets may hold is bounded.
     impl_->host->maximumPacketSize = options.maxIncomingPacketBytes;
@@ -100,23 +149,31 @@ void EnetServerHost::service(int waitMs, double now) {
     if (!m.host) return;
     m.now = now;
     ENetEvent ev;
-    int got = enet_host_service(m.host, &ev, static_cast<enet_uint32>(waitMs < 0 ? 0 : waitMs));
+    int got = 0;
+    if (wakeFd_ >= 0 && waitMs > 0) {
+        // ENet's own wait knows only its socket: wait on both, then take what came.
+        got = enet_host_check_events(m.host, &ev);
+        if (got == 0) {
+            pollfd fds[2] = {{m.host->socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+            ::poll(fds, 2, waitMs);
+            got = enet_host_service(m.host, &ev, 0);
+        }
+    } else {
+        got = enet_host_service(m.host, &ev, static_cast<enet_uint32>(waitMs < 0 ? 0 : waitMs));
+    }
     // Bounded per call so one busy round cannot starve the handler's tick.
     for (int n = 0; got > 0 && n < 65536; ++n) {
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             std::string address = hostOf(ev.peer->address);
-            std::size_t& count = m.perAddress[address];
-            if (count >= m.options.maxPeersPerAddress) {
+            if (!m.count->take(address)) {
                 // Refused before the core sees it: the slot is free again at once.
-                if (count == 0) m.perAddress.erase(address);
                 ev.peer->data = nullptr;
                 enet_peer_disconnect_now(ev.peer, 0);
                 ++m.refused;
                 break;
             }
-            ++count;
-            PeerId id = m.nextId++;
+            PeerId id = m.options.idOffset + m.options.idStride * m.nextN++;
             m.addressOf[id] = std::move(address);
             ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
             enet_peer_timeout(ev.peer, 0, m.options.peerTimeoutMs, m.options.peerTimeoutMs);

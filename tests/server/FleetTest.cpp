@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <map>
 
 #include "server/RedisLink.h"
 #include "tests/server/RealServer.h"
@@ -192,8 +193,8 @@ TEST_F(Fleet, AKilledServersRoomsLeaveTheOthersLobbyWithinTheTimeToLive) {
 namespace kv::test {
 namespace {
 
-// One process with several workers: rooms are made on the worker their name belongs to, and
-// the lobby, names, joins and friends span all of them (no Redis).
+// One process with several workers behind its one port: the lobby, names, joins and friends
+// span all of them (no Redis).
 TEST(Workers, RoomsSpreadOverWorkersAndTheLobbySpansThemAll) {
     RealServer server;
     ASSERT_TRUE(server.start({"--workers", "3"}));
@@ -247,6 +248,114 @@ TEST(Workers, RoomsSpreadOverWorkersAndTheLobbySpansThemAll) {
                           return f != nullptr;
                       }, 10.0));
     EXPECT_EQ(lobby.last<net::ev::FriendsList>()->friends[0].roomName, "room5");
+}
+
+// Rooms of players whose connections the kernel put on different workers' sockets: each
+// player keeps its one connection (the server hands its handling to the room's worker and
+// never sends it elsewhere), and the room talks both ways, in order.
+TEST(Workers, EveryPlayerKeepsItsOneConnectionWhereverItsRoomIs) {
+    RealServer server;
+    ASSERT_TRUE(server.start({"--workers", "4", "--max-per-address", "16"}));
+    constexpr int Players = 12;  // on 4 sockets: all on one is a chance of 4^-11
+    std::vector<std::unique_ptr<NetClient>> players;
+    auto serviceAll = [&] {
+        for (auto& p : players) p->service();
+    };
+    for (int i = 0; i < Players; ++i) {
+        auto c = std::make_unique<NetClient>();
+        c->session.setNickname("p" + std::to_string(i));
+        ASSERT_TRUE(c->session.connect(server.address()));
+        players.push_back(std::move(c));
+    }
+    ASSERT_TRUE(until(serviceAll, [&] {
+        for (auto& p : players)
+            if (!p->session.connected()) return false;
+        return true;
+    }, 10.0));
+    // Half join by name, half at random (one room to find).
+    players[0]->session.createRoom("Arena", {});
+    ASSERT_TRUE(until(serviceAll, [&] { return players[0]->session.inRoom(); }, 10.0));
+    for (int i = 1; i < Players; ++i) {
+        if (i % 2) players[static_cast<std::size_t>(i)]->session.joinRoom("Arena");
+        else players[static_cast<std::size_t>(i)]->session.joinRandom({});
+    }
+    ASSERT_TRUE(until(serviceAll, [&] {
+        for (auto& p : players)
+            if (!p->session.inRoom() || p->session.room()->players.size() != static_cast<std::size_t>(Players)) return false;
+        return true;
+    }, 15.0)) << server.log();
+
+    // Every player says three things; everyone else hears all of them, each sender's in order.
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < Players; ++i)
+            players[static_cast<std::size_t>(i)]->session.sendMessage(1, "Say", net::Target::Others,
+                                                                       {net::Arg(i), net::Arg(round)});
+    auto heard = [](const NetClient& c) {
+        std::map<std::int32_t, std::vector<int>> bySender;
+        for (const auto& e : c.events)
+            if (auto* m = std::get_if<net::ev::MessageReceived>(&e); m && m->name == "Say")
+                bySender[m->sender].push_back(*m->args.at(1).get<std::int32_t>());
+        return bySender;
+    };
+    ASSERT_TRUE(until(serviceAll, [&] {
+        for (auto& p : players) {
+            auto h = heard(*p);
+            if (h.size() != static_cast<std::size_t>(Players - 1)) return false;
+            for (auto& [sender, rounds] : h)
+                if (rounds.size() < 3) return false;
+        }
+        return true;
+    }, 15.0));
+    for (auto& p : players)
+        for (auto& [sender, rounds] : heard(*p)) EXPECT_EQ(rounds, (std::vector<int>{0, 1, 2})) << "from actor " << sender;
+
+    for (auto& p : players) {
+        EXPECT_EQ(p->count<net::ev::Connected>(), 1) << "one connection, never a second";
+        EXPECT_EQ(p->count<net::ev::Disconnected>(), 0);
+    }
+    const std::string log = server.log();
+    EXPECT_EQ(log.find(" sent to "), std::string::npos) << "no player was sent to another address";
+    EXPECT_NE(log.find(" handed to worker "), std::string::npos) << "the room's worker served players of other sockets";
+}
+
+// Limits hold for the process, not once per worker: connections from one address, and the
+// room joins one address may try.
+TEST(Workers, LimitsCountEveryWorkerTogether) {
+    RealServer server;
+    ASSERT_TRUE(server.start({"--workers", "4", "--max-per-address", "3", "--address-joins", "0.5"}));
+    std::vector<std::unique_ptr<NetClient>> clients;
+    auto serviceAll = [&] {
+        for (auto& c : clients) c->service();
+    };
+    for (int i = 0; i < 8; ++i) {
+        clients.push_back(std::make_unique<NetClient>());
+        ASSERT_TRUE(clients.back()->session.connect(server.address()));
+    }
+    auto settled = [&] {
+        for (auto& c : clients)
+            if (!c->session.connected() && c->count<net::ev::Disconnected>() == 0)
+                return false;
+        return true;
+    };
+    ASSERT_TRUE(until(serviceAll, settled, 15.0));
+    std::vector<NetClient*> up;
+    for (auto& c : clients)
+        if (c->session.connected()) up.push_back(c.get());
+    EXPECT_EQ(up.size(), 3u) << "three connections from 127.0.0.1 in all";
+
+    // The address's join budget (a burst of 2 at 0.5 a second) is one for all its connections.
+    for (int round = 0; round < 2; ++round)
+        for (NetClient* c : up) c->session.joinRoom("nowhere");
+    ASSERT_TRUE(until(serviceAll, [&] {
+        int answers = 0;
+        for (NetClient* c : up) answers += c->count<net::ev::JoinFailed>();
+        return answers == 6;
+    }, 10.0));
+    int refused = 0;
+    for (NetClient* c : up)
+        for (const auto& e : c->events)
+            if (auto* f = std::get_if<net::ev::JoinFailed>(&e); f && f->code == net::ErrorCode::TooManyAttempts) ++refused;
+    EXPECT_EQ(refused, 4) << "two attempts for the address, whichever worker each connection is on";
 }
 
 } // namespace

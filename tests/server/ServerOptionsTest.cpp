@@ -34,7 +34,7 @@ TEST(ServerOptions, NumbersAreParsedStrictlyWithOneLinePerFault) {
         {{"--directory", "http://127.0.0.1:6379", "--advertise", "a:1"}, ParseResult::Error, "expected redis://HOST:PORT"},
         {{"--directory", "redis://h:0", "--advertise", "a:1"}, ParseResult::Error, "expected redis://HOST:PORT"},
         {{"--directory", "redis://h:1", "--advertise", "a b:1"}, ParseResult::Error, "expected HOST:PORT"},
-        {{"--workers", "4", "--bind", "0.0.0.0"}, ParseResult::Error, "needs --advertise"},
+        {{"--workers", "4", "--bind", "0.0.0.0"}, ParseResult::Run, ""},
         {{"--workers", "4", "--bind", "0.0.0.0", "--advertise", "10.0.0.2:7777"}, ParseResult::Run, ""},
     };
     for (const Case& c : cases) {
