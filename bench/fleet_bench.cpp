@@ -109,7 +109,7 @@ Point measure(int workers, int clients) {
     Point p;
     p.clients = clients;
     Child server({KORVANE_SERVER_PATH, "--port", "0", "--workers", std::to_string(workers), "--log-lines", "1",
-                  "--max-connections", "4095"});
+                  "--max-connections", "65536"});
     std::string first = server.line(10);
     auto colon = first.rfind(':');
     if (colon == std::string::npos) return p;

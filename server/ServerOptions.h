@@ -20,7 +20,7 @@ struct FleetOptions {
 };
 
 struct ServerOptions {
-    ServerOptions() { host.maxPeers = 4000; }
+    ServerOptions() { host.maxPeers = 16000; }
     net::EnetServerHost::Options host;
     ServerConfig core;
     FleetOptions fleet;

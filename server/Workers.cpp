@@ -10,6 +10,7 @@
 #include <thread>
 #include <unordered_map>
 
+#include "engine/core/Log.h"
 #include "server/LocalDirectory.h"
 #include "server/ServerCore.h"
 
@@ -30,11 +31,16 @@ constexpr double TickSeconds = 0.02;
 // How long a host remembers a closed connection, and a core a peer it handed over, for what
 // was still on its way to them.
 constexpr double ForgetSeconds = 30.0;
+// What one connection may have waiting in its core's queue (minutes of a real player's
+// traffic): a peer that floods past it while its core is busy is disconnected rather than
+// held in memory without bound.
+constexpr long long MaxWaitingBytes = 2 * 1024 * 1024;
 
 // What the core serving a peer reads of its link on another worker's host.
 struct Link {
     std::atomic<std::size_t> queued{0};   // in the host's ENet queues, as of its last tick
     std::atomic<long long> pending{0};    // sent by the core, not yet taken by the host
+    std::atomic<long long> inbound{0};    // sent by the peer, not yet taken by its core
     std::string address;
 };
 
@@ -55,8 +61,9 @@ struct Item {
     std::uint32_t seq = 0;
     Channel channel = Channel::Reliable;
     bool linkLost = false;
+    bool counted = false;  // its bytes are in the link's inbound count
     std::vector<std::uint8_t> data;
-    std::shared_ptr<const std::vector<std::uint8_t>> shared;  // Send: one copy for its peers
+    net::EnetServerHost::Prepared packet;  // Send: one packet for its peers
     std::vector<PeerId> peers;
     ServerCore::HandedPtr handed;
     int to = 0;
@@ -176,6 +183,14 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
             // The common case: its core is this worker's; no copy.
             return coreEvent(e, packet);
         }
+        Link& link = *it->second.link;
+        if (link.inbound.load() > MaxWaitingBytes) {
+            kv::Log::info("korvane-server: peer " + std::to_string(peer) + " sends faster than its worker takes it; disconnecting");
+            host.abort(peer);
+            return;
+        }
+        link.inbound += static_cast<long long>(packet.size());
+        e.counted = true;
         e.data.assign(packet.begin(), packet.end());
         outbox[static_cast<std::size_t>(it->second.core)].push_back(std::move(e));
     }
@@ -199,18 +214,16 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
         for (PeerId id : peers) byHost[static_cast<std::size_t>(hostOf(id))].push_back(id);
         if (!mine.empty()) host.send(mine, packet, channel);
         mine.clear();
-        std::shared_ptr<const std::vector<std::uint8_t>> copy;
         for (int h = 0; h < count(); ++h) {
             std::vector<PeerId>& theirs = byHost[static_cast<std::size_t>(h)];
             if (theirs.empty()) continue;
-            if (!copy) copy = std::make_shared<const std::vector<std::uint8_t>>(packet.begin(), packet.end());
             for (PeerId id : theirs)
                 if (auto s = served.find(id); s != served.end())
                     s->second.link->pending += static_cast<long long>(packet.size());
             Item e;
             e.kind = Item::Kind::Send;
             e.channel = channel;
-            e.shared = copy;
+            e.packet = net::EnetServerHost::Prepared(packet, channel);
             e.peers = std::move(theirs);
             theirs.clear();
             outbox[static_cast<std::size_t>(h)].push_back(std::move(e));
@@ -250,6 +263,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
                 again.seq = e.seq;
                 again.channel = e.channel;
                 again.linkLost = e.linkLost;
+                again.counted = e.counted;
                 again.data.assign(data.begin(), data.end());
                 toHost(std::move(again));
             }
@@ -264,6 +278,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
             later.seq = e.seq;
             later.channel = e.channel;
             later.linkLost = e.linkLost;
+            later.counted = e.counted;
             later.data.assign(data.begin(), data.end());
             s.waiting.emplace(e.seq, std::move(later));
             return;
@@ -281,8 +296,10 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
         }
     }
     void runEvent(const Item& e, std::span<const std::uint8_t> data) {
-        served[e.peer].expect = e.seq + 1;
+        Served& s = served[e.peer];
+        s.expect = e.seq + 1;
         currentSeq = e.seq;
+        if (e.counted && s.link) s.link->inbound -= static_cast<long long>(data.size());
         if (e.kind == Item::Kind::Received) {
             core->receive(e.peer, data, e.channel, now);
         } else {
@@ -312,9 +329,10 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
     void hostItem(Item item) {
         switch (item.kind) {
         case Item::Kind::Send: {
-            host.send(item.peers, *item.shared, item.channel);
+            const auto bytes = static_cast<long long>(item.packet.size());
+            host.send(item.peers, item.packet);
             for (PeerId id : item.peers)
-                if (auto r = routes.find(id); r != routes.end()) r->second.link->pending -= static_cast<long long>(item.shared->size());
+                if (auto r = routes.find(id); r != routes.end()) r->second.link->pending -= bytes;
             break;
         }
         case Item::Kind::Close: host.close(item.peer); break;

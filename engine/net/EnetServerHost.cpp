@@ -240,6 +240,42 @@ void EnetServerHost::send(std::span<const PeerId> peers, std::span<const std::ui
     if (p->referenceCount == 0) enet_packet_destroy(p);
 }
 
+EnetServerHost::Prepared::Prepared(std::span<const std::uint8_t> bytes, Channel channel) : channel_(channel) {
+    packet_ = enet_packet_create(bytes.data(), bytes.size(), channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : 0);
+}
+
+EnetServerHost::Prepared& EnetServerHost::Prepared::operator=(Prepared&& o) noexcept {
+    if (this != &o) {
+        if (packet_ && packet_->referenceCount == 0) enet_packet_destroy(packet_);
+        packet_ = o.packet_;
+        channel_ = o.channel_;
+        o.packet_ = nullptr;
+    }
+    return *this;
+}
+
+EnetServerHost::Prepared::~Prepared() {
+    if (packet_ && packet_->referenceCount == 0) enet_packet_destroy(packet_);
+}
+
+std::size_t EnetServerHost::Prepared::size() const { return packet_ ? packet_->dataLength : 0; }
+
+void EnetServerHost::send(std::span<const PeerId> peers, Prepared& packet) {
+    Impl& m = *impl_;
+    ENetPacket* p = packet.packet_;
+    packet.packet_ = nullptr;  // ENet's now, or freed below
+    if (!p) return;
+    if (m.host) {
+        Impl::LargeSends large(m.host);
+        for (PeerId id : peers) {
+            auto it = m.peers.find(id);
+            if (it == m.peers.end() || m.closing.count(id)) continue;
+            enet_peer_send(it->second, static_cast<enet_uint8>(packet.channel_), p);
+        }
+    }
+    if (p->referenceCount == 0) enet_packet_destroy(p);
+}
+
 void EnetServerHost::abort(PeerId peer) {
     Impl& m = *impl_;
     auto it = m.peers.find(peer);

@@ -12,6 +12,8 @@
 
 #include "engine/net/protocol/PacketHost.h"
 
+struct _ENetPacket;
+
 namespace kv::net {
 
 // Connections of every host of one process against one limit, in all and per address.
@@ -76,6 +78,25 @@ public:
     void flush();
 
     void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) override;
+
+    // A packet made once, on any thread, and sent later by the host's own thread: what another
+    // thread sends to this host's peers is copied once, into the packet ENet sends.
+    class Prepared {
+    public:
+        Prepared() = default;
+        Prepared(std::span<const std::uint8_t> bytes, Channel channel);
+        Prepared(Prepared&& o) noexcept : packet_(o.packet_), channel_(o.channel_) { o.packet_ = nullptr; }
+        Prepared& operator=(Prepared&& o) noexcept;
+        ~Prepared();
+        std::size_t size() const;
+
+    private:
+        friend class EnetServerHost;
+        _ENetPacket* packet_ = nullptr;
+        Channel channel_ = Channel::Reliable;
+    };
+    // Sends `packet` to each of `peers` (on the host's thread); it is used up.
+    void send(std::span<const PeerId> peers, Prepared& packet);
     void close(PeerId peer) override;
     void abort(PeerId peer) override;
     std::size_t queuedBytes(PeerId peer) const override;

@@ -49,7 +49,10 @@ protected:
     }
 
     void startServer(std::vector<std::string> args = {}) {
-        args.insert(args.end(), {"--log-lines", "5"});
+        // Two workers, whatever the machine: the attacks meet the handover between workers, and
+        // the sanitizer build's per-thread caches (which grow as each thread first works, a few
+        // megabytes each) stay out of what the memory bound measures.
+        args.insert(args.end(), {"--log-lines", "5", "--workers", "2"});
         ASSERT_TRUE(server.start(args));
         idleKiB = server.residentKiB();
         calmA.session.setNickname("calm-a");
@@ -149,7 +152,8 @@ protected:
         // Every probe of the calm room arrives; its latency is reported here and measured
         // against its target in bench/net_bench (tests assert no times).
         EXPECT_GE(o.probes + 3, o.sent) << "the calm room kept talking";
-        std::printf("calm room under attack: %zu probes, p99 %.2f ms; server peak %ld KiB\n", o.probes, o.p99Ms, o.peakKiB);
+        std::printf("calm room under attack: %zu probes, p99 %.2f ms; server peak %ld KiB (idle %ld KiB)\n", o.probes, o.p99Ms,
+                    o.peakKiB, idleKiB);
         EXPECT_TRUE(o.freshJoined) << "a fresh client could still create and join a room";
         EXPECT_EQ(calmB.count<ev::Disconnected>(), 0);
     }

@@ -41,11 +41,12 @@ bool ServerProcess::start(const std::string& program, const std::vector<std::str
     logPath_ = tmpl;
     std::vector<std::string> all{"--port", "0", "--bind", "127.0.0.1"};
     all.insert(all.end(), args.begin(), args.end());
-    // A small quarantine, so a sanitizer build's memory tells what the server itself keeps; the
-    // test's own setting is back once the child has it.
+    // A small quarantine (in all and per thread: the server runs a worker thread per core), so
+    // a sanitizer build's memory tells what the server itself keeps; the test's own setting is
+    // back once the child has it.
     const char* before = std::getenv("ASAN_OPTIONS");
     const std::string saved = before ? before : "";
-    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1:quarantine_size_mb=8", 1);
+    setenv("ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1:quarantine_size_mb=8:thread_local_quarantine_size_kb=64", 1);
     process_ = std::make_unique<ChildProcess>(program, all, logPath_);
     if (before) setenv("ASAN_OPTIONS", saved.c_str(), 1);
     else unsetenv("ASAN_OPTIONS");
