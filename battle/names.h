@@ -285,6 +285,8 @@ inline constexpr const char* Carrying = "Carrying";
 // A crate went into a store whose vehicle another client controls: told to the master client,
 // who removes it from the room and makes the fresh one.
 inline constexpr const char* CrateTakenIn = "CrateTakenIn";
+// A vehicle's head lights on or off, from the vehicle's owner.
+inline constexpr const char* lightsOn = "lightsOn";
 // A weapon's magazine and reserve, told by its owner to a player who joins late.
 inline constexpr const char* Rounds = "Rounds";
 } // namespace net

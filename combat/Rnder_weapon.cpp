@@ -49,6 +49,17 @@ void Rnder_weapon::renderOff() {
     if (fromOwner(names::net::renderOff)) show(false);
 }
 
+bool Rnder_weapon::hidden() const {
+    for (const Ref<Renderer>& r : weaponsRender)
+        if (const Renderer* renderer = r.get(); renderer && !renderer->enabled()) return true;
+    return false;
+}
+
+void Rnder_weapon::tellJoiner() {
+    NetworkView* view = getComponent<NetworkView>();
+    if (!Offline && view && view->isMine() && hidden()) view->rpc(names::net::renderOff, RpcTarget::Others);
+}
+
 void Rnder_weapon::show(bool on) {
     for (const Ref<Renderer>& r : weaponsRender)
         if (Renderer* renderer = r.get()) renderer->setEnabled(on);

@@ -28,6 +28,12 @@ public:
     void renderon();
     void renderOff();
 
+    // The weapon is hidden on this client.
+    bool hidden() const;
+    // On its owner's client, for a player who joined late (after the joiner has the weapon on
+    // its carrier): a hidden weapon is hidden there too.
+    void tellJoiner();
+
 private:
     void send(const char* op, void (Rnder_weapon::*local)());
     bool fromOwner(const char* op) const;

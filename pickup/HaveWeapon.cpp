@@ -1,6 +1,7 @@
 #include "pickup/HaveWeapon.h"
 
 #include "battle/names.h"
+#include "combat/Rnder_weapon.h"
 #include "combat/Weapon.h"
 #include "engine/anim/Animator.h"
 #include "engine/core/GameObject.h"
@@ -222,8 +223,11 @@ void HaveWeapon::onPlayerEnteredRoom(const NetPlayer& player) {
              Value(idOf(I_Have_Ammo ? Ammo.get() : nullptr)), Value(idOf(grabbed)), Value(look && look->backfronttoggle),
              Value(idOf(carried[4]))});
     // The joiner has them on this soldier now, so it takes this client's word for their rounds.
-    for (GameObject* item : carried)
-        if (auto* w = item ? item->getComponent<kv::Weapon>() : nullptr) w->tellRounds();
+    for (GameObject* item : carried) {
+        if (!item) continue;
+        if (auto* w = item->getComponent<kv::Weapon>()) w->tellRounds();
+        if (auto* r = item->getComponent<Rnder_weapon>()) r->tellJoiner();
+    }
 }
 
 void HaveWeapon::takeOnto(GameObject& item, Transform& mount) {

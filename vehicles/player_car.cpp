@@ -29,6 +29,7 @@
 #include "vehicles/SeatCarried.h"
 #include "vehicles/SeatParts.h"
 #include "vehicles/Update_Player_car.h"
+#include "vehicles/FrontLights.h"
 #include "vehicles/HornTutorial.h"
 #include "vehicles/glassManager.h"
 #include "vehicles/glassUpDown.h"
@@ -247,6 +248,8 @@ void player_car::tellJoiner() {
     if (GameObject* g = Car_Game.get())
         if (auto* h = g->getComponent<horn_play>()) h->tellJoiner();
     if (auto* w = dynamic_cast<glassUpDown*>(_glassUpDown.get())) w->tellJoiner();
+    for (const Ref<Component>& c : Disabld)
+        if (auto* l = dynamic_cast<FrontLights*>(c.get())) l->tellJoiner();
 }
 
 void player_car::copyLeft() {

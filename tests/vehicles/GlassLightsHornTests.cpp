@@ -509,3 +509,77 @@ TEST(TruckContent, EveryTruckFitsInOneNetworkedCreation) {
         w.tw.frame();
     }
 }
+
+// The driver's head lights show on every screen (two presses leave them off), only the driver
+// switches them, and a player who joins later sees them as they are: told by the driver while
+// it drives, by the truck's owner (the master) after.
+TEST_F(SeatRoom, TheDriversHeadLightsShowOnEveryScreenAndToALateJoiner) {
+    auto lit = [&](int w) { return truck(w).transform().getChild(6)->gameObject().activeSelf(); };
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1); }));
+    tap(1, names::input::frontLighton);
+    ASSERT_TRUE(room.stepUntil([&] { return lit(0) && lit(1); }));
+    tap(1, names::input::frontLighton);
+    ASSERT_TRUE(room.stepUntil([&] { return !lit(0) && !lit(1); })) << "two presses leave them off";
+    tap(1, names::input::frontLighton);
+    ASSERT_TRUE(room.stepUntil([&] { return lit(0) && lit(1); }));
+    {
+        LogCapture log;
+        room.with(0, [&] { truck(0).getComponent<NetworkView>()->rpc(names::net::lightsOn, RpcTarget::All, {Value(false)}); });
+        room.steps(5);
+        EXPECT_TRUE(lit(0) && lit(1)) << "the master does not drive";
+        EXPECT_TRUE(log.contains("does not drive"));
+    }
+
+    auto join = [&] {
+        room.client(2).joinRoom("seats");
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 1); }));
+        room.steps(10);
+    };
+    join();
+    EXPECT_TRUE(ridesIn(2, 1));
+    EXPECT_TRUE(lit(2)) << "told by the driver";
+
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return !ridesIn(0, 1); }));
+    room.client(2).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return !room.client(2).inRoom() && room.client(0).roomPlayerCount() == 2; }));
+    room.world(2).loadSceneNow(kScene);
+    ASSERT_FALSE(lit(2));
+    join();
+    EXPECT_TRUE(lit(2)) << "told by the master";
+    for (int w : {0, 1}) EXPECT_TRUE(lit(w)) << "client " << w;
+}
+
+// A driver's carried weapon is hidden while it drives, on every screen, a late joiner's too.
+TEST_F(SeatRoom, ALateJoinerSeesTheDriversCarriedWeaponHidden) {
+    constexpr int kRifleView = 600;
+    for (int w = 0; w < room.size(); ++w)
+        room.with(w, [&] {
+            room.world(w).scene().instantiateWith(*Templates::find("Pickup M4"), {-20, 0.15f, 5}, Quat::identity(), nullptr,
+                                                  [](GameObject& r) { r.getComponent<NetworkView>()->viewId = kRifleView; });
+        });
+    room.steps(2);
+    auto rifle = [&](int w) -> GameObject& { return room.client(w).findView(kRifleView)->gameObject(); };
+    room.with(1, [&] {
+        GameObject* s = soldierOf(1, 1);
+        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+        s->transform().setPosition({-20, 0.05f, 5});
+    });
+    room.steps(4);
+    room.with(1, [&] {
+        rifle(1).getComponentInChildren<weaponPick>(true)->PickButtonPrefab->getComponent<Button>()->onClick.invoke();
+    });
+    ASSERT_TRUE(room.stepUntil([&] { return rifle(0).transform().parent() == soldierOf(0, 1)->getComponent<HaveWeapon>()->Hand.get(); }));
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1) && !renderersOn(rifle(0)) && !renderersOn(rifle(1)); }));
+    room.client(2).joinRoom("seats");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && soldierOf(2, 1) && ridesIn(2, 1); }));
+    ASSERT_TRUE(room.stepUntil([&] { return rifle(2).transform().parent() == soldierOf(2, 1)->getComponent<HaveWeapon>()->back_1.get(); }));
+    room.steps(5);
+    EXPECT_FALSE(renderersOn(rifle(2))) << "hidden on the joiner's screen too";
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return renderersOn(rifle(0)) && renderersOn(rifle(2)); })) << "and shown again";
+}
