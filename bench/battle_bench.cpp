@@ -337,9 +337,9 @@ BENCHMARK(BM_BotBattle)->Unit(benchmark::kMillisecond)->Iterations(1);
 // pickups' volumes) is tested against the static ground and buildings each step: the baseline
 // of the pair ratio.
 void BM_BotBattleOldPairs(benchmark::State& state) {
-    detail::setTriggersMeetAllStatics(true);
+    detail::setOldTriggerPath(true);
     runBattle(state, 1, Battle::Plan::OnFoot);
-    detail::setTriggersMeetAllStatics(false);
+    detail::setOldTriggerPath(false);
 }
 BENCHMARK(BM_BotBattleOldPairs)->Unit(benchmark::kMillisecond)->Iterations(1);
 

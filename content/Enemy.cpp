@@ -287,7 +287,10 @@ void buildEnemySoldier(GameObject& root) {
     brain->ChasedestinceBetWeenPLAYERandCAR = 8;
     for (const Ref<Transform>& p : route(s, kSoldierPatrol)) brain->waypoints.emplace_back(&p->gameObject());
     GameObject& eyes = part(s, "Detection", root.transform(), {0, 1, 0});
-    eyes.addComponent<SphereCollider>(12.0f)->setTrigger(true);
+    auto* sight = eyes.addComponent<SphereCollider>(12.0f);
+    sight->setTrigger(true);
+    // It chases soldiers and vehicles, never the ground and buildings around it.
+    sight->setIgnoresScenery(true);
     // Rounds fly through what it sees with.
     eyes.setLayer(Layers::IgnoreRaycast);
     auto* health = root.addComponent<Health>();

@@ -58,7 +58,10 @@ Player_Embalnce& stretcher(GameObject& root, const char* name, float x, const Ve
     const float rear = -kAmbulanceLength * 0.5f;
     GameObject& v = child(root, name, {x, 1.2f, rear + 0.2f});
     v.setLayer(Layers::IgnoreRaycast);
-    v.addComponent<BoxCollider>(Vec3{0.9f, 2.4f, 2.8f})->setTrigger(true);
+    auto* reach = v.addComponent<BoxCollider>(Vec3{0.9f, 2.4f, 2.8f});
+    reach->setTrigger(true);
+    // Soldiers lie down here; the ground behind the ambulance is nothing to it.
+    reach->setIgnoresScenery(true);
     v.addComponent<NetworkView>();
     auto* seat = v.addComponent<Player_Embalnce>();
     auto* tick = v.addComponent<Updat_Player_Embalnce>();

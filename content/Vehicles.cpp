@@ -156,7 +156,8 @@ Seat& seatVolume(GameObject& root, const char* name, const Vec3& at, const Vec3&
                  const Vec3& spotAt, const char* exitName, const Vec3& exitAt, const Built& b, Ref<Tick> Seat::*tickField,
                  Ref<Seat> Tick::*seatField) {
     GameObject& v = child(root, name, at);
-    volume(v, size);
+    // A seat reacts to soldiers only: the ground under the vehicle is no business of it.
+    volume(v, size).setIgnoresScenery(true);
     v.addComponent<NetworkView>();
     auto* seat = v.addComponent<Seat>();
     GameObject& spot = child(v, spotName, spotAt);

@@ -171,7 +171,10 @@ void buildWeapon(GameObject& root, const WeaponDef& def) {
         root.addComponent<Rigidbody>()->setKinematic(true);
         GameObject& volume = root.createChild("Crate Volume");
         volume.setLayer(Layers::IgnoreRaycast);
-        volume.addComponent<BoxCollider>(Vec3(0.3f, 0.3f, def.length), Vec3(0, 0, def.length * 0.4f))->setTrigger(true);
+        auto* reach = volume.addComponent<BoxCollider>(Vec3(0.3f, 0.3f, def.length), Vec3(0, 0, def.length * 0.4f));
+        reach->setTrigger(true);
+        // Only soldiers pick it up: the ground it lies on is nothing to it.
+        reach->setIgnoresScenery(true);
         // Hidden on every screen while its soldier sits in a seat.
         root.addComponent<Rnder_weapon>();
     }

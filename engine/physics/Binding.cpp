@@ -38,8 +38,15 @@ void WorldImpl::refreshTag(ColliderProxy& p) {
     t.solid = true;
     t.mixedLayers = false;
     t.staticSolid = !p.trigger && !p.isController && !p.owner;
-    t.listensTriggers = t.staticSolid && listensForTriggers(p.collider->gameObject());
+    t.listensTriggers = sideListens(p);
     t.ignoresScenery = p.trigger && p.collider->ignoresScenery();
+}
+
+bool sideListens(const ColliderProxy& p) {
+    if (!p.tag.staticSolid && !p.trigger) return false;
+    if (listensForTriggers(p.collider->gameObject())) return true;
+    return p.owner && &p.owner->body->gameObject() != &p.collider->gameObject() &&
+           listensForTriggers(p.owner->body->gameObject());
 }
 
 bool listensForTriggers(const GameObject& o) {

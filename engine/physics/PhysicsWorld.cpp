@@ -20,7 +20,7 @@ namespace kv {
 namespace detail {
 
 namespace {
-bool g_triggersMeetAllStatics = false;
+bool g_oldTriggerPath = false;
 
 // `inner` belongs to a body that ignores the bodies above it, and `outer`'s body is one of them.
 bool nestedBelow(const ObjectTag* inner, const ObjectTag* outer) {
@@ -43,17 +43,18 @@ bool OverlapFilter::needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseP
     if (a->ownerBody && a->ownerBody == b->ownerBody) return false;
     if (nestedBelow(a, b) || nestedBelow(b, a)) return false;
     if (!a->trigger && !b->trigger && !a->dynamic && !b->dynamic) return false;
-    // A trigger that ignores scenery meets it only when the scenery listens (Collider::
-    // setIgnoresScenery).
+    // A trigger meets scenery only when someone would hear of it: the scenery, or the trigger's
+    // side unless it ignores scenery (Collider::setIgnoresScenery).
     auto skips = [](const ObjectTag* trigger, const ObjectTag* other) {
-        return trigger->ignoresScenery && other->staticSolid && !other->listensTriggers;
+        if (!trigger->trigger || !other->staticSolid || other->listensTriggers) return false;
+        return trigger->ignoresScenery || !trigger->listensTriggers;
     };
-    if (!g_triggersMeetAllStatics && (skips(a, b) || skips(b, a))) return false;
+    if (!g_oldTriggerPath && (skips(a, b) || skips(b, a))) return false;
     return w_->layersCollide(a->layers, b->layers);
 }
 
-void setTriggersMeetAllStatics(bool on) { g_triggersMeetAllStatics = on; }
-bool triggersMeetAllStatics() { return g_triggersMeetAllStatics; }
+void setOldTriggerPath(bool on) { g_oldTriggerPath = on; }
+bool oldTriggerPath() { return g_oldTriggerPath; }
 
 WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     : owner(&o), scene(&s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), filter(*this) {
@@ -61,6 +62,7 @@ WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
     gContactAddedCallback = &contactAdded;
+    dispatcher.setNearCallback(&nearCallback);
     for (auto& r : matrix) r = 0xffffffffu;
 }
 
@@ -121,14 +123,14 @@ void WorldImpl::refindPairs(btCollisionObject& obj) {
         broadphase.createProxy(mn, mx, obj.getCollisionShape()->getShapeType(), &obj, group, mask, &dispatcher));
 }
 
-// Scenery that has begun to listen for trigger callbacks looks for its trigger pairs again.
+// Scenery and triggers that have begun to listen for trigger callbacks look for their pairs again.
 void WorldImpl::refreshListeners() {
     std::uint64_t added = scene->triggerListenersAdded();
     if (added == seenTriggerListeners) return;
     seenTriggerListeners = added;
     for (auto& up : colliders) {
-        if (!up || !up->object || !up->tag.staticSolid) continue;
-        bool listens = listensForTriggers(up->collider->gameObject());
+        if (!up || !up->object || !(up->tag.staticSolid || up->tag.trigger)) continue;
+        bool listens = sideListens(*up);
         if (listens == up->tag.listensTriggers) continue;
         up->tag.listensTriggers = listens;
         if (listens) refindPairs(*up->object);
@@ -167,6 +169,7 @@ void WorldImpl::step(float dt) {
     refreshListeners();
     syncFromTransforms(dt);
     stepWheels(dt);
+    triggerTouches.clear();
     world.stepSimulation(dt, 0, dt);
     ++steps;
     writeBack();

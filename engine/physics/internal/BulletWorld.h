@@ -54,7 +54,7 @@ struct ObjectTag {
     bool solid = true;       // false for a body without colliders
     bool mixedLayers = false;
     bool staticSolid = false;     // a solid collider without a body (scenery)
-    bool listensTriggers = false; // scenery whose object has a trigger callback
+    bool listensTriggers = false; // scenery or a trigger with someone on its side to tell (sideListens)
     bool ignoresScenery = false;  // a trigger that meets scenery only when the scenery listens
 };
 
@@ -157,6 +157,12 @@ struct FoundContact {
     float distance;
 };
 
+// A trigger pair found overlapping by the trigger test of a step (no manifold of its own).
+struct TriggerTouch {
+    ColliderProxy* a;
+    ColliderProxy* b;
+};
+
 // Contacts of one pair that came one after another from Bullet.
 struct ContactRun {
     PairKey key;
@@ -213,6 +219,7 @@ struct WorldImpl {
     // hold the step being collected.
     std::vector<FoundContact> contacts;
     std::vector<FoundContact> found; // in Bullet's order, while collecting
+    std::vector<TriggerTouch> triggerTouches; // of the step running, in Bullet's pair order
     std::vector<ContactRun> runs;
     std::vector<PairKey> lastKeys, pairKeys;
     std::vector<TouchingPair> lastPairs, pairs;
@@ -286,10 +293,18 @@ WorldImpl* currentImpl();                 // of the current world's scene, flush
 
 // Whether any component of `o` overrides a trigger callback.
 bool listensForTriggers(const GameObject& o);
+// Whether a piece of scenery or a trigger has anyone to tell of its trigger pairs: a trigger
+// callback on its object or, for a trigger on a body, on the body's object.
+bool sideListens(const ColliderProxy& p);
 
 // The newest version of the transforms from `t` up to `ancestor` (not included).
 std::uint64_t relativeVersion(const Transform& t, const Transform& ancestor);
 bool isAncestorOrSelf(const Transform& ancestor, const Transform& t);
+
+// Bullet's per-pair hook: a pair of two convex standalone objects with a trigger among them is
+// asked only whether it overlaps (a trigger needs no contact points); every other pair goes to
+// Bullet's contact algorithms.
+void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher, const btDispatcherInfo& info);
 
 // Bullet's per-contact hook: surface values from the two colliders' materials.
 bool contactAdded(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int part0, int index0,

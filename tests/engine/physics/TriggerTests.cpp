@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/physics/BoxCollider.h"
+#include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/Collision.h"
 #include "engine/physics/SphereCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
@@ -123,6 +124,102 @@ TEST_F(Triggers, ATriggerThatIgnoresSceneryMeetsItOnlyWhenTheSceneryListens) {
     for (const auto& e : crateRec->events) crateMetGround += e.other == "ground" && e.kind == "TriggerEnter";
     EXPECT_EQ(crateMetGround, 1);
     for (const auto& e : crateRec->events) EXPECT_NE(e.other, "wall") << "the wall still does not listen";
+}
+
+// A trigger asks only whether it overlaps: deep inside, just touching and just apart, for the
+// shape pairs answered by their own tests (sphere and box), by a general convex test (capsule),
+// and a trigger against the pieces of a body, each piece a pair of its own.
+struct OverlapCase {
+    const char* name;
+    int a;       // the trigger: 0 box 1x1x1, 1 sphere r 0.5, 2 sphere r 12, 3 capsule r 0.5 h 2 (along y)
+    int b;       // the other, on a kinematic body: the same kinds, 4 a body of two boxes 1x1x1 at x 0 and 3
+    float x;     // where b stands on the x axis
+    bool overlap;
+    int pieces;  // pairs the body of kind 4 makes
+};
+
+class TriggerOverlap : public PhysicsFixture, public ::testing::WithParamInterface<OverlapCase> {
+protected:
+    void shape(GameObject& o, int kind) {
+        switch (kind) {
+        case 0: box(o, {1, 1, 1}, true); break;
+        case 1: o.addComponent<SphereCollider>(0.5f)->setTrigger(true); break;
+        case 2: o.addComponent<SphereCollider>(12.0f)->setTrigger(true); break;
+        case 3: o.addComponent<CapsuleCollider>()->setTrigger(true); break;
+        }
+    }
+};
+
+TEST_P(TriggerOverlap, EnterWhenTheShapesOverlapAndExitWhenApart) {
+    const OverlapCase& c = GetParam();
+    GameObject& a = make("a", {0, 0, 0});
+    shape(a, c.a);
+    auto* ra = a.addComponent<TriggerRecorder>();
+    GameObject& b = make("b", {c.x, 0, 0});
+    if (c.b == 4) {
+        box(b, {1, 1, 1});
+        GameObject& far = tw.object("far piece");
+        far.transform().setParent(&b.transform(), false);
+        far.transform().setLocalPosition({3, 0, 0});
+        box(far, {1, 1, 1});
+    } else {
+        shape(b, c.b);
+    }
+    body(b, true, false);
+    step(2);
+    EXPECT_EQ(ra->count("TriggerEnter"), c.overlap ? (c.b == 4 ? c.pieces : 1) : 0) << c.name;
+    EXPECT_EQ(ra->count("TriggerStay"), c.overlap ? (c.b == 4 ? c.pieces : 1) : 0) << c.name;
+    b.transform().setPosition({40, 0, 0});
+    step(1);
+    EXPECT_EQ(ra->count("TriggerExit"), c.overlap ? (c.b == 4 ? c.pieces : 1) : 0) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Physics, TriggerOverlap,
+    ::testing::Values(OverlapCase{"box in box", 0, 0, 0.2f, true, 0}, OverlapCase{"box beside box", 0, 0, 1.1f, false, 0},
+                      OverlapCase{"box touching box", 0, 0, 0.99f, true, 0},
+                      OverlapCase{"sphere in sphere", 1, 1, 0.3f, true, 0},
+                      OverlapCase{"sphere beside sphere", 1, 1, 1.05f, false, 0},
+                      OverlapCase{"box deep in a large sphere", 2, 0, 3.0f, true, 0},
+                      OverlapCase{"box outside a large sphere", 2, 0, 12.6f, false, 0},
+                      OverlapCase{"box on a large sphere's edge", 2, 0, 12.4f, true, 0},
+                      OverlapCase{"sphere beside box", 1, 0, 1.05f, false, 0},
+                      OverlapCase{"capsule in box", 3, 0, 0.6f, true, 0},
+                      OverlapCase{"capsule beside sphere", 3, 1, 1.1f, false, 0},
+                      OverlapCase{"large sphere over both pieces of a body", 2, 4, 0.0f, true, 2},
+                      OverlapCase{"box over one piece of a body", 0, 4, 0.5f, true, 1},
+                      OverlapCase{"box between the pieces of a body", 0, 4, -1.5f, false, 0}),
+    [](const auto& info) {
+        std::string n = info.param.name;
+        for (char& ch : n)
+            if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return n;
+    });
+
+// A trigger on a body over the ground with no one on either side to tell meets nothing there;
+// once its object, or its body's object, has a trigger callback, it meets the ground.
+TEST_F(Triggers, ATriggerMeetsTheSceneryOnceSomeoneOnItsSideListens) {
+    GameObject& ground = make("ground", {0, -0.5f, 0});
+    box(ground, {20, 1, 20});
+    GameObject& tyre = make("tyre", {0, 0.3f, 0});
+    tyre.addComponent<SphereCollider>(0.5f)->setTrigger(true);
+    body(tyre, true, false);
+    GameObject& truck = make("truck", {5, 1, 0});
+    body(truck, true, false);
+    GameObject& wheel = tw.object("wheel");
+    wheel.transform().setParent(&truck.transform(), false);
+    wheel.transform().setLocalPosition({0, -0.7f, 0});
+    wheel.addComponent<SphereCollider>(0.5f)->setTrigger(true);
+    step(2);
+
+    auto* tyreRec = tyre.addComponent<TriggerRecorder>();
+    auto* truckRec = truck.addComponent<TriggerRecorder>();
+    step(2);
+    ASSERT_EQ(tyreRec->count("TriggerEnter"), 1);
+    EXPECT_EQ(tyreRec->events.front().other, "ground");
+    EXPECT_EQ(tyreRec->count("TriggerStay"), 1);
+    ASSERT_EQ(truckRec->count("TriggerEnter"), 1) << "a trigger below a body tells the body's object";
+    EXPECT_EQ(truckRec->events.front().other, "ground");
 }
 
 TEST_F(Triggers, KinematicTriggerParentedToAMovingBodyTravelsWithIt) {
