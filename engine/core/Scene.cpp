@@ -43,6 +43,7 @@ Scene::Scene(World& world, int buildIndex, std::string name)
     : world_(&world), buildIndex_(buildIndex), name_(std::move(name)) {}
 
 Scene::~Scene() {
+    for (auto& s : systemList_) s->sceneEnding();
     destroyAll();
     coroutines_.clear();
     // Subsystems go last: colliders and agents unregister from them while objects are removed.

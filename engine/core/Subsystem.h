@@ -20,6 +20,8 @@ public:
     virtual void endFrame() {}
     // After a new scene has been built and woken.
     virtual void sceneLoaded() {}
+    // When the scene is unloaded, before its objects are removed: everything goes for good now.
+    virtual void sceneEnding() {}
 };
 
 template <class T>

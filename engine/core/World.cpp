@@ -94,7 +94,7 @@ World::World() : scene_(std::make_unique<Scene>(*this, -1, "")) {
 World::~World() {
     {
         WorldScope scope(*this);
-        scene_.reset();
+        unloadScene();
         systems_.clear();
     }
     if (g_current == this) g_current = nullptr;
@@ -276,9 +276,16 @@ void World::loadSceneNow(std::function<void(Scene&)> build, int buildIndex, std:
     buildScene(std::move(build), buildIndex, std::move(name));
 }
 
+void World::unloadScene() {
+    // Still the world's scene while it is torn down: what its callbacks ask of the world
+    // (queries, finds) reaches the scene that is going, never a missing one.
+    delete scene_.get();
+    (void)scene_.release();
+}
+
 void World::buildScene(std::function<void(Scene&)> build, int index, std::string name) {
     // The old scene goes first, with its onDestroy callbacks and subsystems.
-    scene_.reset();
+    unloadScene();
     scene_ = std::make_unique<Scene>(*this, index, std::move(name));
     fixedAccumulator_ = 0;
     scene_->beginBuild();

@@ -116,6 +116,7 @@ private:
     Subsystem& addSystem(const void* key, std::unique_ptr<Subsystem> s);
     bool requestLoad(const SceneEntry* e, std::shared_ptr<AsyncOperation> op);
     void performLoad(const SceneEntry& e);
+    void unloadScene();
     void buildScene(std::function<void(Scene&)> build, int index, std::string name);
     void runFixedStep(bool first);
     void forEachActiveComponent(void (*fn)(Component&));

@@ -260,9 +260,12 @@ void WorldImpl::untrackMobile(btCollisionObject& o) {
     mobile.pop_back();
 }
 
-void WorldImpl::bodySettingsChanged(BodyProxy& bp) { rebuildBody(bp); }
+void WorldImpl::bodySettingsChanged(BodyProxy& bp) {
+    if (!ended) rebuildBody(bp);
+}
 
 void WorldImpl::rebindSubtree(Transform& root) {
+    if (ended) return;
     for (auto& up : colliders) {
         if (!up) continue;
         ColliderProxy& p = *up;
@@ -275,7 +278,7 @@ void WorldImpl::rebindSubtree(Transform& root) {
 }
 
 void WorldImpl::addCollider(Collider& c) {
-    if (c.proxy_) return;
+    if (c.proxy_ || ended) return;
     auto up = std::make_unique<ColliderProxy>();
     ColliderProxy& p = *up;
     p.world = this;
@@ -296,6 +299,12 @@ void WorldImpl::addCollider(Collider& c) {
 void WorldImpl::removeCollider(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
+    if (ended) { // out of Bullet already; the world frees the rest
+        c.transform().removeWatcher(*p);
+        c.proxy_ = nullptr;
+        p->collider = nullptr;
+        return;
+    }
     unbind(*p);
     if (p->pairedStep == steps) purgePairs(p->id);
     c.transform().removeWatcher(*p);
@@ -307,7 +316,7 @@ void WorldImpl::removeCollider(Collider& c) {
 
 void WorldImpl::colliderChanged(Collider& c) {
     ColliderProxy* p = c.proxy_;
-    if (!p) return;
+    if (!p || ended) return;
     unbind(*p);
     p->trigger = c.isTrigger();
     p->layer = c.gameObject().layer() & 31;
@@ -316,7 +325,7 @@ void WorldImpl::colliderChanged(Collider& c) {
 }
 
 void WorldImpl::addBody(Rigidbody& b) {
-    if (b.proxy_) return;
+    if (b.proxy_ || ended) return;
     auto up = std::make_unique<BodyProxy>();
     BodyProxy& bp = *up;
     bp.body = &b;
@@ -338,6 +347,13 @@ void WorldImpl::addBody(Rigidbody& b) {
 void WorldImpl::removeBody(Rigidbody& b) {
     BodyProxy* bp = b.proxy_;
     if (!bp) return;
+    if (ended) {
+        b.velocity_ = toKv(bp->rb->getLinearVelocity());
+        b.angularVelocity_ = toKv(bp->rb->getAngularVelocity());
+        b.proxy_ = nullptr;
+        bp->body = nullptr;
+        return;
+    }
     detachJoints(*bp);
     b.velocity_ = toKv(bp->rb->getLinearVelocity());
     b.angularVelocity_ = toKv(bp->rb->getAngularVelocity());

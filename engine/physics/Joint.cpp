@@ -74,7 +74,7 @@ void ConfigurableJoint::setAngularLimit(float deg) {
 namespace detail {
 
 void WorldImpl::addJoint(Joint& j) {
-    if (j.state_) return;
+    if (j.state_ || ended) return;
     auto js = std::make_unique<JointState>();
     js->joint = &j;
     j.state_ = js.get();
@@ -84,6 +84,11 @@ void WorldImpl::addJoint(Joint& j) {
 void WorldImpl::removeJoint(Joint& j) {
     JointState* js = j.state_;
     if (!js) return;
+    if (ended) {
+        j.state_ = nullptr;
+        js->joint = nullptr;
+        return;
+    }
     if (js->constraint) world.removeConstraint(js->constraint.get());
     // A body held still by the joint may have gone to sleep; it moves on its own now.
     if (js->a) js->a->rb->activate(true);
@@ -94,7 +99,7 @@ void WorldImpl::removeJoint(Joint& j) {
 
 void WorldImpl::jointChanged(Joint& j) {
     JointState* js = j.state_;
-    if (!js) return;
+    if (!js || ended) return;
     if (js->constraint) world.removeConstraint(js->constraint.get());
     js->constraint.reset();
     js->dirty = true;

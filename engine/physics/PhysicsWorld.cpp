@@ -66,7 +66,63 @@ WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     for (auto& r : matrix) r = 0xffffffffu;
 }
 
+// A scene being unloaded: every pair, proxy and object leaves Bullet in one go, instead of one
+// object at a time (each of which would update the broadphase trees and scan the pairs).
+// From here on the world is empty and takes nothing new; queries find nothing.
+void WorldImpl::endScene() {
+    if (ended) return;
+    ended = true;
+    for (auto& j : joints)
+        if (j->constraint) {
+            world.removeConstraint(j->constraint.get());
+            j->constraint.reset();
+        }
+    btOverlappingPairCache* cache = broadphase.getOverlappingPairCache();
+    btBroadphasePairArray& pairs = cache->getOverlappingPairArray();
+    while (pairs.size() > 0) {
+        btBroadphasePair& last = pairs[pairs.size() - 1];
+        btBroadphaseProxy* p0 = last.m_pProxy0;
+        btBroadphaseProxy* p1 = last.m_pProxy1;
+        cache->cleanOverlappingPair(last, &dispatcher);
+        cache->removeOverlappingPair(p0, p1, &dispatcher);
+    }
+    btCollisionObjectArray& objs = world.getCollisionObjectArray();
+    for (int i = 0; i < objs.size(); ++i) {
+        if (btBroadphaseProxy* h = objs[i]->getBroadphaseHandle()) {
+            btAlignedFree(h); // what the broadphase's destroyProxy frees, without its tree update
+            objs[i]->setBroadphaseHandle(nullptr);
+        }
+        objs[i]->setWorldArrayIndex(-1);
+    }
+    objs.clear();
+    world.getNonStaticRigidBodies().clear();
+    broadphase.m_sets[0].clear();
+    broadphase.m_sets[1].clear();
+    for (auto& root : broadphase.m_stageRoots) root = nullptr;
+    mobile.clear();
+    moved.clear();
+    lastKeys.clear();
+    lastPairs.clear();
+    events.clear();
+}
+
 WorldImpl::~WorldImpl() {
+    if (ended) {
+        for (auto& j : joints)
+            if (j->joint) j->joint->state_ = nullptr;
+        for (auto& c : colliders)
+            if (c && c->collider) {
+                c->collider->transform().removeWatcher(*c);
+                c->collider->proxy_ = nullptr;
+            }
+        for (auto& b : bodies)
+            if (b->body) b->body->proxy_ = nullptr;
+        for (WheelCollider* w : wheels) {
+            w->registered_ = false;
+            w->world_ = nullptr;
+        }
+        return;
+    }
     for (auto& j : joints) {
         if (j->constraint) world.removeConstraint(j->constraint.get());
         j->constraint.reset();
@@ -145,6 +201,7 @@ void WorldImpl::closeEmptySlots() {
 }
 
 void WorldImpl::flush() {
+    if (ended) return;
     refreshMatrix();
     // Queries between steps see where the last step left the bodies.
     if (aabbsStale) {
@@ -163,7 +220,7 @@ void WorldImpl::updateMobileAabbs() {
 }
 
 void WorldImpl::step(float dt) {
-    if (!(dt > 0.0f)) return;
+    if (!(dt > 0.0f) || ended) return;
     closeEmptySlots();
     flush();
     refreshListeners();
@@ -229,6 +286,8 @@ PhysicsWorld::PhysicsWorld(Scene& scene) : scene_(&scene), impl_(std::make_uniqu
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::fixedStep(float dt) { impl_->step(dt); }
+
+void PhysicsWorld::sceneEnding() { impl_->endScene(); }
 
 Vec3 PhysicsWorld::gravity() const { return detail::toKv(impl_->world.getGravity()); }
 

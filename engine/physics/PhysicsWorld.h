@@ -38,6 +38,8 @@ public:
     // Before navigation and other scene systems.
     int order() const override { return -100; }
     void fixedStep(float dt) override;
+    // The whole world is let go at once; the colliders and bodies then leave it for free.
+    void sceneEnding() override;
 
     Scene& scene() const { return *scene_; }
     Vec3 gravity() const;

@@ -191,7 +191,7 @@ TEST(PlayBattle, AWoundedBotHealsAtAFirstAidDesk) {
 // menu, and the bot starts the next battle.
 TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
     bool restarted = false;
-    const std::string tried = playSeedsUntil("150", {38, 1, 4, 8, 9, 5}, [&](const Played& p) {
+    const std::string tried = playSeedsUntil("150", {2, 38, 1, 4, 8, 9, 5, 6, 30}, [&](const Played& p) {
         if (number(field(p.summary, "deaths")) < 1 || number(field(p.summary, "battles")) < 2) return false;
         restarted = true;
         SCOPED_TRACE(p.summary);

@@ -230,6 +230,7 @@ struct WorldImpl {
     std::uint32_t nextBodyId = 1;
     std::uint64_t steps = 0;
     bool anyDirty = false;
+    bool ended = false; // the scene is being unloaded (endScene)
 
     // Registration.
     void addCollider(Collider& c);
@@ -243,6 +244,8 @@ struct WorldImpl {
     void addJoint(Joint& j);
     void removeJoint(Joint& j);
     void jointChanged(Joint& j);
+
+    void endScene();
 
     // Stepping.
     void step(float dt);

@@ -7,6 +7,7 @@
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/ConfigurableJoint.h"
 #include "engine/physics/Physics.h"
+#include "engine/physics/WheelCollider.h"
 #include "tests/engine/physics/PhysicsFixture.h"
 
 namespace kv::test {
@@ -273,6 +274,71 @@ TEST_F(Bodies, ANonFinitePoseFromGameCodeIsRefused) {
     EXPECT_NEAR(o.transform().position().y, 10.0f, 1e-3f);
     EXPECT_EQ(log.count("non-finite pose"), 1);
     EXPECT_TRUE(Physics::raycast({0, 10, -5}, {0, 0, 1}));
+}
+
+
+// What a component does to the physics while its scene unloads, before the other objects'
+// colliders and bodies are removed: everything is going anyway.
+class UnloadProbe : public Component {
+public:
+    bool* rayHit = nullptr;
+    Ref<Rigidbody> body;
+    Ref<BoxCollider> box;
+    void onDisable() override {
+        if (!rayHit) return;
+        *rayHit = Physics::raycast({0, 10, 0}, {0, -1, 0}, 50.0f);
+        if (Rigidbody* b = body.get()) b->setMass(5);
+        if (BoxCollider* c = box.get()) c->setTrigger(true);
+        GameObject& late = gameObject().scene().createObject("made while unloading");
+        late.addComponent<SphereCollider>(0.5f);
+        late.addComponent<Rigidbody>();
+    }
+};
+
+// A scene unloads in one go: its bodies, joints, wheels and colliders leave the world at once,
+// what callbacks do meanwhile finds an empty world and changes nothing, and the next scene's
+// physics works from the start.
+TEST_F(Bodies, UnloadingASceneLetsItsWorldGoAtOnceAndTheNextSceneSteps) {
+    bool rayHit = true;
+    tw.load([&](Scene& s) {
+        // First, so that it is told before the others go.
+        auto* probe = s.createObject("probe").addComponent<UnloadProbe>();
+        GameObject& ground = s.createObject("ground");
+        ground.transform().setPosition({0, -0.5f, 0});
+        ground.addComponent<BoxCollider>(Vec3{400, 1, 400});
+        GameObject& car = s.createObject("car");
+        car.transform().setPosition({0, 1, 0});
+        auto* carBody = car.addComponent<Rigidbody>();
+        car.addComponent<BoxCollider>(Vec3{2, 1, 4});
+        GameObject& wheel = s.createObject("wheel", &car.transform());
+        wheel.addComponent<WheelCollider>();
+        GameObject& seat = s.createObject("seat", &car.transform());
+        seat.addComponent<BoxCollider>(Vec3{1, 1, 1})->setTrigger(true);
+        GameObject& rider = s.createObject("rider");
+        rider.transform().setPosition({0, 3, 0});
+        rider.addComponent<SphereCollider>(0.3f);
+        rider.addComponent<Rigidbody>();
+        rider.addComponent<FixedJoint>()->setConnectedBody(carBody);
+        probe->rayHit = &rayHit;
+        probe->body = carBody;
+        probe->box = car.getComponent<BoxCollider>();
+    });
+    step(5);
+    ASSERT_TRUE(Physics::raycast({0, 10, 0}, {0, -1, 0}, 50.0f));
+
+    tw.load([](Scene& s) {
+        s.createObject("floor").addComponent<BoxCollider>(Vec3{10, 1, 10});
+        GameObject& ball = s.createObject("ball");
+        ball.transform().setPosition({0, 5, 0});
+        ball.addComponent<SphereCollider>(0.5f);
+        ball.addComponent<Rigidbody>();
+    });
+    EXPECT_FALSE(rayHit) << "the unloading scene's world was empty for its callbacks";
+    EXPECT_EQ(physics().colliderCount(), 2u);
+    step(60);
+    GameObject* ball = tw.scene().find("ball");
+    ASSERT_NE(ball, nullptr);
+    EXPECT_NEAR(ball->transform().position().y, 1.0f, 0.1f) << "fell onto the new floor";
 }
 
 } // namespace
