@@ -222,7 +222,13 @@ void WorldImpl::updateMobileAabbs() {
 void WorldImpl::step(float dt) {
     if (!(dt > 0.0f) || ended) return;
     closeEmptySlots();
-    flush();
+    refreshMatrix();
+    // The step brings the AABBs of what moved up to date itself; only the wheels' rays, cast
+    // before it, need them now.
+    if (aabbsStale && !wheels.empty()) {
+        aabbsStale = false;
+        updateMobileAabbs();
+    }
     refreshListeners();
     syncFromTransforms(dt);
     stepWheels(dt);
