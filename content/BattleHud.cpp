@@ -25,6 +25,7 @@
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/OnScreenButton.h"
+#include "engine/ui/OnScreenLookPad.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -114,7 +115,15 @@ void addControlSets(GameObject& ui) {
     hud->PlayerUi = &onFoot;
 
     GameObject& shared = panel(ui, "Controls");
-    widget(shared, "Look Pad", {900, 420}, {700, 500});
+    // The look pad: fingers dragged across the screen's upper middle look around, clear of the
+    // buttons on both sides; the mouse passes through it to fire and looks in its own way.
+    GameObject& pad = widget(shared, "Look Pad", {720, 510}, {540, 380});
+    auto* padPicture = pad.addComponent<Image>();
+    padPicture->color = Color(1, 1, 1, 0);
+    padPicture->touchOnly = true;
+    auto* look = pad.addComponent<OnScreenLookPad>();
+    look->horizontal = {Name(in::MouseXLower), Name(in::MouseXLook)};
+    look->vertical = {Name(in::MouseYLower), Name(in::MouseYLook)};
     control(shared, "Camera", "Camera", {1200, 640}, {in::SwitchCam});
 
     GameObject& gun = panel(ui, "Weapon Controls");

@@ -42,6 +42,7 @@ GameObject* deliver(GameObject& obj, Call call) {
 
 struct Walker {
     Vec2 point;
+    bool touch;
     std::vector<RaycastResult>& out;
     int depth = 0;
 
@@ -56,7 +57,7 @@ struct Walker {
             if (Mask* m = o.getComponent<Mask>(); m && m->enabled() && !rt->worldRect().contains(point)) clipped = true;
         if (rt && !clipped) {
             for (Graphic* g : o.getComponents<Graphic>()) {
-                if (!g->enabled() || !g->raycastTarget) continue;
+                if (!g->enabled() || !g->raycastTarget || (g->touchOnly && !touch)) continue;
                 if (!rt->worldRect().contains(point) || !g->hitTest(point)) continue;
                 if (!CanvasGroup::allowsRaycasts(o)) break;
                 out.push_back({&o, point, sortingOrder, depth});
@@ -118,9 +119,9 @@ GameObject* EventSystem::drop(GameObject& target, GameObject* dragged) {
     return deliver<DropHandler>(target, [&](DropHandler& h) { h.onDrop(data_); });
 }
 
-std::vector<RaycastResult> EventSystem::raycast(Vec2 screenPoint) const {
+std::vector<RaycastResult> EventSystem::raycast(Vec2 screenPoint, bool touch) const {
     std::vector<RaycastResult> out;
-    Walker w{screenPoint, out};
+    Walker w{screenPoint, touch, out};
     for (GameObject* root : world_->scene().rootObjects()) w.visit(*root, 0, false);
     std::stable_sort(out.begin(), out.end(), [](const RaycastResult& a, const RaycastResult& b) {
         if (a.sortingOrder != b.sortingOrder) return a.sortingOrder > b.sortingOrder;
@@ -129,8 +130,8 @@ std::vector<RaycastResult> EventSystem::raycast(Vec2 screenPoint) const {
     return out;
 }
 
-GameObject* EventSystem::raycastTop(Vec2 screenPoint) const {
-    auto hits = raycast(screenPoint);
+GameObject* EventSystem::raycastTop(Vec2 screenPoint, bool touch) const {
+    auto hits = raycast(screenPoint, touch);
     return hits.empty() ? nullptr : hits.front().gameObject;
 }
 

@@ -8,7 +8,8 @@
 // raycast finds the interface graphics under a screen point, topmost first: active objects
 // with a RectTransform whose rectangle holds the point and an enabled graphic that is a
 // raycast target, skipping objects whose transparency groups (on them or above them) do not
-// block raycasts and points outside an enabled Mask above them. Later objects in the hierarchy are drawn, and hit, above earlier ones;
+// block raycasts and points outside an enabled Mask above them, and, for the mouse, graphics
+// that only fingers hit. Later objects in the hierarchy are drawn, and hit, above earlier ones;
 // canvases with a higher sortingOrder are above lower ones.
 
 #include <vector>
@@ -45,9 +46,10 @@ public:
     // Drops `dragged` (may be null) on `target`.
     GameObject* drop(GameObject& target, GameObject* dragged);
 
-    std::vector<RaycastResult> raycast(Vec2 screenPoint) const;
+    // `touch`: a finger's point (false for the mouse, which touch-only graphics let through).
+    std::vector<RaycastResult> raycast(Vec2 screenPoint, bool touch = true) const;
     // The topmost hit, or null.
-    GameObject* raycastTop(Vec2 screenPoint) const;
+    GameObject* raycastTop(Vec2 screenPoint, bool touch = true) const;
 
     // A finger tap at a screen point: press, release and click on the topmost hit.
     GameObject* tap(Vec2 screenPoint);

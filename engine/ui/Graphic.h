@@ -13,6 +13,9 @@ class Graphic : public Component {
 public:
     Color color = Color::white();
     bool raycastTarget = true;
+    // Hit by fingers only: the mouse passes through to what lies under it (a touch-look pad
+    // over the open screen, where the mouse fires and looks in its own ways).
+    bool touchOnly = false;
 
     // The RectTransform beside it; null if the object has none.
     RectTransform* rectTransform() const;

@@ -204,7 +204,7 @@ void Window::Impl::pointerDown(Vec2 p, bool finger, SDL_FingerID id) {
     pointer.finger = id;
     pointer.pressAt = pointer.last = p;
     EventSystem& es = EventSystem::current();
-    GameObject* hit = es.raycastTop(p);
+    GameObject* hit = es.raycastTop(p, finger);
     // A press anywhere but on a field being edited ends its edit.
     for (InputField* f : World::current()->scene().findObjectsOfType<InputField>())
         if (f->isFocused() && (!hit || (&f->gameObject() != hit && !hit->transform().isChildOf(f->transform())))) f->deactivateInputField();
@@ -249,13 +249,13 @@ void Window::Impl::pointerUp(Vec2 p) {
         for (const auto& b : bindings.buttons)
             if (b.pointer) hold(b.target, false);
     if (pointer.dragging && pointer.dragged) {
-        if (GameObject* under = es.raycastTop(p)) es.drop(*under, pointer.dragged.get());
+        if (GameObject* under = es.raycastTop(p, pointer.isFinger)) es.drop(*under, pointer.dragged.get());
         if (pointer.dragged) es.endDrag(*pointer.dragged);
     }
     if (pointer.hit) {
         Ref<GameObject> hit = pointer.hit;
         es.pointerUp(*hit, p);
-        if (!pointer.dragging && hit && es.raycastTop(p) == hit.get()) es.pointerClick(*hit, p);
+        if (!pointer.dragging && hit && es.raycastTop(p, pointer.isFinger) == hit.get()) es.pointerClick(*hit, p);
     }
     pointer = {};
 }

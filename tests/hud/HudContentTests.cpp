@@ -2,6 +2,7 @@
 // guns and pickups.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 
 #include "battle/names.h"
@@ -15,6 +16,7 @@
 #include "content/VehicleContent.h"
 #include "engine/audio/AudioListener.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/Time.h"
@@ -355,6 +357,22 @@ TEST(BattleHud, TheShippedBattlesButtonsActByTouch) {
     tw.seconds(0.5f);
     EXPECT_FALSE(OnScreenInput::getButton(names::input::Fire1));
     EXPECT_EQ(weapon->currentAmmo, held) << "lifted, the weapon stops";
+
+    // A finger dragged across the look pad turns the soldier; the mouse goes through the pad.
+    GameObject& pad = hud.transform().find("Controls/Look Pad")->gameObject();
+    const Vec2 middle = pad.getComponent<RectTransform>()->worldRect().center();
+    EXPECT_EQ(EventSystem::current().raycastTop(middle), &pad);
+    EXPECT_NE(EventSystem::current().raycastTop(middle, false), &pad);
+    const float heading = soldier->transform().eulerAngles().y;
+    ASSERT_EQ(EventSystem::current().beginDrag(pad, middle), &pad);
+    for (int i = 0; i < 10; ++i) {
+        EventSystem::current().drag(pad, {20, 0});
+        tw.frame();
+    }
+    EventSystem::current().endDrag(pad);
+    tw.frames(2);
+    const float turned = std::fabs(Mathf::deltaAngle(heading, soldier->transform().eulerAngles().y));
+    EXPECT_GT(turned, 5) << "the soldier turned with the finger";
 
     // The kept vehicle: at its door the drive button seats the soldier, the driving set's out
     // button lets it out.

@@ -12,6 +12,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/OnScreenButton.h"
+#include "engine/ui/OnScreenLookPad.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/Text.h"
 #include "engine/input/OnScreenInput.h"
@@ -208,6 +209,31 @@ TEST_F(PointerWidgets, AStickFollowsThePointerFromItsCentre) {
     EXPECT_FLOAT_EQ(axes().y, -0.5f);
     pad.setActive(false);
     EXPECT_EQ(axes(), Vec3(0, 0, 0));
+}
+
+TEST_F(PointerWidgets, ALookPadTurnsFingerDragsIntoOneFrameOfLookAndLetsTheMouseThrough) {
+    GameObject& under = widget("Under", {0, 0}, {1280, 720});
+    GameObject& pad = widget("Look Pad", {600, 200}, {400, 400});
+    pad.getComponent<Image>()->touchOnly = true;
+    auto* look = pad.addComponent<OnScreenLookPad>();
+    look->horizontal = {Name("Mouse x")};
+    look->vertical = {Name("Mouse y")};
+    look->scale = 0.5f;
+    EXPECT_EQ(events().raycastTop({800, 400}), &pad) << "a finger lands on the pad";
+    EXPECT_EQ(events().raycastTop({800, 400}, false), &under) << "the mouse goes through it";
+    auto axes = [&] {
+        tw.frame();
+        return Vec2(OnScreenInput::getAxis("Mouse x"), OnScreenInput::getAxis("Mouse y"));
+    };
+    EXPECT_EQ(events().beginDrag(pad, {800, 400}), &pad);
+    events().drag(pad, {10, -4});
+    events().drag(pad, {6, 2}); // before the same frame: they add up
+    EXPECT_EQ(axes(), Vec2(8, -1));
+    EXPECT_EQ(axes(), Vec2(0, 0)) << "a still finger does not look";
+    events().drag(pad, {-2, 0});
+    EXPECT_EQ(axes(), Vec2(-1, 0)) << "a new frame starts a new sum";
+    events().endDrag(pad);
+    EXPECT_EQ(axes(), Vec2(0, 0));
 }
 
 } // namespace

@@ -2,7 +2,7 @@
 // rectangles are, clicks and keys sent as the window system's own events, the battle's colours
 // where the camera projects the soldier and a vehicle, a resized window, texts of the nine
 // languages, the Arabic menu mirrored and every language drawn in its own font, masks and
-// transparency groups, and an on-screen button held by the mouse.
+// transparency groups, and an on-screen button held by the mouse and the look pad by a finger.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -15,6 +15,7 @@
 #include "content/Content.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/World.h"
 #include "engine/input/OnScreenInput.h"
 #include "engine/render/Camera.h"
@@ -126,6 +127,17 @@ protected:
         e.button.clicks = 1;
         e.button.x = static_cast<int>(screen.x);
         e.button.y = window->height() - 1 - static_cast<int>(screen.y);
+        SDL_PushEvent(&e);
+    }
+    // A finger going down, moving or lifting at a screen point.
+    void touch(Uint32 type, Vec2 screen) {
+        SDL_Event e{};
+        e.type = type;
+        e.tfinger.touchId = 1;
+        e.tfinger.fingerId = 7;
+        e.tfinger.x = screen.x / static_cast<float>(window->width());
+        e.tfinger.y = 1 - screen.y / static_cast<float>(window->height());
+        e.tfinger.pressure = 1;
         SDL_PushEvent(&e);
     }
     void key(SDL_Scancode code, bool down) {
@@ -289,6 +301,27 @@ TEST_F(WindowTest, TheMouseHeldOnAnOnScreenButtonHoldsItsInput) {
     mouse(jump, false);
     frames(2, false);
     EXPECT_FALSE(OnScreenInput::getButton(names::input::Jump));
+
+    // Over the look pad the mouse fires, as on the open screen; a finger dragged there looks.
+    frames(60, false);
+    const Vec2 pad = rectOf("Look Pad").center();
+    mouse(pad, true);
+    frames(2, false);
+    EXPECT_TRUE(OnScreenInput::getButton(names::input::Fire1)) << "the mouse goes through the pad";
+    mouse(pad, false);
+    frames(2, false);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Fire1));
+    const float heading = soldier->transform().eulerAngles().y;
+    touch(SDL_FINGERDOWN, pad);
+    frames(1, false);
+    for (int i = 1; i <= 10; ++i) {
+        touch(SDL_FINGERMOTION, pad + Vec2(20.0f * static_cast<float>(i), 0));
+        frames(1, false);
+    }
+    touch(SDL_FINGERUP, pad + Vec2(200, 0));
+    frames(2, false);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Fire1)) << "a finger on the pad does not fire";
+    EXPECT_GT(std::fabs(Mathf::deltaAngle(heading, soldier->transform().eulerAngles().y)), 1) << "the finger turned the soldier";
 }
 
 // The colour a lit surface of `base` shows: the same proportions between the channels.
