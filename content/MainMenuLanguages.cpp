@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "content/BattleContent.h"
+#include "content/HudContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
@@ -217,6 +218,8 @@ void addMainMenuLanguages(GameObject& ui) {
     for (const LabelHome& h : {LabelHome{"levels", "MainMenu", "Levels"}, LabelHome{"level1", "Level Page Panel", "Level 1"},
                                LabelHome{"level2", "Level Page Panel", "Level 2"},
                                LabelHome{"confirm", "Level Page Panel", "Level Confirm"},
+                               LabelHome{"play", "Level Page Panel", content::hud::kLevelPlay[0]},
+                               LabelHome{"play", "Level Page Panel", content::hud::kLevelPlay[1]},
                                LabelHome{"reset", "MainMenu", "Clear Settings"}, LabelHome{"add", "Friends", "Add Friend"},
                                LabelHome{"send", "Room", "Send"}, LabelHome{"waiting", "Room", "Waiting"},
                                LabelHome{"players4", "CreateRoom", "Players 4"}})
@@ -315,6 +318,10 @@ void addMainMenuLanguages(GameObject& ui) {
     // For Arabic the language row reads from the right and the notice's parts swap sides.
     for (GameObject* inside : {&row, &notice, &dontShow})
         lm.mirroredInside.emplace_back(inside->getComponent<RectTransform>());
+    // The lobby's other screens and its dialogs read from the right as a whole.
+    for (const char* name : {"CreateRoom", "New Password Panel", "Room Password Panel", "FillterRandomGame", "Room", "error",
+                             "Disconnected"})
+        if (GameObject* p = panel(name)) lm.mirroredInside.emplace_back(p->getComponent<RectTransform>());
 
     // The fields' placeholders: shown while a field is empty, in its own text the table writes.
     for (const SlotHome& h : kPlaceholders) {

@@ -49,11 +49,18 @@ void LanguageManager::awake() {
     authoredFonts_.clear();
     for (const Ref<Text>& slot : GameLanguage) authoredFonts_.push_back(slot ? slot->font : std::string());
     authoredParts_.clear();
+    // The 31 elements and their places move by the layout lists, never as a panel's parts.
+    auto byLayout = [&](const RectTransform* r) {
+        for (const auto* list : {&menuOrignal, &menuArabic, &menuEnglish})
+            for (const Ref<RectTransform>& e : *list)
+                if (e.get() == r) return true;
+        return false;
+    };
     for (const Ref<RectTransform>& panel : mirroredInside) {
         if (!panel) continue;
         for (Transform* c : panel->transform().children()) {
             auto* r = c->gameObject().getComponent<RectTransform>();
-            if (!r) continue;
+            if (!r || byLayout(r)) continue;
             Text* t = c->gameObject().getComponent<Text>();
             authoredParts_.push_back({Ref<RectTransform>(r), r->anchoredPosition().x, Ref<Text>(t),
                                       t ? static_cast<int>(t->alignment) : 0});

@@ -286,6 +286,30 @@ TEST_F(MainMenuLanguages, TheMenusOwnWordsFollowTheLanguageButtonsAndComeBackOnT
     expectLanguage(Language::Chinese, texts::kWorldFont.name);
 }
 
+TEST_F(MainMenuLanguages, ArabicTurnsTheLobbyScreensAndDialogsToReadFromTheRight) {
+    Settings::setString("Notice", "true");
+    openMenu();
+    Transform& canvas = tw.scene().find("Main Menu Canvas")->transform();
+    auto x = [&](const char* name) { return canvas.find(name)->gameObject().getComponent<RectTransform>()->worldRect().center().x; };
+    // Pairs that read left to right in English: the first stands left of the second.
+    const std::pair<const char*, const char*> pairs[] = {{"Public", "Private"},
+                                                         {"Choose Map 1", "Choose Map 3"},
+                                                         {"New Password Back", "Confirm Password"},
+                                                         {"Password Back", "Join Private"},
+                                                         {"Filter Players 8", "Filter Players 12"},
+                                                         {"Leave Room", "Start Game"},
+                                                         {"Reconnect", "Disconnected/Quit"}};
+    std::vector<float> english;
+    for (const auto& [left, right] : pairs) {
+        EXPECT_LT(x(left), x(right)) << left;
+        english.push_back(x(left));
+    }
+    ASSERT_TRUE(press("Language Arabic"));
+    for (const auto& [left, right] : pairs) EXPECT_GT(x(left), x(right)) << left;
+    ASSERT_TRUE(press("Language English"));
+    for (std::size_t i = 0; i < english.size(); ++i) EXPECT_NEAR(x(pairs[i].first), english[i], 0.01f) << pairs[i].first;
+}
+
 TEST_F(MainMenuLanguages, TheMenusWaysOutAndItsAboutPanelWork) {
     Settings::setString("Notice", "true");
     openMenu();
