@@ -23,6 +23,7 @@
 #include "localisation/Fonts.h"
 #include "localisation/LanguageManager.h"
 #include "localisation/ScreenLanguage.h"
+#include "lobby/ChatManager.h"
 #include "localisation/Texts.h"
 
 namespace kv::content {
@@ -324,22 +325,34 @@ void addMainMenuLanguages(GameObject& ui) {
         if (GameObject* p = panel(name)) lm.mirroredInside.emplace_back(p->getComponent<RectTransform>());
 
     // The fields' placeholders: shown while a field is empty, in its own text the table writes.
-    for (const SlotHome& h : kPlaceholders) {
-        GameObject* p = panel(h.panel);
-        GameObject* fieldObject = p ? childNamed(*p, h.widget) : nullptr;
+    auto placeholder = [&](const char* panelName, const char* fieldName, const std::string& english) -> Text* {
+        GameObject* p = panel(panelName);
+        GameObject* fieldObject = p ? childNamed(*p, fieldName) : nullptr;
         auto* field = fieldObject ? fieldObject->getComponent<InputField>() : nullptr;
-        if (!field) continue;
+        if (!field) return nullptr;
         const Vec2 size = fieldObject->getComponent<RectTransform>()->sizeDelta();
-        const std::string english(texts::mainMenuTexts().text(std::to_string(h.slot), Language::English));
         Text& hint = note(*fieldObject, "Placeholder", english, {size.x / 2, size.y / 2}, {size.x - 16, size.y},
                           static_cast<int>(size.y * 0.4f), TextAnchor::MiddleLeft);
         hint.color = Color(0.45f, 0.47f, 0.52f, 1);
         hint.raycastTarget = false; // a press on the hint edits the field
         field->setPlaceholder(&hint.gameObject());
-        lm.GameLanguage[h.slot] = Ref<Text>(&hint);
         // For Arabic the hint starts at the field's right end.
         lm.mirroredInside.emplace_back(fieldObject->getComponent<RectTransform>());
-    }
+        return &hint;
+    };
+    for (const SlotHome& h : kPlaceholders)
+        if (Text* hint = placeholder(h.panel, h.widget,
+                                     std::string(texts::mainMenuTexts().text(std::to_string(h.slot), Language::English))))
+            lm.GameLanguage[h.slot] = Ref<Text>(hint);
+    // The other fields' hints are the menu's own words.
+    for (const LabelHome& h : {LabelHome{"passwordHint", "Room Password Panel", "Room Password"},
+                               LabelHome{"passwordHint", "New Password Panel", "New Password"},
+                               LabelHome{"friendHint", "Friends", "Friend Name"},
+                               LabelHome{"chatHint", "Room", ChatManager::kFieldName}})
+        if (Text* hint = placeholder(h.panel, h.widget, std::string(texts::menuLabelTexts().text(h.key, Language::English)))) {
+            hint->font = texts::kLatinFont.name;
+            labels.rows.push_back({Ref<Text>(hint), h.key});
+        }
 
     // What is left has no widget in this scene: the shop's slots (the garage writes the same rows
     // into its own shop tab) and the slots no language writes. They keep their texts out of sight.

@@ -61,7 +61,8 @@ const TextTable& howToPlayTexts();
 
 // The main menu's own words besides the slots: "levels", "level1", "level2", "confirm" (the
 // level page), "reset", "add" (a friend), "send" (the room chat), "waiting" (for players) and
-// "players4" (the room limit of four), "play" (a level).
+// "players4" (the room limit of four), "play" (a level), and the hints of the password,
+// friend and chat fields: "passwordHint", "friendHint", "chatHint".
 const TextTable& menuLabelTexts();
 
 // Every table, for checks that walk them all.

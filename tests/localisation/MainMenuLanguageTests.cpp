@@ -263,9 +263,11 @@ TEST_F(MainMenuLanguages, TheMenusOwnWordsFollowTheLanguageButtonsAndComeBackOnT
     const std::pair<const char*, const char*> words[] = {{"Levels", "levels"},        {"Level 1", "level1"},
                                                          {"Level Confirm", "confirm"}, {"Clear Settings", "reset"},
                                                          {"Add Friend", "add"},        {"Send", "send"},
-                                                         {"Waiting", "waiting"},       {"Players 4", "players4"}};
+                                                         {"Waiting", "waiting"},       {"Players 4", "players4"},
+                                                         {"Friend Name", "friendHint"}};
     auto textOf = [&](const char* name) -> Text& {
         GameObject& o = canvas->find(name)->gameObject();
+        if (auto* field = o.getComponent<InputField>()) return *field->placeholder->getComponent<Text>();
         Text* t = o.getComponent<Text>();
         return t ? *t : *o.getComponentInChildren<Text>(true);
     };
