@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/names.h"
+#include "combat/AreaDamage.h"
 #include "combat/CameraShake.h"
 #include "combat/HealthMath.h"
 #include "engine/core/GameObject.h"
@@ -28,18 +29,17 @@ Coroutine Explosion::explode() {
     std::vector<Ref<Collider>> colliders;
     for (Collider* c : Physics::overlapSphere(centre, explosionRadius)) colliders.emplace_back(c);
 
-    // Receivers may die and spawn or remove objects while this runs; every collider is
-    // looked at through its weak handle.
+    // Receivers may die and spawn or remove objects while this runs; every collider and every
+    // receiver is looked at through its weak handle. Each object that takes damage takes it
+    // once, from its nearest collider in the blast.
     if (causeDamage) {
-        for (auto& ref : colliders) {
-            Collider* c = ref.get();
-            if (!c) continue;
-            float d = combat::falloffDistance(Vec3::distance(centre, c->transform().position()));
-            float a = damage * (1.0f / d);
-            GameObject& hit = c->gameObject();
-            sendMessageUpwards(hit, names::msg::ChangeHealth, -a);
-            sendMessageUpwards(hit, names::msg::ChangeHealthCarEnemy, -a);
-            if (shooterAISupport) sendMessageUpwards(hit, names::msg::Damage, a);
+        const Name damageMessages[] = {Name(names::msg::ChangeHealth), Name(names::msg::ChangeHealthCarEnemy),
+                                       Name(names::msg::Damage)};
+        const std::span<const Name> listened(damageMessages, shooterAISupport ? 3 : 2);
+        for (const combat::AreaHit& h : combat::areaHits(colliders, centre, damage, listened)) {
+            if (GameObject* o = h.receiver.get()) sendMessage(*o, listened[0], -h.amount);
+            if (GameObject* o = h.receiver.get()) sendMessage(*o, listened[1], -h.amount);
+            if (GameObject* o = h.receiver.get(); o && shooterAISupport) sendMessage(*o, listened[2], h.amount);
         }
     }
 

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "battle/names.h"
-#include "combat/HealthMath.h"
+#include "combat/AreaDamage.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Messages.h"
 #include "engine/core/Transform.h"
@@ -26,12 +26,10 @@ Coroutine causeDamage::WaitAndPrint(float waitTime) {
     std::vector<Ref<Collider>> colliders;
     for (Collider* c : Physics::overlapSphere(centre, explosionRadius)) colliders.emplace_back(c);
     if (!CauseDamage) co_return;
-    for (auto& ref : colliders) {
-        Collider* c = ref.get();
-        if (!c) continue;
-        float d = combat::falloffDistance(Vec3::distance(centre, c->transform().position()));
-        sendMessageUpwards(c->gameObject(), names::msg::ChangeHealth, -damage / d);
-    }
+    const Name hurt[] = {Name(names::msg::ChangeHealth)};
+    // Each object that takes damage takes it once, from its nearest collider.
+    for (const combat::AreaHit& h : combat::areaHits(colliders, centre, damage, hurt))
+        if (GameObject* o = h.receiver.get()) sendMessage(*o, hurt[0], -h.amount);
 }
 
 } // namespace kv

@@ -106,7 +106,7 @@ TEST(Explosion, ReportsDamageShakesCamerasAndPushesEachBodyOnce) {
     });
     tw.frames(2);
     const MessageSpy& sp = spy(tw.scene(), "car");
-    EXPECT_EQ(sp.count(names::msg::Damage), 2) << "one report per collider";
+    EXPECT_EQ(sp.count(names::msg::Damage), 1) << "one report per object, however many colliders it has";
     EXPECT_FLOAT_EQ(amount(sp, names::msg::Damage), 10.0f / 3.0f) << "reported as a positive amount";
     CameraShake* shake = tw.scene().find("camera")->getComponent<CameraShake>();
     EXPECT_TRUE(shake->shaking());
@@ -126,6 +126,49 @@ TEST(Explosion, ReportsDamageShakesCamerasAndPushesEachBodyOnce) {
     EXPECT_NEAR(v.y / v.z, 1.0f / 2.5f, 0.02f) << "lifted";
     // Two colliders on one body: one push of 5 N*s on 1 kg at most (falloff over the radius).
     EXPECT_LT(v.magnitude(), 5.0f + 1e-3f);
+}
+
+// A soldier's health sits on its root; its hit capsule, limbs and feet are colliders below it.
+// A vehicle's wheel has a health of its own under the vehicle's. Each object that takes the
+// message takes it once, with the amount of its nearest collider.
+TEST(Explosion, HurtsEachObjectOnceHoweverManyOfItsCollidersAreInTheBlast) {
+    struct Case {
+        const char* what;
+        bool delayed; // causeDamage instead of Explosion
+    };
+    for (const Case& k : {Case{"explosion", false}, Case{"delayed damage", true}}) {
+        SCOPED_TRACE(k.what);
+        AreaWorld tw;
+        tw.load([&](Scene& s) {
+            GameObject& soldier = addTarget(s, "soldier", Vec3{0, 0, 2});
+            GameObject& model = s.createObject("model", &soldier.transform());
+            model.addComponent<SphereCollider>(0.2f);
+            for (float z : {0.3f, 0.6f, -0.4f}) {
+                GameObject& limb = s.createObject("limb", &model.transform());
+                limb.transform().setLocalPosition({0, 0, z});
+                limb.addComponent<SphereCollider>(0.1f);
+            }
+            GameObject& car = addTarget(s, "car", Vec3{0, 0, -5});
+            GameObject& wheel = addTarget(s, "wheel", Vec3{0, 0, -4});
+            wheel.transform().setParent(&car.transform(), true);
+            GameObject& blast = s.createObject("blast");
+            if (k.delayed) blast.addComponent<causeDamage>()->damage = 10;
+            else blast.addComponent<Explosion>()->damage = 10;
+        });
+        tw.seconds(k.delayed ? 5.2f : 0.1f);
+        const MessageSpy& soldier = spy(tw.scene(), "soldier");
+        EXPECT_EQ(soldier.count(names::msg::ChangeHealth), 1);
+        EXPECT_FLOAT_EQ(amount(soldier, names::msg::ChangeHealth), -10.0f / 1.6f) << "from its nearest limb";
+        const MessageSpy& car = spy(tw.scene(), "car");
+        EXPECT_EQ(car.count(names::msg::ChangeHealth), 1) << "not once more through its wheel";
+        EXPECT_FLOAT_EQ(amount(car, names::msg::ChangeHealth), -10.0f / 4.0f) << "its wheel is its nearest part";
+        const MessageSpy& wheel = spy(tw.scene(), "wheel");
+        EXPECT_EQ(wheel.count(names::msg::ChangeHealth), 1);
+        if (!k.delayed) {
+            EXPECT_EQ(soldier.count(names::msg::ChangeHealthCarEnemy), 1);
+            EXPECT_EQ(car.count(names::msg::ChangeHealthCarEnemy), 1);
+        }
+    }
 }
 
 TEST(Explosion, AtTheCentreOfAHealthObjectDeliversAFiniteKill) {
