@@ -6,6 +6,7 @@
 #include "engine/anim/AnimatorCallbacks.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Messages.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
 
@@ -195,6 +196,12 @@ bool Animator::addState(int layer, AnimatorStateDef state) {
     if (layer < 0 || layer >= layerCount()) return false;
     if (!std::isfinite(state.length) || state.length <= 0) state.length = 1;
     if (!std::isfinite(state.speed)) state.speed = 1;
+    for (AnimationEvent& e : state.events) {
+        e.time = std::isfinite(e.time) ? e.time - std::floor(e.time) : 0.0f;
+        if (e.time >= 1) e.time = 0; // a time just below a whole cycle rounds up to the next one
+    }
+    std::stable_sort(state.events.begin(), state.events.end(),
+                     [](const AnimationEvent& a, const AnimationEvent& b) { return a.time < b.time; });
     Layer& l = layers_[static_cast<std::size_t>(layer)];
     l.states.push_back(std::move(state));
     if (l.current < 0) {
@@ -286,14 +293,37 @@ void Animator::applyRules() {
     }
 }
 
+void Animator::passedEvents(const Layer& l, float before, float after, std::vector<Name>& out) const {
+    if (l.current < 0 || l.weight <= 0 || !(after > before) || !std::isfinite(after)) return;
+    const AnimatorStateDef& s = l.states[static_cast<std::size_t>(l.current)];
+    if (s.events.empty()) return;
+    const float scale = std::fabs(scaleOf(s.velocityScale));
+    // A step far longer than the clip fires each event a few times, not once per cycle passed.
+    constexpr int kMostCycles = 4;
+    const float first = std::floor(before);
+    const float span = std::floor(after) - first;
+    const int cycles = span >= kMostCycles ? kMostCycles : static_cast<int>(span) + 1;
+    for (int c = 0; c < cycles; ++c) {
+        const float base = first + static_cast<float>(c);
+        if (!s.loop && base != 0) continue;
+        for (const AnimationEvent& e : s.events) {
+            const float at = base + e.time;
+            if (at >= before && at < after && scale >= e.minimumScale) out.push_back(e.function);
+        }
+    }
+}
+
 void Animator::advance(float dt) {
     if (!std::isfinite(dt) || dt < 0) dt = 0;
     applyRules();
     const float rate = std::isfinite(speed) ? speed : 0.0f;
+    std::vector<Name> events;
     for (Layer& l : layers_) {
         if (l.current < 0) continue;
         const AnimatorStateDef& s = l.states[static_cast<std::size_t>(l.current)];
+        const float before = l.normalizedTime;
         l.normalizedTime += dt * rate * s.speed / s.length;
+        passedEvents(l, before, l.normalizedTime, events);
     }
 
     Vec3 localVelocity = rootMotionVelocity;
@@ -333,6 +363,12 @@ void Animator::advance(float dt) {
             if (!self) return;
             k->onAnimatorIK(0);
         }
+    }
+    for (Name e : events) {
+        if (!self) return;
+        GameObject& o = gameObject();
+        if (o.messageReceivers(e).empty()) reportOnce("event:" + e.str(), "no component takes the clip event '" + e.str() + "'");
+        else sendMessage(o, e);
     }
 }
 

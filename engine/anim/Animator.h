@@ -9,6 +9,12 @@
 // deltaRotation, AnimatorMoveHandlers beside it are called (or, without one and with
 // applyRootMotion, the object is moved), and then the IK pass runs (AnimatorIKHandler).
 //
+// A state's clip may carry events: at a point of its cycle the animator calls the named message
+// on the components beside it (a footstep, a swing sound). Events fire in time order as the
+// normalised time passes them, once per cycle (a state that does not loop: in its first cycle
+// only), from every layer with weight above 0, after the IK pass. An event that finds no
+// receiver is reported once.
+//
 // Parameters come into being when content declares them or when first set. Reading one that
 // does not exist gives 0 or false and is reported once per animator and name; so is a write or
 // a read with the wrong type. Layer 0's weight is always 1.
@@ -30,6 +36,15 @@ namespace kv {
 enum class AvatarIKGoal { LeftFoot, RightFoot, LeftHand, RightHand };
 enum class AnimatorParameterType { Float, Int, Bool, Trigger };
 
+// A point of a clip's cycle that calls a named message of the components beside the animator.
+struct AnimationEvent {
+    float time = 0; // normalised time within one cycle, [0, 1)
+    Name function{};
+    // Fires only while the state's motion scale (its velocityScale parameter, 1 without one)
+    // is at least this: the step events of a walk that stands still stay silent.
+    float minimumScale = 0;
+};
+
 // How content describes a state.
 struct AnimatorStateDef {
     std::string name{};
@@ -40,6 +55,7 @@ struct AnimatorStateDef {
     Name velocityScale{};  // float parameter scaling rootVelocity (none: 1)
     float rootYawSpeed = 0; // degrees per second about the up axis
     Name yawScale{};        // float parameter scaling rootYawSpeed (none: 1)
+    std::vector<AnimationEvent> events{};
 };
 
 // A bool parameter holding a value: the condition of a state rule.
@@ -163,6 +179,8 @@ private:
         std::string fallback;
     };
     void applyRules();
+    // Appends the events of `l`'s state passed while its time went from `before` to `after`.
+    void passedEvents(const Layer& l, float before, float after, std::vector<Name>& out) const;
     struct Goal {
         Vec3 position{};
         Quat rotation{};

@@ -6,6 +6,7 @@
 #include "engine/anim/TwoBoneIKConstraint.h"
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
+#include "tests/support/MessageSpy.h"
 #include "tests/support/TestWorld.h"
 
 namespace kv {
@@ -88,6 +89,70 @@ TEST(Animator, NormalisedTimeAdvancesWithSpeedAndStateLength) {
     EXPECT_TRUE(a->getCurrentAnimatorStateInfo(0).isName("Airborne"));
     EXPECT_EQ(log.count("state 'Swimming' does not exist"), 1);
     EXPECT_EQ(a->getCurrentAnimatorStateInfo(5).name, "");
+}
+
+// A walk of one second with a step at a quarter and three quarters of its cycle, silent while
+// it stands still; a jump that does not loop, landing halfway.
+TEST(Animator, ClipEventsCallTheComponentsBesideItOncePerCycleAsTheTimePassesThem) {
+    test::TestWorld tw(0.02f);
+    GameObject& soldier = tw.object("soldier");
+    auto* a = soldier.addComponent<Animator>();
+    auto* spy = soldier.addComponent<test::MessageSpy>(std::vector<std::string>{"StepLeft", "StepRight", "Land"});
+    a->addFloat("Forward", 1);
+    a->addState(0, {.name = "Walk",
+                    .velocityScale = Name("Forward"),
+                    .events = {{0.75f, Name("StepRight"), 0.1f}, {0.25f, Name("StepLeft"), 0.1f}}});
+    a->addState(0, {.name = "Jump", .loop = false, .events = {{0.5f, Name("Land")}}});
+    std::vector<std::string> heard;
+    auto listen = [&](float seconds) {
+        heard.clear();
+        spy->clear();
+        tw.seconds(seconds);
+        for (const auto& c : spy->calls()) heard.push_back(c.name);
+    };
+    listen(0.24f);
+    EXPECT_TRUE(heard.empty()) << "not before its time";
+    listen(0.04f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"StepLeft"}));
+    listen(1.5f); // 0.28 to 1.78: right, left, right
+    EXPECT_EQ(heard, (std::vector<std::string>{"StepRight", "StepLeft", "StepRight"}));
+
+    a->setFloat("Forward", 0.05f);
+    listen(2.0f);
+    EXPECT_TRUE(heard.empty()) << "a walk standing still makes no steps";
+    a->setFloat("Forward", -1);
+    listen(1.0f);
+    EXPECT_EQ(heard.size(), 2u) << "walking backwards steps too";
+
+    a->play("Jump");
+    listen(3.0f);
+    EXPECT_EQ(heard, (std::vector<std::string>{"Land"})) << "a clip that does not loop lands once";
+
+    // A frame far longer than the clip fires each event a few times, not once per cycle.
+    a->play("Walk");
+    a->setFloat("Forward", 1);
+    heard.clear();
+    spy->clear();
+    a->advance(1e6f);
+    EXPECT_EQ(spy->count("StepLeft"), 4);
+    EXPECT_EQ(spy->count("StepRight"), 4);
+}
+
+TEST(Animator, ClipEventsOfALayerWithoutWeightOrWithoutAReceiver) {
+    test::TestWorld tw(0.02f);
+    GameObject& soldier = tw.object("soldier");
+    auto* a = soldier.addComponent<Animator>();
+    auto* spy = soldier.addComponent<test::MessageSpy>(std::vector<std::string>{"Swing"});
+    a->addState(0, {.name = "Stand", .events = {{0.5f, Name("Breathe")}}});
+    const int arms = a->addLayer("Arms", 0);
+    a->addState(arms, {.name = "Swing Arms", .events = {{0.5f, Name("Swing")}}});
+    LogCapture log;
+    tw.seconds(2.0f);
+    EXPECT_EQ(spy->count("Swing"), 0) << "a layer weighing nothing is not heard";
+    EXPECT_EQ(log.count("no component takes the clip event 'Breathe'"), 1) << "reported once";
+    a->setLayerWeight(arms, 0.3f);
+    tw.seconds(1.0f);
+    EXPECT_EQ(spy->count("Swing"), 1);
 }
 
 TEST(Animator, StateRulesPickTheFirstStateWhoseConditionsHold) {
