@@ -239,6 +239,35 @@ AnimatorStateInfo Animator::getCurrentAnimatorStateInfo(int layer) const {
 
 void Animator::setAnimatedIKPosition(AvatarIKGoal goal, const Vec3& local) { goalOf(goal).animatedLocal = local; }
 
+void Animator::setBone(AvatarIKGoal goal, Transform* bone) { goalOf(goal).bone = bone; }
+
+Vec3 Animator::animatedPosition(AvatarIKGoal goal) const {
+    Vec3 local = goalOf(goal).animatedLocal;
+    const bool left = goal == AvatarIKGoal::LeftFoot;
+    if (left || goal == AvatarIKGoal::RightFoot) {
+        const Layer& base = layers_[0];
+        if (base.current >= 0) {
+            const AnimatorStateDef& s = base.states[static_cast<std::size_t>(base.current)];
+            const float phase = base.normalizedTime - std::floor(base.normalizedTime);
+            const float swing = std::sin(2.0f * Mathf::PI * phase) * (left ? 1.0f : -1.0f);
+            const float lift = s.footLift * std::min(1.0f, std::fabs(scaleOf(s.velocityScale)));
+            if (swing > 0 && std::isfinite(lift)) local.y += lift * swing;
+        }
+    }
+    return transform().transformPoint(local);
+}
+
+void Animator::placeBones() {
+    for (std::size_t i = 0; i < goals_.size(); ++i) {
+        Goal& g = goals_[i];
+        Transform* bone = g.bone.get();
+        if (!bone) continue;
+        const Vec3 animated = animatedPosition(static_cast<AvatarIKGoal>(i));
+        bone->setPositionAndRotation(Vec3::lerp(animated, g.position, g.positionWeight),
+                                     Quat::slerp(transform().rotation(), g.rotation, g.rotationWeight));
+    }
+}
+
 void Animator::setIKPosition(AvatarIKGoal goal, const Vec3& p) {
     if (p.isFinite()) goalOf(goal).position = p;
 }
@@ -254,8 +283,9 @@ void Animator::setIKRotationWeight(AvatarIKGoal goal, float w) {
 
 void Animator::resetGoalsToPose() {
     const Transform& t = transform();
-    for (Goal& g : goals_) {
-        g.position = t.transformPoint(g.animatedLocal);
+    for (std::size_t i = 0; i < goals_.size(); ++i) {
+        Goal& g = goals_[i];
+        g.position = animatedPosition(static_cast<AvatarIKGoal>(i));
         g.rotation = t.rotation();
         g.positionWeight = g.rotationWeight = 0;
     }
@@ -363,7 +393,12 @@ void Animator::advance(float dt) {
             if (!self) return;
             k->onAnimatorIK(0);
         }
+    } else if (self) {
+        // Without an IK pass the goals are where the animation holds the limbs.
+        resetGoalsToPose();
     }
+    if (!self) return;
+    placeBones();
     for (Name e : events) {
         if (!self) return;
         GameObject& o = gameObject();

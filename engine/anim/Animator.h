@@ -9,6 +9,11 @@
 // deltaRotation, AnimatorMoveHandlers beside it are called (or, without one and with
 // applyRootMotion, the object is moved), and then the IK pass runs (AnimatorIKHandler).
 //
+// A humanoid's limbs may be bound to bones: after the IK pass every bound bone is placed where
+// its goal puts it, between the animated pose and the IK goal by the goal's weight. In a state
+// with a foot lift the animated feet swing up in turn (the left in the first half of the cycle,
+// the right in the second), each touching down at the end of its half.
+//
 // A state's clip may carry events: at a point of its cycle the animator calls the named message
 // on the components beside it (a footstep, a swing sound). Events fire in time order as the
 // normalised time passes them, once per cycle (a state that does not loop: in its first cycle
@@ -27,6 +32,7 @@
 #include <vector>
 
 #include "engine/core/Component.h"
+#include "engine/core/Handle.h"
 #include "engine/core/Name.h"
 #include "engine/core/Quat.h"
 #include "engine/core/Vec3.h"
@@ -56,6 +62,8 @@ struct AnimatorStateDef {
     float rootYawSpeed = 0; // degrees per second about the up axis
     Name yawScale{};        // float parameter scaling rootYawSpeed (none: 1)
     std::vector<AnimationEvent> events{};
+    // Metres a foot rises at the top of its swing, times the motion scale (at most 1).
+    float footLift = 0;
 };
 
 // A bool parameter holding a value: the condition of a state rule.
@@ -96,6 +104,10 @@ public:
     bool addState(int layer, AnimatorStateDef state);
     // Where the animation holds a limb, in the object's local space.
     void setAnimatedIKPosition(AvatarIKGoal goal, const Vec3& local);
+    // The transform that follows a limb's goal each step (null: none).
+    void setBone(AvatarIKGoal goal, Transform* bone);
+    // Where the animation holds a limb now, in world space (its swing included).
+    Vec3 animatedPosition(AvatarIKGoal goal) const;
 
     // --- Parameters ---
     void setFloat(Name name, float value);
@@ -186,6 +198,7 @@ private:
         Quat rotation{};
         float positionWeight = 0, rotationWeight = 0;
         Vec3 animatedLocal{};
+        Ref<Transform> bone;
     };
 
     Param* writable(Name name, AnimatorParameterType type);
@@ -195,6 +208,7 @@ private:
     Goal& goalOf(AvatarIKGoal g) { return goals_[static_cast<std::size_t>(g)]; }
     const Goal& goalOf(AvatarIKGoal g) const { return goals_[static_cast<std::size_t>(g)]; }
     void resetGoalsToPose();
+    void placeBones();
 
     std::unordered_map<Name, Param> params_;
     std::vector<Layer> layers_;

@@ -270,6 +270,46 @@ TEST(Animator, IkPassStartsFromTheAnimatedPoseEachFrame) {
     EXPECT_EQ(a->getIKPositionWeight(AvatarIKGoal::RightHand), 0.0f);
 }
 
+// Bones follow the goals: the walk swings the feet up in turn, standing still they stay down,
+// and a goal with weight moves its bone there.
+TEST(Animator, BoundFeetSwingInTurnWithTheWalkAndFollowTheirGoals) {
+    test::TestWorld tw(0.02f);
+    GameObject& o = tw.object("soldier");
+    o.transform().setPosition({10, 0, 0});
+    auto* a = o.addComponent<Animator>();
+    a->applyRootMotion = false;
+    a->addFloat("Forward", 1);
+    a->addState(0, {.name = "Walk", .velocityScale = Name("Forward"), .footLift = 0.2f});
+    GameObject& left = tw.object("left foot");
+    GameObject& right = tw.object("right foot");
+    a->setBone(AvatarIKGoal::LeftFoot, &left.transform());
+    a->setBone(AvatarIKGoal::RightFoot, &right.transform());
+    tw.seconds(0.25f); // the left foot at the top of its swing
+    EXPECT_NEAR(left.transform().position().y, 0.1f + 0.2f, 1e-3f);
+    EXPECT_NEAR(left.transform().position().x, 9.9f, 1e-4f);
+    EXPECT_NEAR(right.transform().position().y, 0.1f, 1e-4f) << "the other foot stays down";
+    tw.seconds(0.5f); // 0.75: the right one's turn
+    EXPECT_NEAR(left.transform().position().y, 0.1f, 1e-4f);
+    EXPECT_NEAR(right.transform().position().y, 0.3f, 1e-3f);
+    a->setFloat("Forward", 0.5f);
+    tw.seconds(1.0f);
+    EXPECT_NEAR(right.transform().position().y, 0.2f, 1e-3f) << "a slower walk lifts the feet less";
+    a->setFloat("Forward", 0);
+    tw.seconds(0.5f);
+    EXPECT_NEAR(left.transform().position().y, 0.1f, 1e-4f) << "standing, both feet are down";
+    EXPECT_NEAR(right.transform().position().y, 0.1f, 1e-4f);
+
+    a->setCurve("IKLeftFootWeight", 1.0f);
+    o.addComponent<FootPlanter>();
+    tw.frame();
+    EXPECT_NEAR(left.transform().position().y, 0.4f, 1e-4f) << "on the goal the IK pass set";
+    EXPECT_NEAR(right.transform().position().y, 0.1f, 1e-4f);
+    a->setBone(AvatarIKGoal::LeftFoot, nullptr);
+    left.transform().setPosition({0, 5, 0});
+    tw.frame();
+    EXPECT_EQ(left.transform().position(), Vec3(0, 5, 0)) << "an unbound bone is left alone";
+}
+
 TEST(TwoBoneIKConstraint, WeightIsScaledByTheRigAbove) {
     test::TestWorld tw;
     GameObject& rigObject = tw.object("rig");
