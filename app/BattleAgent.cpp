@@ -139,6 +139,11 @@ public:
         f.emplace_back("damage taken", number(observer_->damageTaken(), 0));
         f.emplace_back("deaths", std::to_string(observer_->deaths()));
         f.emplace_back("healed", number(soldier_.healed(), 0));
+        f.emplace_back("ragdoll falls", std::to_string(observer_->ragdollFalls()));
+        f.emplace_back("ragdoll recoveries", std::to_string(observer_->ragdollRecoveries()));
+        f.emplace_back("steps", std::to_string(observer_->steps()));
+        f.emplace_back("foot steps", std::to_string(observer_->footSteps()));
+        f.emplace_back("foot rests", std::to_string(observer_->footRests()));
         f.emplace_back("battles", std::to_string(battles_));
         f.emplace_back("driven", number(driver_.driven(), 1) + " m");
         f.emplace_back("mounted rounds", std::to_string(driver_.mountedRounds()));

@@ -179,6 +179,7 @@ void BotObserver::watchSoldier(Scene& s) {
     }
     watchWeapons(*soldier);
     watchMountedGun(*soldier);
+    watchBody(*soldier);
 }
 
 // A soldier at a mounted gun hangs under its gunner seat's anchor; the gun is the seat's.

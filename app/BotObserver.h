@@ -21,6 +21,8 @@
 #include "engine/core/Vec3.h"
 
 namespace kv {
+class AnimationToRagdoll;
+class AudioSource;
 class GameObject;
 class Scene;
 class ThirdPersonUserControl;
@@ -54,6 +56,15 @@ public:
     // "none" before the soldier exists, then "waiting" (held until the countdown), "alive",
     // "injured", "downed" or "dead".
     std::string soldierState() const;
+    // Times a rocket knocked the soldier into a ragdoll, and times it stood up again.
+    int ragdollFalls() const { return falls_; }
+    int ragdollRecoveries() const { return recoveries_; }
+    // Steps the walk's clip events sounded (by the terrain under the soldier), and steps the feet's
+    // triggers sounded (by what the foot landed on).
+    int steps() const { return steps_; }
+    int footSteps() const { return footSteps_; }
+    // Frames in which a foot rested on a walkable slope, turned to it.
+    int footRests() const { return footRests_; }
     // Events written to the trace so far.
     std::uint64_t events() const { return events_; }
 
@@ -76,6 +87,8 @@ private:
     void watchMountedGun(GameObject& soldier);
     void watchEnemies(Scene& s);
     void watchLoading();
+    // The soldier's ragdoll, footsteps and foot placement (BotObserverBody.cpp).
+    void watchBody(GameObject& soldier);
     void emit(JsonLine& line);
     JsonLine event(const char* kind);
 
@@ -113,6 +126,23 @@ private:
     int kills_ = 0;
     int shots_ = 0;
     int hits_ = 0;
+
+    // The body parts of the soldier watched now; a new soldier starts them afresh.
+    struct Heard {
+        Ref<AudioSource> source;
+        std::uint64_t count = 0;
+    };
+    Ref<GameObject> bodyOf_;
+    Ref<AnimationToRagdoll> ragdoll_;
+    bool wasRagdoll_ = false;
+    Heard walkSteps_;
+    Heard feet_[2];
+    bool resting_ = false;
+    int falls_ = 0;
+    int recoveries_ = 0;
+    int steps_ = 0;
+    int footSteps_ = 0;
+    int footRests_ = 0;
 };
 
 } // namespace kv::app

@@ -35,6 +35,9 @@ constexpr int kManagerView = 1;
 constexpr int kMatchStartView = 2;
 constexpr int kFirstVehicleView = 100;
 constexpr int kFirstCrateView = 700;
+// The rise under the soldiers' spawn: its ridge's height and its slabs' thickness, metres.
+constexpr float kRiseHeight = 0.25f;
+constexpr float kRiseThickness = 0.2f;
 
 std::vector<Vec3> row(Vec3 first, Vec3 step, int n) {
     std::vector<Vec3> out;
@@ -51,6 +54,19 @@ void buildBattleMap(Scene& s, int layout) {
     auto at = [&](Vec3 p) { return Vec3{p.x * side, p.y, p.z * side} + shift; };
 
     solidBox(s, "Ground", {0, -0.5f, 0}, {400, 1, 400}).setTag(names::tag::Ground);
+    // A low rise under the soldiers' spawn, walkable: its slopes run down to the crates behind
+    // and to the vehicles ahead, and the soldiers' feet rest on them.
+    for (const auto& [foot, top] : {std::pair{Vec3{0, 0, -17}, Vec3{0, 0, -10}}, std::pair{Vec3{0, 0, -3}, Vec3{0, 0, -10}}}) {
+        const Vec3 a = at(foot);
+        const Vec3 b = at(top) + Vec3{0, kRiseHeight, 0};
+        const Vec3 along = (b - a).normalized();
+        const Quat tilt = Quat::lookRotation(along, Vec3::up());
+        // The top face runs from the foot at ground level to the ridge.
+        const Vec3 centre = (a + b) * 0.5f - tilt * Vec3{0, kRiseThickness * 0.5f, 0};
+        GameObject& slope = solidBox(s, "Spawn Rise", centre, {30, kRiseThickness, Vec3::distance(a, b)});
+        slope.transform().setRotation(tilt);
+        slope.setTag(names::tag::Walkable);
+    }
     // The enemies walk on a navmesh of the open field and the buildings; half-metre voxels are
     // fine enough for boxes this size and keep the bake short.
     s.system<NavigationWorld>().settings.cellSize = 0.5f;

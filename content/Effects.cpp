@@ -1,4 +1,5 @@
 #include "content/Effects.h"
+#include "content/SoldierContent.h"
 
 #include <memory>
 
@@ -143,7 +144,7 @@ void registerMarksAndWrecks() {
     Templates::add(VehicleWreck, [wreck](GameObject& root) { wreck(root, true); });
     Templates::add(EnemyWreck, [wreck](GameObject& root) { wreck(root, false); });
     Templates::add(SoldierCorpse, [](GameObject& root) {
-        root.addComponent<CapsuleCollider>(0.3f, 1.8f, Vec3{0, 0.3f, 0}, 2);
+        soldier::buildCorpse(root);
         removeAfter(root, 20);
     });
     // Left where a vehicle died with this client's player in it: it ends the battle.

@@ -4,6 +4,7 @@
 // the on-screen marker with its distance, and its health, which raises the kill counter and
 // calls the next enemy when it is destroyed. Online it is a networked object whose body streams
 // from its owner.
+#include "content/SoldierContent.h"
 #include "content/BattleContent.h"
 #include "content/Effects.h"
 
@@ -293,6 +294,8 @@ void buildEnemySoldier(GameObject& root) {
     sight->setIgnoresScenery(true);
     // Rounds fly through what it sees with.
     eyes.setLayer(Layers::IgnoreRaycast);
+    // The model: the ragdoll a rocket knocks it into.
+    soldier::addRagdoll(part(s, "Body", root.transform(), {}), 0.35f, 1.8f);
     auto* health = root.addComponent<Health>();
     health->replaceWhenDead = true;
     health->deadReplacement = Templates::find(effects::SoldierCorpse);
@@ -345,6 +348,12 @@ void placeEnemies(Scene& s, const std::function<Vec3(Vec3)>& at, bool turned) {
         if (auto* v = root.getComponent<NetworkView>()) v->viewId = view++;
     };
     const Quat facing = Quat::euler(0, turned ? 180.0f : 0.0f, 0);
+    // The layers of the enemy vehicles and their rockets do not touch, and a pod's rockets do not
+    // touch each other: a salvo flies whole to its target instead of bursting on itself.
+    Physics::ignoreLayerCollision(kEnemyRocketLayer, kEnemyRocketLayer);
+    Physics::ignoreLayerCollision(kEnemyRocketLayer, kEnemyVehicleLayer);
+    // They meet the soldier's ragdoll, not the walking capsule inside it.
+    Physics::ignoreLayerCollision(kEnemyRocketLayer, soldier::kSoldierLayer);
     if (const Template* car = Templates::find(kEnemyTemplate)) s.instantiateWith(*car, at({0, 0, 100}), facing, nullptr, numbered);
 
     // Each building is ringed by a volume that turns a vehicle stuck against it free.

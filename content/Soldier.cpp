@@ -58,6 +58,16 @@ constexpr const char* kAirborne = "Airborne";
 constexpr const char* kCrawl = "Crawl";
 constexpr const char* kCrouching = "Crouching";
 constexpr const char* kInjured = "Injured";
+// Metres a foot rises in a step at full stick.
+constexpr float kFootLift = 0.25f;
+// The feet rest this high above the ground: a little more than the animated ankle's 0.1 m, so the
+// rays down from the feet still reach the ground across the gap the physics leaves under the
+// standing capsule.
+constexpr float kAnkleAboveGround = 0.12f;
+// The walk's step event: the footstep player's entry point.
+constexpr const char* kStepEvent = "Step";
+// The walk sounds its steps from this much stick on.
+constexpr float kStepsFrom = 0.1f;
 
 void addAnimator(GameObject& root) {
     auto* a = root.addComponent<Animator>();
@@ -70,19 +80,23 @@ void addAnimator(GameObject& root) {
     a->setCurve(IKLeftFootWeight, 1);
     a->setCurve(IKRightFootWeight, 1);
 
-    auto walk = [](const char* name, float speed) {
+    // A walk's cycle is two steps: each foot swings up in its half and lands at its end, where
+    // the clip's step event sounds (not while the walk stands still).
+    auto walk = [](const char* name, float speed, float lift = kFootLift) {
         AnimatorStateDef s;
         s.name = name;
         s.length = 1.0f;
         s.rootVelocity = {0, 0, speed};
         s.velocityScale = Name(Forward);
+        s.footLift = lift;
+        for (float landing : {0.0f, 0.5f}) s.events.push_back({landing, Name(kStepEvent), kStepsFrom});
         return s;
     };
     // The first state added is where the layer starts.
     a->addState(BaseLayer, walk(soldieranim::GroundedState, kWalkSpeed));
     a->addState(BaseLayer, walk(kCrouching, kWalkSpeed * 0.5f));
     a->addState(BaseLayer, walk(kInjured, kWalkSpeed * 0.5f));
-    a->addState(BaseLayer, walk(kCrawl, kWalkSpeed * 0.2f));
+    a->addState(BaseLayer, walk(kCrawl, kWalkSpeed * 0.2f, kFootLift * 0.2f));
     AnimatorStateDef air;
     air.name = kAirborne;
     a->addState(BaseLayer, air);
@@ -117,6 +131,7 @@ void buildSoldier(GameObject& root, int skin) {
     Scene& scene = root.scene();
     root.setName(kObjectName);
     root.setTag(names::tag::Player);
+    root.setLayer(kSoldierLayer);
 
     // ---- body and physics
     auto* rb = root.addComponent<Rigidbody>();
@@ -213,13 +228,18 @@ void buildSoldier(GameObject& root, int skin) {
     GameObject& chest = model.createChild("Chest", {0, 1.35f, 0});
     chest.createChild("Neck", {0, 0.2f, 0});
     chest.createChild("Carry Point", {0, -0.1f, 0.45f});
-    // The walk's step events sound by the terrain under the body; the feet rest on walkable
-    // ground (the animator's IK pass calls the components beside it, on the root).
-    auto* steps = model.addComponent<FootSteps>();
+    // The feet, which the animator swings and rests on walkable ground, each sounding its steps
+    // on what it lands on; and the ragdoll a rocket knocks the body into.
+    Animator& animator = *root.getComponent<Animator>();
+    addFeet(model, animator, *rb);
+    addRagdoll(model, capsule->radius(), capsule->height());
+    // The walk's step events sound by the terrain under the soldier, and the feet rest on walkable
+    // ground: the animator calls its events and its IK pass on the components beside it, on the root.
+    auto* steps = root.addComponent<FootSteps>();
     steps->stoneClips = {kStepClips[0], kStepClips[1]};
     steps->mudClips = {kStepClips[2]};
     steps->grassClips = {kStepClips[3], kStepClips[4]};
-    root.addComponent<IKFootPlacement>()->DistanceToGround = 0.1f;
+    root.addComponent<IKFootPlacement>()->DistanceToGround = kAnkleAboveGround;
 
     // ---- the control's scene values
     control->canDie = true;
@@ -255,6 +275,7 @@ void registerSoldierContent() {
     // The soldier carries the on-screen health bar.
     registerEffectsContent();
     for (const char* clip : kStepClips) AudioClips::setLength(clip, 0.3f);
+    registerFootClips();
     for (std::size_t i = 0; i < names::skin::all.size(); ++i) {
         const int skin = static_cast<int>(i) + 1;
         Templates::add(names::skin::all[i], [skin](GameObject& root) { buildSoldier(root, skin); });

@@ -21,11 +21,21 @@
 //   5/2        chest
 //   5/2/0        neck
 //   5/2/1        carry point
+//   5/3        left foot (its step trigger; the animator moves it)
+//   5/4        right foot
+//   5/5        ragdoll: the hit capsule on a weightless body, the limbs below it
 //
 // The weapon mounts (hand and back slots under the chest) and the carried-weapon record are added
 // last, after the children above (content/PickupSoldier.cpp), so the paths stay put.
 
 #include <string_view>
+
+namespace kv {
+class Animator;
+class AnimationToRagdoll;
+class GameObject;
+class Rigidbody;
+} // namespace kv
 
 namespace kv::content::soldier {
 
@@ -50,6 +60,27 @@ inline constexpr std::string_view kBody = "5";
 inline constexpr std::string_view kNameTag = "5/0";
 inline constexpr std::string_view kChest = "5/2";
 inline constexpr std::string_view kCarryPoint = "5/2/1";
+
+inline constexpr std::string_view kLeftFoot = "5/3";
+inline constexpr std::string_view kRightFoot = "5/4";
+inline constexpr std::string_view kRagdoll = "5/5";
+inline constexpr const char* kLeftFootName = "Left Foot";
+inline constexpr const char* kRightFootName = "Right Foot";
+inline constexpr const char* kRagdollName = "Ragdoll";
+// The layer of the soldier's root, whose walking capsule the enemies' rockets pass: they meet the
+// ragdoll's wider hit capsule around it, which knocks the soldier down.
+inline constexpr int kSoldierLayer = 11;
+
+// The ragdoll of a soldier model of the walking capsule's size: its hit capsule and limbs, on a
+// child of `model`, never including the walking body above it.
+AnimationToRagdoll& addRagdoll(GameObject& model, float radius, float height);
+// The two feet under `model`, moved by `animator`, each with its step trigger; the steps sound
+// while `walker` (the soldier's walking body) moves.
+void addFeet(GameObject& model, Animator& animator, Rigidbody& walker);
+// The corpse a soldier leaves: a dead ragdoll that collapses where it stands.
+void buildCorpse(GameObject& root);
+// The step clips of the feet.
+void registerFootClips();
 
 // Walking speed at full stick, m/s (sprinting doubles it).
 inline constexpr float kWalkSpeed = 3.0f;

@@ -3,6 +3,7 @@
 // driving-mode menu, and the interface pieces the seats and guns address.
 #include "content/VehicleContent.h"
 
+#include <algorithm>
 #include <string>
 
 #include "battle/names.h"
@@ -42,8 +43,32 @@ GameObject& slotAt(GameObject& parent, int index, const std::string& name) {
     return t.getChild(index)->gameObject();
 }
 
-// Terrain layers, in the order the footsteps know them.
-const char* const kGroundLayers[] = {"Sand", "Grass", "Rock"};
+// Terrain layers, in the order the footsteps know them: stone, mud, then grass.
+const char* const kGroundLayers[] = {"Stone", "Mud", "Grass"};
+// Cells of the terrain's layer map along each side.
+constexpr int kGroundCells = 64;
+
+// The ground's surfaces in the first map's coordinates: paved round the buildings, mud round the
+// pond, grass elsewhere.
+void paintGround(TerrainData& data, const Vec3& corner, const std::function<Vec3(Vec3)>& place) {
+    struct Patch {
+        Vec3 centre;
+        float radius;
+        int layer;
+    };
+    const Patch patches[] = {{{0, 0, 60}, 45, 0}, {kWaterAt, 30, 1}};
+    Alphamap map(kGroundCells, kGroundCells, 3);
+    const float cell = data.size.x / static_cast<float>(kGroundCells);
+    for (int row = 0; row < kGroundCells; ++row)
+        for (int column = 0; column < kGroundCells; ++column) {
+            const Vec3 at = corner + Vec3{(static_cast<float>(column) + 0.5f) * cell, 0, (static_cast<float>(row) + 0.5f) * cell};
+            int layer = 2;
+            for (const Patch& p : patches)
+                if (Vec3::distance(at, place(p.centre)) < p.radius) layer = p.layer;
+            map.at(row, column, layer) = 1;
+        }
+    data.setAlphamaps(0, 0, map);
+}
 
 // An on-screen control held like a pedal: while pressed the named axis reads `value`, 0 after.
 class ScreenAxisHold : public Component, public PointerDownHandler, public PointerUpHandler {
@@ -130,12 +155,15 @@ void placeVehicleScenery(Scene& s, const std::function<Vec3(Vec3)>& at) {
     pond->EnemySpawnPoints = markers(s, "Water Exit", {place(kWaterAt + Vec3{-15, 0, 0}), place(kWaterAt + Vec3{15, 0, 0})});
 
     GameObject& ground = s.createObject("Terrain");
-    ground.transform().setPosition(place({-200, 0, -200}));
+    // A terrain grows from its corner along +x and +z: the corner is the lowest of the field's.
+    const Vec3 c0 = place({-200, 0, -200}), c1 = place({200, 0, 200});
+    const Vec3 corner{std::min(c0.x, c1.x), 0, std::min(c0.z, c1.z)};
+    ground.transform().setPosition(corner);
     auto* terrain = ground.addComponent<Terrain>();
     terrain->terrainData->size = {400, 50, 400};
     terrain->terrainData->layerNames.assign(std::begin(kGroundLayers), std::end(kGroundLayers));
-    terrain->terrainData->setAlphamapResolution(16, 16, 3);
-    terrain->terrainData->setLayerWeights({0.2f, 0.7f, 0.1f});
+    terrain->terrainData->setAlphamapResolution(kGroundCells, kGroundCells, 3);
+    paintGround(*terrain->terrainData, corner, place);
 
     s.createObject(names::object::DriverManager).addComponent<DriverManager>();
     cameraTriggers(s, place);
