@@ -139,6 +139,7 @@ public:
         f.emplace_back("damage taken", number(observer_->damageTaken(), 0));
         f.emplace_back("deaths", std::to_string(observer_->deaths()));
         f.emplace_back("healed", number(soldier_.healed(), 0));
+        f.emplace_back("on stretcher", std::to_string(observer_->stretcherRides()));
         f.emplace_back("ragdoll falls", std::to_string(observer_->ragdollFalls()));
         f.emplace_back("ragdoll recoveries", std::to_string(observer_->ragdollRecoveries()));
         f.emplace_back("steps", std::to_string(observer_->steps()));

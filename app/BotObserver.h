@@ -65,6 +65,8 @@ public:
     int footSteps() const { return footSteps_; }
     // Frames in which a foot rested on a walkable slope, turned to it.
     int footRests() const { return footRests_; }
+    // Times the soldier lay down on an ambulance's stretcher or bed.
+    int stretcherRides() const { return stretcherRides_; }
     // Events written to the trace so far.
     std::uint64_t events() const { return events_; }
 
@@ -138,6 +140,8 @@ private:
     Heard walkSteps_;
     Heard feet_[2];
     bool resting_ = false;
+    bool lying_ = false;
+    int stretcherRides_ = 0;
     int falls_ = 0;
     int recoveries_ = 0;
     int steps_ = 0;

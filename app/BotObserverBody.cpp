@@ -7,9 +7,11 @@
 #include "engine/anim/Animator.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Transform.h"
 #include "soldier/AnimationToRagdoll.h"
 #include "soldier/FootsStepsSound.h"
 #include "vehicles/FootSteps.h"
+#include "vehicles/Player_Embalnce.h"
 
 namespace kv::app {
 
@@ -24,6 +26,7 @@ void BotObserver::watchBody(GameObject& soldier) {
         ragdoll_ = soldier.getComponentInChildren<AnimationToRagdoll>(true);
         wasRagdoll_ = false;
         resting_ = false;
+        lying_ = false;
         const FootSteps* walk = soldier.getComponent<FootSteps>();
         walkSteps_ = {walk ? walk->audioSource : Ref<AudioSource>()};
         std::vector<FootsStepsSound*> feet = soldier.getComponentsInChildren<FootsStepsSound>(true);
@@ -59,6 +62,22 @@ void BotObserver::watchBody(GameObject& soldier) {
     };
     listen(walkSteps_, "walk", steps_);
     for (Heard& foot : feet_) listen(foot, "foot", footSteps_);
+
+    // Lying on an ambulance's stretcher or bed: the soldier hangs under the stretcher's spot.
+    const Transform* spot = soldier.transform().parent();
+    const Transform* volume = spot ? spot->parent() : nullptr;
+    const Player_Embalnce* stretcher = volume ? volume->gameObject().getComponent<Player_Embalnce>() : nullptr;
+    const bool lying = stretcher && stretcher->InTheCar;
+    if (lying != lying_) {
+        lying_ = lying;
+        if (lying) ++stretcherRides_;
+        if (trace_) {
+            JsonLine line = event("stretcher");
+            line.field("state", lying ? "lie" : "up");
+            if (lying) line.field("name", volume->gameObject().name());
+            emit(line);
+        }
+    }
 
     bool resting = false;
     if (const Animator* a = soldier.getComponent<Animator>())

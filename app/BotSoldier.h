@@ -70,6 +70,7 @@ public:
     // Hit points the healing points gave the soldier.
     float healed() const { return healed_; }
 
+
 private:
     void reset();
     bool findSoldier(Scene& s);
@@ -139,6 +140,8 @@ private:
     double healAgainAt_ = 0;
     float lastHealth_ = -1;
     float healed_ = 0;
+    int getUpTries_ = 0;
+
 };
 
 } // namespace kv::app

@@ -31,8 +31,9 @@ inline constexpr const char* kAmbulance = "Ambulance";
 inline constexpr int kStretcherChild = 13;
 inline constexpr int kStretcherCameraChild = 14;
 inline constexpr int kBedChild = 15;
-// The first map's ambulance, beside the soldiers' spawn, and its scene views.
-inline constexpr Vec3 kAmbulanceAt{-24, 0, -6};
+// The first map's ambulance, near the fighting: between the parked vehicles and the buildings,
+// inside the enemies' loop, its tailgate toward the parked row; and its scene views.
+inline constexpr Vec3 kAmbulanceAt{-20, 0, 44};
 inline constexpr int kFirstAmbulanceView = 650;
 // Where the first map keeps its desks: beside the soldiers' spawn (away from the crates), on the
 // near side of the buildings (beyond the parked vehicles) and on their far side, between the
