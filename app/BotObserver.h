@@ -63,7 +63,7 @@ public:
     // triggers sounded (by what the foot landed on).
     int steps() const { return steps_; }
     int footSteps() const { return footSteps_; }
-    // Frames in which a foot rested on a walkable slope, turned to it.
+    // Frames in which a foot rested on walkable ground, away from where the walk held it.
     int footRests() const { return footRests_; }
     // Times the soldier lay down on an ambulance's stretcher or bed.
     int stretcherRides() const { return stretcherRides_; }

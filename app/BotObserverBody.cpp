@@ -16,8 +16,8 @@
 namespace kv::app {
 
 namespace {
-// A foot turned this far from the soldier's own up rests on a slope, degrees.
-constexpr float kSlopeAtLeast = 1.0f;
+// A foot this far from where the walk holds it has been rested on the ground, metres.
+constexpr float kRestedAtLeast = 0.005f;
 } // namespace
 
 void BotObserver::watchBody(GameObject& soldier) {
@@ -82,8 +82,8 @@ void BotObserver::watchBody(GameObject& soldier) {
     bool resting = false;
     if (const Animator* a = soldier.getComponent<Animator>())
         for (AvatarIKGoal foot : {AvatarIKGoal::LeftFoot, AvatarIKGoal::RightFoot})
-            resting = resting || (a->getIKRotationWeight(foot) > 0 &&
-                                  Vec3::angle(a->getIKRotation(foot) * Vec3::up(), soldier.transform().up()) > kSlopeAtLeast);
+            resting = resting || (a->getIKPositionWeight(foot) > 0 &&
+                                  Vec3::distance(a->getIKPosition(foot), a->animatedPosition(foot)) > kRestedAtLeast);
     if (resting) ++footRests_;
     if (resting && !resting_ && trace_) {
         JsonLine line = event("foot rest");

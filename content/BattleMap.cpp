@@ -35,8 +35,8 @@ constexpr int kManagerView = 1;
 constexpr int kMatchStartView = 2;
 constexpr int kFirstVehicleView = 100;
 constexpr int kFirstCrateView = 700;
-// The rise under the soldiers' spawn: its ridge's height and its slabs' thickness, metres.
-constexpr float kRiseHeight = 0.25f;
+// The rise before the soldiers' spawn: its ridge's height and its slabs' thickness, metres.
+constexpr float kRiseHeight = 0.3f;
 constexpr float kRiseThickness = 0.2f;
 
 std::vector<Vec3> row(Vec3 first, Vec3 step, int n) {
@@ -54,9 +54,9 @@ void buildBattleMap(Scene& s, int layout) {
     auto at = [&](Vec3 p) { return Vec3{p.x * side, p.y, p.z * side} + shift; };
 
     solidBox(s, "Ground", {0, -0.5f, 0}, {400, 1, 400}).setTag(names::tag::Ground);
-    // A low rise under the soldiers' spawn, walkable: its slopes run down to the crates behind
-    // and to the vehicles ahead, and the soldiers' feet rest on them.
-    for (const auto& [foot, top] : {std::pair{Vec3{0, 0, -17}, Vec3{0, 0, -10}}, std::pair{Vec3{0, 0, -3}, Vec3{0, 0, -10}}}) {
+    // A low walkable rise between the soldiers' spawn and the vehicles' row, which the soldiers
+    // walk over and their feet rest on.
+    for (const auto& [foot, top] : {std::pair{Vec3{0, 0, -9}, Vec3{0, 0, -6}}, std::pair{Vec3{0, 0, -3}, Vec3{0, 0, -6}}}) {
         const Vec3 a = at(foot);
         const Vec3 b = at(top) + Vec3{0, kRiseHeight, 0};
         const Vec3 along = (b - a).normalized();

@@ -22,8 +22,10 @@ namespace kv::content::soldier {
 
 namespace {
 
-// The limbs, one body each, placed so that none touches another: they fall apart as a heap,
-// not as an explosion of overlapping boxes.
+// The limbs of the upper body, one body each, placed so that none touches another (they fall
+// apart as a heap, not as an explosion of overlapping boxes). Nothing holds them up but the
+// animation: let go, the hips drop to the ground and the chest, leaning forward over them as a
+// soldier's does, topples off them.
 struct Limb {
     const char* name;
     Vec3 at;
@@ -31,11 +33,9 @@ struct Limb {
     float mass;
 };
 constexpr Limb kLimbs[] = {
-    {"Left Leg", {-0.1f, 0.45f, 0}, {0.14f, 0.8f, 0.16f}, 8},
-    {"Right Leg", {0.1f, 0.45f, 0}, {0.14f, 0.8f, 0.16f}, 8},
     {"Pelvis", {0, 0.97f, 0}, {0.34f, 0.2f, 0.22f}, 10},
-    {"Torso", {0, 1.3f, 0}, {0.4f, 0.4f, 0.25f}, 20},
-    {"Head", {0, 1.66f, 0}, {0.22f, 0.22f, 0.22f}, 5},
+    {"Torso", {0, 1.3f, 0.14f}, {0.4f, 0.4f, 0.25f}, 20},
+    {"Head", {0, 1.66f, 0.2f}, {0.22f, 0.22f, 0.22f}, 5},
 };
 
 // A limb: kinematic while animated, its collider solid or a trigger as the switch wants.

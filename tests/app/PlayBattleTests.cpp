@@ -106,6 +106,17 @@ void expectSummaryMatchesTrace(const Played& p) {
     EXPECT_GE(count(t, R"("event":"pickup","item":"weapon")"), 1) << "the bot armed itself";
     EXPECT_EQ(count(t, R"("event":"death","target":"enemy","by":"soldier")"), kills);
     EXPECT_EQ(count(t, R"("event":"hit","target":"enemy")"), hits);
+    // The soldier's body: each fall into a ragdoll and each standing up, each step its walk and its
+    // feet sounded, each time it lay on an ambulance's stretcher or bed.
+    const int falls = number(field(p.summary, "ragdoll falls"));
+    const int recoveries = number(field(p.summary, "ragdoll recoveries"));
+    EXPECT_EQ(count(t, R"("event":"ragdoll","state":"fall")"), falls);
+    EXPECT_EQ(count(t, R"("event":"ragdoll","state":"up")"), recoveries);
+    EXPECT_TRUE(recoveries == falls || recoveries == falls - 1 || deaths > 0) << "every fall ends standing, but perhaps the last";
+    EXPECT_EQ(count(t, R"("event":"step","by":"walk")"), number(field(p.summary, "steps")));
+    EXPECT_EQ(count(t, R"("event":"step","by":"foot")"), number(field(p.summary, "foot steps")));
+    EXPECT_GT(number(field(p.summary, "steps")), 0) << "the bot walks in every battle, and its walk steps";
+    EXPECT_EQ(count(t, R"("event":"stretcher","state":"lie")"), number(field(p.summary, "on stretcher")));
     const int destroyed = count(t, R"("event":"death","target":"enemy")");
     EXPECT_EQ(count(t, R"("event":"spawn","kind":"enemy")"), destroyed + 2 * battles)
         << "in every battle the map's own enemy and the manager's first, and the next one for each kill";
@@ -185,6 +196,25 @@ TEST(PlayBattle, AWoundedBotHealsAtAFirstAidDesk) {
         return healed;
     });
     EXPECT_TRUE(healed) << "in none of these battles did the bot heal 20 points at a desk:\n" << tried;
+}
+
+// In a few battles: an enemy rocket knocks the soldier into a ragdoll and it stands up again; its
+// walk steps on the map's surfaces and its feet sound the ground and rest on the rise's slope; and
+// wounded, it heals on the ambulance's stretcher or bed when that is nearer than a desk.
+TEST(PlayBattle, TheSoldiersBodyFallsStandsUpStepsAndHealsOnTheAmbulance) {
+    bool fell = false, stretcher = false, feet = false;
+    const std::string tried = playSeedsUntil("80", {2, 3, 4, 1, 8, 6, 7, 5}, [&](const Played& p) {
+        fell = fell || (number(field(p.summary, "ragdoll falls")) >= 1 && number(field(p.summary, "ragdoll recoveries")) >= 1);
+        stretcher = stretcher || (number(field(p.summary, "on stretcher")) >= 1 &&
+                                  p.trace.find(R"("event":"stretcher","state":"up")") != std::string::npos);
+        feet = feet || (number(field(p.summary, "foot steps")) >= 10 && number(field(p.summary, "foot rests")) >= 1 &&
+                        p.trace.find(R"("clip":"step grass)") != std::string::npos &&
+                        p.trace.find(R"("clip":"foot grass)") != std::string::npos);
+        return fell && stretcher && feet;
+    });
+    EXPECT_TRUE(fell) << "in none of these battles did a rocket knock the soldier down and it stand up:\n" << tried;
+    EXPECT_TRUE(stretcher) << "in none of these battles did the bot lie on the ambulance and get up:\n" << tried;
+    EXPECT_TRUE(feet) << "in none of these battles did the feet sound the grass and rest on the rise:\n" << tried;
 }
 
 // In one of a few battles the enemies kill the soldier: the death camera's ten seconds, the

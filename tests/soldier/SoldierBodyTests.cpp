@@ -1,6 +1,7 @@
-// The soldier model's body parts: the ragdoll a rocket starts and the stand-up after it, the
-// dead-or-alive ragdoll switch, the footstep triggers of the feet, and the feet resting on
-// walkable ground.
+// The soldier model's body parts: the ragdoll a rocket starts and the stand-up after it (on a
+// test model and on the battle's soldier), the dead-or-alive ragdoll switch (and the corpse that
+// uses it), the footstep triggers of the feet, and the feet resting on walkable ground.
+#include <algorithm>
 #include <cmath>
 
 #include "engine/anim/Animator.h"
@@ -8,9 +9,12 @@
 #include "engine/core/Log.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/CapsuleCollider.h"
+#include "engine/physics/Collision.h"
 #include "engine/physics/LayerMask.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/SphereCollider.h"
+#include "content/Effects.h"
+#include "content/SoldierContent.h"
 #include "soldier/AnimationToRagdoll.h"
 #include "soldier/FootsStepsSound.h"
 #include "soldier/IKFootPlacement.h"
@@ -118,6 +122,31 @@ TEST(AnimationToRagdoll, ARocketStartsTenAndAHalfSecondsOfRagdollThenTheLimbsCom
         << "the model's own body too: " << f.limbs[1]->transform().parent()->localPosition().y;
     f.tw.seconds(11.0f);
     EXPECT_FALSE(f.ragdoll->bIsRagdoll) << "the second rocket left no second timer";
+}
+
+// A second rocket that reaches the model while it lies (its hit capsule is off, so only a hit on
+// the model itself does) must not leave a second stand-up behind: that one would stand the model
+// up early from the fall a third rocket starts after the first stand-up.
+TEST(AnimationToRagdoll, ASecondRocketDuringTheFallLeavesNoEarlyStandUpForTheNextFall) {
+    RagdollField f;
+    f.throwAt(names::tag::Projectile); // 0.3 s
+    ASSERT_TRUE(f.ragdoll->bIsRagdoll);
+    f.tw.seconds(4.7f); // 5 s
+    GameObject& rocket = f.tw.scene().createObject("Rocket");
+    rocket.setTag(names::tag::Projectile);
+    Collision second;
+    second.gameObject = &rocket;
+    f.ragdoll->onCollisionEnter(second);
+    EXPECT_TRUE(f.ragdoll->bIsRagdoll);
+    // The ball meets the model about 0.14 s into its throw: the first fall ends near 10.64 s.
+    f.tw.seconds(6.0f); // 11.0 s
+    EXPECT_FALSE(f.ragdoll->bIsRagdoll) << "up 10.5 s after the first rocket";
+    f.throwAt(names::tag::Projectile); // a hit near 11.15 s, up near 21.65 s
+    ASSERT_TRUE(f.ragdoll->bIsRagdoll) << "a rocket after the stand-up knocks it down again";
+    f.tw.seconds(5.5f); // 16.8 s: past 15.5 s, when the second rocket's stand-up would come
+    EXPECT_TRUE(f.ragdoll->bIsRagdoll) << "down for the third rocket's full time";
+    f.tw.seconds(5.0f); // 21.8 s
+    EXPECT_FALSE(f.ragdoll->bIsRagdoll);
 }
 
 TEST(rigdollTest, AliveTheLimbsAreKinematicTriggersDeadTheyFallSolid) {
@@ -247,4 +276,59 @@ TEST(IKFootPlacement, FeetRestOnWalkableGroundAndStayWhereTheAnimationPutsThemEl
             EXPECT_NEAR(right.y, 0.35f, 1e-4f);
         }
     }
+}
+
+// The battle's soldier: a rocket against its model knocks it into a ragdoll of its own limbs
+// while its walking body stands where it was; 10.5 s later it is whole again.
+TEST(SoldierBody, ARocketKnocksTheBattleSoldierDownAndItStandsUp) {
+    SoldierField f;
+    GameObject& soldier = f.spawnAndPlay();
+    AnimationToRagdoll* ragdoll = f.at(content::soldier::kRagdoll).gameObject().getComponent<AnimationToRagdoll>();
+    ASSERT_NE(ragdoll, nullptr);
+    ASSERT_EQ(ragdoll->rigidbodies.size(), 4u) << "the hit capsule's body and three limbs";
+    for (const Ref<Rigidbody>& rb : ragdoll->rigidbodies) EXPECT_NE(rb.get(), &f.rigidbody()) << "never the walking body";
+    const Vec3 standing = f.position();
+    Transform& torso = *f.at(content::soldier::kRagdoll).find("Torso");
+    const Vec3 torsoAt = torso.localPosition();
+
+    GameObject& ball = f.tw.scene().createObject("Rocket");
+    ball.setTag(names::tag::Projectile);
+    ball.transform().setPosition({-2, 1.3f, 0});
+    auto* rb = ball.addComponent<Rigidbody>();
+    rb->setMass(0.2f);
+    rb->setUseGravity(false);
+    rb->setVelocity({6, 0, 0});
+    ball.addComponent<SphereCollider>(0.1f);
+    f.tw.seconds(0.5f);
+    f.tw.scene().destroy(&ball);
+    ASSERT_TRUE(ragdoll->bIsRagdoll);
+    EXPECT_FALSE(ragdoll->myCollider->enabled());
+    f.tw.seconds(2.0f);
+    EXPECT_LT(torso.position().y, 1.0f) << "the torso lies on the ground";
+    EXPECT_LT(Vec3::distance(f.position(), standing), 0.2f) << "the walking body stays on its feet";
+    EXPECT_TRUE(f.capsule().enabled());
+    f.tw.seconds(8.5f);
+    EXPECT_FALSE(ragdoll->bIsRagdoll);
+    EXPECT_TRUE(ragdoll->myCollider->enabled());
+    EXPECT_LT(Vec3::distance(torso.localPosition(), torsoAt), 1e-4f);
+    EXPECT_EQ(soldier.getComponent<ThirdPersonUserControl>()->currentHealth, 100) << "the ball hurt nobody";
+}
+
+// What an enemy soldier leaves: the dead-or-alive switch on a real model, dead from the start.
+TEST(rigdollTest, TheCorpseOfASoldierCollapses) {
+    SoldierField f;
+    GameObject* corpse = f.tw.scene().instantiate(*Templates::find(content::effects::SoldierCorpse), {0, 0, 0});
+    ASSERT_NE(corpse, nullptr);
+    f.tw.frames(2);
+    rigdollTest* dead = corpse->getComponentInChildren<rigdollTest>();
+    ASSERT_NE(dead, nullptr);
+    EXPECT_FLOAT_EQ(dead->PlayerCollider->height(), 0);
+    EXPECT_FALSE(dead->playerAnim->enabled());
+    ASSERT_EQ(dead->kinimatic.size(), 3u);
+    for (const Ref<Rigidbody>& limb : dead->kinimatic) EXPECT_FALSE(limb->isKinematic());
+    for (const Ref<Collider>& c : dead->jointsColliders) EXPECT_FALSE(c->isTrigger());
+    f.tw.seconds(2.0f);
+    float highest = 0;
+    for (const Ref<Rigidbody>& limb : dead->kinimatic) highest = std::max(highest, limb->transform().position().y);
+    EXPECT_LT(highest, 0.6f) << "every limb on the ground";
 }
