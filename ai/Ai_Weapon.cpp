@@ -324,12 +324,15 @@ void Ai_Weapon::muzzleAndShell() {
     if (!spitShells || !shell) return;
     Transform* at = shellSpitPosition.get();
     if (!at) return;
-    GameObject* made = scene().instantiate(*shell, at->position(), at->rotation());
+    GameObject* made = scene().instantiatePooled(*shell, at->position(), at->rotation());
     const float r = shellTorqueRandom;
     const Vec3 push(shellSpitForce + Random::range(0.0f, shellForceRandom), 0, 0);
     const float tx = shellSpitTorqueX + Random::range(-r, r);
     const float ty = shellSpitTorqueY + Random::range(-r, r);
     if (Rigidbody* body = made ? made->getComponent<Rigidbody>() : nullptr) {
+        // A case from the pool leaves the port at rest, as a new one does.
+        body->setVelocity(Vec3::zero());
+        body->setAngularVelocity(Vec3::zero());
         body->addRelativeForce(push, ForceMode::Impulse);
         body->addRelativeTorque(Vec3(tx, ty, 0), ForceMode::Impulse);
     }

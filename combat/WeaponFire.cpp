@@ -109,12 +109,15 @@ void Weapon::muzzleAndShell() {
             reportedNoShellPort_ = true;
             return;
         }
-        GameObject* made = spawn(shell, at->position(), at->rotation());
+        GameObject* made = spawnEffect(shell, at->position(), at->rotation());
         const float r = shellTorqueRandom;
         const Vec3 push(shellSpitForce + Random::range(0.0f, shellForceRandom), 0, 0);
         const float tx = shellSpitTorqueX + Random::range(-r, r);
         const float ty = shellSpitTorqueY + Random::range(-r, r);
         if (Rigidbody* body = made ? made->getComponent<Rigidbody>() : nullptr) {
+            // A case from the pool leaves the port at rest, as a new one does.
+            body->setVelocity(Vec3::zero());
+            body->setAngularVelocity(Vec3::zero());
             body->addRelativeForce(push, ForceMode::Impulse);
             body->addRelativeTorque(Vec3(tx, ty, 0), ForceMode::Impulse);
         }

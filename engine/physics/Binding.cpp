@@ -28,6 +28,8 @@ BodyProxy* WorldImpl::findOwner(Collider& c) const {
 void WorldImpl::refreshTag(ColliderProxy& p) {
     ObjectTag& t = p.tag;
     t.collider = &p;
+    t.whole = &p;
+    t.wholeId = p.id;
     t.body = nullptr;
     t.ownerBody = p.owner;
     t.layers = 1u << (p.layer & 31);
@@ -217,6 +219,8 @@ void WorldImpl::rebuildBody(BodyProxy& bp) {
     bp.tag.body = &bp;
     bp.tag.ownerBody = &bp;
     bp.tag.collider = nullptr;
+    bp.tag.whole = kids.size() == 1 ? kids[0].p : nullptr;
+    bp.tag.wholeId = bp.tag.whole ? bp.tag.whole->id : 0;
     bp.tag.layers = layers;
     bp.tag.mixedLayers = (layers & (layers - 1)) != 0;
     bp.tag.hasBody = true;
@@ -305,8 +309,10 @@ void WorldImpl::removeCollider(Collider& c) {
         p->collider = nullptr;
         return;
     }
+    // Its object (its body's, for a piece of one) was in a touching pair of the last step.
+    const bool paired = (p->object || !p->owner ? p->tag : p->owner->tag).pairedStep == steps;
     unbind(*p);
-    if (p->pairedStep == steps) purgePairs(p->id);
+    if (paired) purgePairs(p->id);
     c.transform().removeWatcher(*p);
     if (p->queued) moved[p->queuedAt] = nullptr;
     c.proxy_ = nullptr;

@@ -129,6 +129,12 @@ ColliderProxy* WorldImpl::resolve(const btCollisionObject* obj, int childIndex) 
     return nullptr;
 }
 
+// Both objects were in a touching pair of this step (what removing a collider asks).
+void WorldImpl::markPaired(const ObjectTag* a, const ObjectTag* b) {
+    const_cast<ObjectTag*>(a)->pairedStep = steps;
+    const_cast<ObjectTag*>(b)->pairedStep = steps;
+}
+
 void WorldImpl::collectContacts() {
     found.clear();
     runs.clear();
@@ -141,6 +147,31 @@ void WorldImpl::collectContacts() {
         auto* t1 = static_cast<const ObjectTag*>(m->getBody1()->getUserPointer());
         if (!t0 || !t1) continue;
         if (!t0->hasBody && !t1->hasBody) continue;
+        // A standalone object, or a body of one piece, is the same collider at every point:
+        // the pair is worked out once for the manifold, from the two tags alone.
+        ColliderProxy* f0 = t0->whole;
+        ColliderProxy* f1 = t1->whole;
+        if (f0 && f1) {
+            if (f0 == f1) continue;
+            const bool trig = t0->trigger || t1->trigger;
+            if (!trig && !t0->dynamic && !t1->dynamic) continue;
+            const bool flip = t1->wholeId < t0->wholeId;
+            const PairKey key = flip ? PairKey{t1->wholeId, t0->wholeId, trig} : PairKey{t0->wholeId, t1->wholeId, trig};
+            const float limit = trig ? 0.0f : kContactSlop;
+            const auto first = static_cast<std::uint32_t>(found.size());
+            for (int j = 0; j < nc; ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                const float d = pt.getDistance();
+                if (d > limit) continue;
+                const btVector3 point = (pt.getPositionWorldOnA() + pt.getPositionWorldOnB()) * 0.5f;
+                if (flip) found.push_back({key, f1, f0, point, -pt.m_normalWorldOnB, d});
+                else found.push_back({key, f0, f1, point, pt.m_normalWorldOnB, d});
+            }
+            if (found.size() == first) continue;
+            runs.push_back({key, first, static_cast<std::uint32_t>(found.size() - first)});
+            markPaired(t0, t1);
+            continue;
+        }
         bool openRun = false;
         for (int j = 0; j < nc; ++j) {
             const btManifoldPoint& pt = m->getContactPoint(j);
@@ -156,6 +187,7 @@ void WorldImpl::collectContacts() {
             btVector3 normal = pt.m_normalWorldOnB; // from body1 towards body0
             if (c0->id < c1->id) found.push_back({{c0->id, c1->id, trig}, c0, c1, point, normal, d});
             else found.push_back({{c1->id, c0->id, trig}, c1, c0, point, -normal, d});
+            markPaired(t0, t1);
             const PairKey& key = found.back().key;
             if (openRun && runs.back().key == key) ++runs.back().count;
             else runs.push_back({key, static_cast<std::uint32_t>(found.size() - 1), 1});
@@ -165,6 +197,7 @@ void WorldImpl::collectContacts() {
     // The trigger pairs the overlap test found: no contact points of their own (trigger
     // callbacks take none), the trigger's centre stands for them.
     for (const TriggerTouch& t : triggerTouches) {
+        markPaired(&t.a->tag, t.b->object || !t.b->owner ? &t.b->tag : &t.b->owner->tag);
         const btVector3 point = t.a->object->getWorldTransform().getOrigin();
         if (t.a->id < t.b->id) found.push_back({{t.a->id, t.b->id, true}, t.a, t.b, point, btVector3(0, 1, 0), 0.0f});
         else found.push_back({{t.b->id, t.a->id, true}, t.b, t.a, point, btVector3(0, 1, 0), 0.0f});
@@ -185,9 +218,7 @@ void WorldImpl::collectContacts() {
         const std::size_t first = contacts.size();
         for (; r < runs.size() && runs[r].key == key; ++r)
             contacts.insert(contacts.end(), found.begin() + runs[r].first, found.begin() + runs[r].first + runs[r].count);
-        const FoundContact& c = contacts[first];
         pairKeys.push_back(key);
-        c.pa->pairedStep = c.pb->pairedStep = steps;
         pairs.push_back({nullptr, nullptr, first, contacts.size() - first});
     }
 }

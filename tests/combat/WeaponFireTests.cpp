@@ -232,6 +232,42 @@ TEST(WeaponHit, MuzzleFlashAndShellSpawnAtTheirPoints) {
     }
 }
 
+// Offline the cases come from a pool: a case that has gone is the one the next shot spits,
+// leaving the port at rest like a new one, not with the speed it had when it went.
+TEST(WeaponHit, ASpentShellComesBackFromThePoolAtRest) {
+    const Template* shell = Templates::add("pooled shell", [](GameObject& root) {
+        root.addComponent<BoxCollider>(Vec3(0.02f, 0.02f, 0.05f));
+        root.addComponent<Rigidbody>()->setUseGravity(false);
+    });
+    WeaponWorld tw;
+    tw.load([&](Scene& s) {
+        Weapon& w = addWeapon(s);
+        w.spitShells = true;
+        w.shell = shell;
+        w.shellSpitForce = 2;
+        w.shellForceRandom = 0;
+        GameObject& port = s.createObject("port", &s.find("gun")->transform());
+        port.transform().setLocalPosition(Vec3(0.2f, 0, 0));
+        w.shellSpitPosition = &port.transform();
+    });
+    tw.frame();
+    weaponIn(tw.scene())->Fire();
+    GameObject* first = tw.scene().find("pooled shell");
+    ASSERT_NE(first, nullptr);
+    tw.frames(30);
+    const float flying = first->getComponent<Rigidbody>()->velocity().x;
+    EXPECT_GT(flying, 1.0f);
+    tw.scene().destroy(first);
+    tw.frame();
+    weaponIn(tw.scene())->Fire();
+    GameObject* second = tw.scene().find("pooled shell");
+    EXPECT_EQ(second, first) << "the spent case is spat again";
+    ASSERT_NE(second, nullptr);
+    EXPECT_NEAR(second->transform().position().x, 0.2f, 1e-5f) << "at the port";
+    tw.frame();
+    EXPECT_NEAR(second->getComponent<Rigidbody>()->velocity().x, flying, 0.05f) << "one push, not two";
+}
+
 TEST(WeaponRecoil, KicksOnlyACameraThatExists) {
     struct Case {
         const char* what;

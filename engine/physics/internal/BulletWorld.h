@@ -56,6 +56,11 @@ struct ObjectTag {
     bool staticSolid = false;     // a solid collider without a body (scenery)
     bool listensTriggers = false; // scenery or a trigger with someone on its side to tell (sideListens)
     bool ignoresScenery = false;  // a trigger that meets scenery only when the scenery listens
+    // The one collider behind every contact of the object (a standalone collider, or a body of
+    // one piece), kept here beside what contact collection reads so that it reads no further.
+    ColliderProxy* whole = nullptr;
+    std::uint32_t wholeId = 0;
+    std::uint64_t pairedStep = ~0ull; // last collection the object was in a touching pair
 };
 
 struct ColliderProxy final : TransformWatcher {
@@ -85,7 +90,6 @@ struct ColliderProxy final : TransformWatcher {
     std::uint64_t seenVersion = ~0ull;
     std::uint64_t seenRelVersion = ~0ull;
     std::size_t slot = 0;           // index in WorldImpl::colliders
-    std::uint64_t pairedStep = ~0ull; // last collection it was in a touching pair
     bool queued = false;              // on WorldImpl::moved
     std::size_t queuedAt = 0;         // its index there
 };
@@ -257,6 +261,7 @@ struct WorldImpl {
     void stepWheels(float dt);
     void writeBack();
     void collectContacts();
+    void markPaired(const ObjectTag* a, const ObjectTag* b);
     void compareWithLastStep();
     void dispatchEvents();
 
