@@ -348,6 +348,38 @@ void BM_UnloadStaticColliders(benchmark::State& state) {
 }
 BENCHMARK(BM_UnloadStaticColliders)->Arg(16000)->Arg(32000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The same two unloads taking turns, each first every other round, so that a busy machine slows
+// both alike: the ratio of their times (the line to read).
+void BM_UnloadStaticCollidersAlternating(benchmark::State& state) {
+    using Clock = std::chrono::steady_clock;
+    auto unload = [](int n) {
+        auto world = std::make_unique<World>();
+        WorldScope scope(*world);
+        world->loadSceneNow([n](Scene& s) { buildStaticBoxes(s, n); });
+        world->runFrames(1, 0.02f);
+        const auto t0 = Clock::now();
+        world->loadSceneNow([](Scene&) {});
+        return Clock::now() - t0;
+    };
+    Clock::duration small{}, large{};
+    bool smallFirst = true;
+    for (auto _ : state) {
+        if (smallFirst) {
+            small += unload(16000);
+            large += unload(32000);
+        } else {
+            large += unload(32000);
+            small += unload(16000);
+        }
+        smallFirst = !smallFirst;
+    }
+    const double iterations = static_cast<double>(state.iterations());
+    state.counters["small_ms"] = std::chrono::duration<double, std::milli>(small).count() / iterations;
+    state.counters["large_ms"] = std::chrono::duration<double, std::milli>(large).count() / iterations;
+    state.counters["ratio"] = small.count() > 0 ? static_cast<double>(large.count()) / static_cast<double>(small.count()) : 0;
+}
+BENCHMARK(BM_UnloadStaticCollidersAlternating)->Unit(benchmark::kMillisecond)->Iterations(4);
+
 std::uint64_t hashAfterTenSeconds() {
     World world;
     WorldScope scope(world);
@@ -380,8 +412,11 @@ int main(int argc, char** argv) {
                             "(target <= 1.5; %.1f us and %.1f us)\n",
                             n, r.counterText(name, "ratio").c_str(), r.counter(name, "ours_us"), r.counter(name, "bare_us"));
         }
-        std::printf("ratio unload 32,000 static colliders / 16,000: %s (target <= 2)\n",
-                    r.ratioText("BM_UnloadStaticColliders/32000", "BM_UnloadStaticColliders/16000").c_str());
+        if (r.counter("BM_UnloadStaticCollidersAlternating", "ratio") > 0)
+            std::printf("ratio unload 32,000 static colliders / 16,000, alternating: %s (target <= 2; %.1f ms and %.1f ms)\n",
+                        r.counterText("BM_UnloadStaticCollidersAlternating", "ratio").c_str(),
+                        r.counter("BM_UnloadStaticCollidersAlternating", "large_ms"),
+                        r.counter("BM_UnloadStaticCollidersAlternating", "small_ms"));
     });
     return h1 == h2 ? 0 : 1;
 }
