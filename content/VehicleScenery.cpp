@@ -15,11 +15,10 @@
 #include "engine/physics/LayerMask.h"
 #include "engine/render/Terrain.h"
 #include "engine/render/TerrainData.h"
-#include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
-#include "engine/ui/EventHandlers.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/OnScreenButton.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/vehicle/VehicleSettings.h"
@@ -70,16 +69,6 @@ void paintGround(TerrainData& data, const Vec3& corner, const std::function<Vec3
     data.setAlphamaps(0, 0, map);
 }
 
-// An on-screen control held like a pedal: while pressed the named axis reads `value`, 0 after.
-class ScreenAxisHold : public Component, public PointerDownHandler, public PointerUpHandler {
-public:
-    std::string axis;
-    float value = 1;
-    void onPointerDown(PointerEventData&) override { world().system<InputSystem>().onScreen().setAxis(Name(axis), value); }
-    void onPointerUp(PointerEventData&) override { world().system<InputSystem>().onScreen().setAxis(Name(axis), 0); }
-    void onDisable() override { world().system<InputSystem>().onScreen().setAxis(Name(axis), 0); }
-};
-
 // The window panel: open, the window buttons, close, and the up and down controls that hold
 // "GlassUp" (down lowers the picked windows).
 void fillGlassPanel(GameObject& panel) {
@@ -102,9 +91,8 @@ void fillGlassPanel(GameObject& panel) {
     m->Down = &control("Glass Down", "Down", {260, 640}, nullptr);
     m->text = m->left->getComponentInChildren<Text>(true);
     for (auto [o, v] : {std::pair{m->Up.get(), -1.0f}, std::pair{m->Down.get(), 1.0f}}) {
-        auto* hold = o->addComponent<ScreenAxisHold>();
-        hold->axis = names::input::GlassUp;
-        hold->value = v;
+        // Held like a pedal: "GlassUp" reads the value while a finger holds the control.
+        o->addComponent<OnScreenButton>()->axes.push_back({Name(names::input::GlassUp), v});
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "battle/names.h"
 #include "combat/Weapon.h"
@@ -124,6 +125,26 @@ TEST(BattleHud, TheFixedPathsHoldTheirPieces) {
     EXPECT_EQ(ui.childAtPath("1/15")->gameObject().name(), "Scope Button");
     EXPECT_EQ(ui.childAtPath("10/0/0/0/0")->gameObject().name(), "Ammo Slot");
     EXPECT_EQ(w.shown(), "P-----") << "the battle opens on foot";
+}
+
+TEST(BattleHud, TheWindowPanelsUpAndDownControlsHoldTheWindowAxisByTouch) {
+    HudField w;
+    w.hud().carUi->setActive(true);
+    w.hud().GlassButtons->setActive(true);
+    for (const auto& [name, value] : {std::pair{"Glass Up", -1.0f}, std::pair{"Glass Down", 1.0f}}) {
+        SCOPED_TRACE(name);
+        Transform* t = w.hud().GlassButtons->transform().find(name);
+        ASSERT_NE(t, nullptr);
+        GameObject& control = t->gameObject();
+        control.setActive(true); // the panel shows it once a window is picked
+        const Vec2 at = control.getComponent<RectTransform>()->worldRect().center();
+        EventSystem::current().pointerDown(control, at);
+        w.tw.frame();
+        EXPECT_FLOAT_EQ(OnScreenInput::getAxis(names::input::GlassUp), value);
+        EventSystem::current().pointerUp(control, at);
+        w.tw.frame();
+        EXPECT_FLOAT_EQ(OnScreenInput::getAxis(names::input::GlassUp), 0);
+    }
 }
 
 TEST(BattleHud, AWeaponThatStartsWhileTheReadOutIsHiddenStillFindsIt) {
