@@ -26,6 +26,11 @@ void healthofwheel::ChangeHealth(int amount) {
     currentHealth = combat::clampHealth(currentHealth.get(), maxHealth);
 }
 
+void healthofwheel::onDestroy() {
+    if (dead) return;
+    if (WheelCollider* wc = WheelCo.get(); wc && !wc->gameObject().isDestroyed()) wc->setRadius(WheelRaduis);
+}
+
 void healthofwheel::Die() {
     if (dead) return;
     dead = true;

@@ -3,6 +3,8 @@
 // number, and every wheel that starts sets it to its own startingHealth. A hit that brings it to
 // 0 or below flattens this wheel (its collider's radius becomes WheelRaduis) and removes the
 // tyre, once: offline at once, online through the networked removal made by the owner alone.
+// A tyre removed from this copy without being shot here (the owner's removal reaching a player
+// who joined later) flattens its wheel all the same.
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -29,6 +31,7 @@ public:
     // "ChangeHealth": negative hurts.
     void ChangeHealth(int amount);
     void Die();
+    void onDestroy() override;
 };
 
 } // namespace kv

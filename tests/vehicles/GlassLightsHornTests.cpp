@@ -10,6 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Messages.h"
 #include "engine/net/protocol/Limits.h"
+#include "engine/physics/WheelCollider.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/render/Renderer.h"
@@ -21,6 +22,7 @@
 #include "vehicles/glassManager.h"
 #include "vehicles/glassUpDown.h"
 #include "vehicles/healtglass.h"
+#include "vehicles/healthofwheel.h"
 #include "vehicles/horn_play.h"
 
 using namespace kv;
@@ -264,6 +266,14 @@ TEST_F(SeatRoom, ALateJoinerSeesTheWindowsAndTheBrokenPanes) {
             sendMessage(truck(w).getComponentsInChildren<healtglass>(true)[1]->gameObject(), names::msg::ChangeHealth, -150.0f);
         });
     ASSERT_TRUE(room.stepUntil([&] { return panesOf(0) == 1 && panesOf(1) == 1; })) << "the pane is gone on both";
+    // And a tyre: gone, its wheel flat.
+    auto tyresOf = [&](int w) { return truck(w).getComponentsInChildren<healthofwheel>(true); };
+    const float flatRadius = tyresOf(0)[0]->WheelRaduis;
+    WheelCollider* flatWheel[3] = {};
+    for (int w = 0; w < room.size(); ++w) flatWheel[w] = tyresOf(w)[0]->WheelCo.get();
+    for (int w : {1, 0}) room.with(w, [&] { sendMessage(tyresOf(w)[0]->gameObject(), names::msg::ChangeHealth, -150.0f); });
+    ASSERT_TRUE(room.stepUntil([&] { return tyresOf(0).size() == 3 && tyresOf(1).size() == 3; }));
+    ASSERT_GT(flatWheel[2]->radius(), flatRadius + 0.05f);
 
     auto join = [&] {
         room.client(2).joinRoom("seats");
@@ -275,6 +285,8 @@ TEST_F(SeatRoom, ALateJoinerSeesTheWindowsAndTheBrokenPanes) {
     ASSERT_TRUE(room.stepUntil([&] { return ridesIn(2, 1); }));
     EXPECT_FLOAT_EQ(windowOf(2), -30) << "the driver's window";
     EXPECT_EQ(panesOf(2), 1u) << "the broken pane is gone";
+    EXPECT_EQ(tyresOf(2).size(), 3u) << "the shot tyre is gone";
+    EXPECT_NEAR(flatWheel[2]->radius(), flatRadius, 1e-4f) << "its wheel flat";
     EXPECT_FLOAT_EQ(truck(2).getComponent<glassUpDown>()->_transform[1]->transform().localPosition().y, 0);
 
     // Again with a fresh battlefield, after the driver stood up: the master tells it now.
