@@ -40,6 +40,18 @@ void VariantChooser::send() {
     v->rpc(names::net::SpawnRandomEnemy, RpcTarget::AllBuffered, {draw_});
 }
 
+void VariantChooser::onPlayerEnteredRoom(const NetPlayer& player) {
+    const NetworkView* v = view();
+    if (player.isLocal || !v || v->ownerIsBorrowed()) return;
+    tellJoiner();
+}
+
+void VariantChooser::tellJoiner() {
+    NetworkView* v = view();
+    if (!chosen_ || local() || !v->isMine()) return;
+    v->rpc(names::net::SpawnRandomEnemy, RpcTarget::Others, {variant_});
+}
+
 void VariantChooser::receive(int i) {
     if (!local()) {
         RoomClient& room = RoomClient::of(world());

@@ -6,15 +6,18 @@
 // locally (offline, outside a room, or without a networked identity) applies its draw at once
 // without sending. A copy that becomes the owner before any draw reached it (a scene vehicle
 // whose master let it go, taken over by its driver; a master that left before deciding) sends
-// its own draw then.
+// its own draw then. A player who joins later is sent the variant again by the object's owner
+// (the server no longer keeps a draw whose sender left the room); for a vehicle someone drives,
+// by the driver's seat right after it names the driver.
 
 #include "engine/core/Component.h"
+#include "engine/net/client/RoomCallbacks.h"
 
 namespace kv {
 
 class NetworkView;
 
-class VariantChooser : public Component {
+class VariantChooser : public Component, public RoomCallbacks {
 public:
     bool Offline = true;
 
@@ -25,6 +28,11 @@ public:
     bool chosen() const { return chosen_; }
     // The variant applied (0 before one is).
     int variant() const { return variant_; }
+
+    void onPlayerEnteredRoom(const NetPlayer& player) override;
+    // On the owner's client: sends the applied variant to the other clients (each applies only
+    // the first it gets, so those who have one keep it).
+    void tellJoiner();
 
 protected:
     // Draws on the owner (or locally) and applies or sends the draw.

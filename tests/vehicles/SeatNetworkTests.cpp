@@ -2,6 +2,7 @@
 // client sees the driver ride and the truck move; the other's soldier at the door neither takes
 // the seat nor strands the driver; forged seat and render messages are dropped.
 #include "combat/Rnder_weapon.h"
+#include "ai/VariantChooser.h"
 #include "combat/Weapon.h"
 #include "vehicles/car_weapon1.h"
 #include "combat/roat_Left_Right.h"
@@ -221,4 +222,37 @@ TEST_F(SeatRoom, ALateJoinerSeesTheMountedGunsRoundsMannedOrNot) {
     join();
     EXPECT_EQ(rounds(2), rounds(0));
     EXPECT_NE(rounds(2), full);
+}
+
+// Which gun the truck keeps is drawn once by its owner; a player who joins after the one who
+// drew it left still finds that gun (the new owner tells it).
+TEST_F(SeatRoom, ALateJoinerSeesTheTrucksGunAfterThePlayerWhoDrewItLeft) {
+    // The battle as the master starts it for the room: its copy draws, the other applies the draw.
+    room.with(0, [&] { room.client(0).loadLevel(kScene); });
+    room.steps(30);
+    auto fitting = [&](int w) -> VariantChooser& { return *truck(w).getComponent<VariantChooser>(); };
+    ASSERT_TRUE(room.stepUntil([&] { return fitting(0).chosen() && fitting(1).chosen(); }));
+    ASSERT_EQ(fitting(0).variant(), fitting(1).variant());
+    auto guns = [&](int w) {
+        std::vector<std::string> out;
+        for (Weapon* g : truck(w).getComponentsInChildren<Weapon>(true))
+            if (g->OnTheCar && !g->gameObject().isDestroyed()) out.push_back(g->gameObject().name());
+        return out;
+    };
+    const auto kept = guns(1);
+    ASSERT_EQ(kept.size(), 1u);
+    // The master, who drew it, leaves; client 1 is the master and the truck's owner now.
+    room.client(0).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).isMasterClient() && room.client(1).roomPlayerCount() == 1; }));
+    // The joiner comes from elsewhere and loads the room's battle once in the room.
+    BuildList::set(kScene + 1, "elsewhere", [](Scene&) {});
+    room.world(2).loadSceneNow(kScene + 1);
+    room.client(2).joinRoom("seats");
+    ASSERT_TRUE(room.stepUntil([&] {
+        return room.client(2).inRoom() && room.world(2).scene().buildIndex() == kScene && room.client(2).findView(kFirstTruckView);
+    }));
+    ASSERT_TRUE(room.stepUntil([&] { return fitting(2).chosen(); })) << "told the gun";
+    EXPECT_EQ(fitting(2).variant(), fitting(1).variant());
+    room.steps(5);
+    EXPECT_EQ(guns(2), kept);
 }
