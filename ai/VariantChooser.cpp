@@ -31,6 +31,10 @@ void VariantChooser::choose(int draw) {
 
 void VariantChooser::update() {
     if (!chosen_ && drawn_ && !sent_) send();
+    if (tellJoiner_) {
+        tellJoiner_ = false;
+        tellJoiner();
+    }
 }
 
 void VariantChooser::send() {
@@ -41,9 +45,7 @@ void VariantChooser::send() {
 }
 
 void VariantChooser::onPlayerEnteredRoom(const NetPlayer& player) {
-    const NetworkView* v = view();
-    if (player.isLocal || !v || v->ownerIsBorrowed()) return;
-    tellJoiner();
+    if (!player.isLocal) tellJoiner_ = true;
 }
 
 void VariantChooser::tellJoiner() {

@@ -7,8 +7,8 @@
 // without sending. A copy that becomes the owner before any draw reached it (a scene vehicle
 // whose master let it go, taken over by its driver; a master that left before deciding) sends
 // its own draw then. A player who joins later is sent the variant again by the object's owner
-// (the server no longer keeps a draw whose sender left the room); for a vehicle someone drives,
-// by the driver's seat right after it names the driver.
+// (the server no longer keeps a draw whose sender left the room), in the frame after it joined,
+// so a driver who owns the vehicle has named itself to the joiner first.
 
 #include "engine/core/Component.h"
 #include "engine/net/client/RoomCallbacks.h"
@@ -49,6 +49,7 @@ private:
     bool chosen_ = false;
     bool sent_ = false;
     bool drawn_ = false; // a draw waits for this copy to own the object
+    bool tellJoiner_ = false; // a player joined: tell it at the next frame
     int draw_ = 0;
     int variant_ = 0;
 };

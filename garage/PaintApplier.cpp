@@ -38,6 +38,13 @@ void PaintApplier::applyCarSkin() {
     if (garage::mayActFor(v->gameObject(), v)) v->rpc(names::net::carmate, RpcTarget::AllBuffered, {k});
 }
 
+void PaintApplier::onPlayerEnteredRoom(const NetPlayer& player) {
+    // While someone drives, that driver's own "carmate" is still kept for the joiner.
+    NetworkView* v = view();
+    if (player.isLocal || Offline || !v || applied_ == 0 || v->ownerIsBorrowed() || !v->isMine()) return;
+    v->rpc(names::net::carmate, RpcTarget::Others, {applied_});
+}
+
 void PaintApplier::carmate(int carskin) {
     NetworkView* v = view();
     if (!garage::senderActsFor(v ? v->gameObject() : gameObject(), v)) {

@@ -1,7 +1,8 @@
 #pragma once
 // Repaints a battle vehicle's body with the paint stored under "CarMaterials" when the player
 // takes its driver's seat ("applyCarSkin"); online the driver's client sends its paint to every
-// client ("carmate", kept for players who join later). `toyota16Skins` and `toyotaMkins` are
+// client ("carmate", kept for players who join later; once that driver has left the room, the
+// vehicle's owner tells a joiner the paint it shows). `toyota16Skins` and `toyotaMkins` are
 // this one component; the second's body list may have gaps, which are skipped.
 
 #include <memory>
@@ -9,6 +10,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
+#include "engine/net/client/RoomCallbacks.h"
 
 namespace kv {
 
@@ -16,7 +18,7 @@ class Material;
 class NetworkView;
 class Renderer;
 
-class PaintApplier : public Component {
+class PaintApplier : public Component, public RoomCallbacks {
     KV_OPERATIONS(PaintApplier)
 public:
     std::vector<Ref<Renderer>> carMatOr; // the painted body parts
@@ -33,6 +35,8 @@ public:
     const std::shared_ptr<Material>* paint(int k) const;
     // The paint last put on (0 while the vehicle keeps its scene paint).
     int applied() const { return applied_; }
+
+    void onPlayerEnteredRoom(const NetPlayer& player) override;
 
 private:
     NetworkView* view() const;

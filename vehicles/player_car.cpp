@@ -1,6 +1,5 @@
 #include "vehicles/player_car.h"
 
-#include "ai/VariantChooser.h"
 #include "battle/names.h"
 #include "combat/Health1.h"
 #include "combat/Rnder_weapon.h"
@@ -246,10 +245,8 @@ void player_car::seatEmptied() {
 void player_car::tellJoiner() {
     // The joiner knows the driver now, so it takes the driver's word for these.
     if (auto* h = dynamic_cast<HornTutorial*>(Car_Sound_horn.get())) h->tellJoiner();
-    if (GameObject* g = Car_Game.get()) {
+    if (GameObject* g = Car_Game.get())
         if (auto* h = g->getComponent<horn_play>()) h->tellJoiner();
-        for (VariantChooser* c : g->getComponents<VariantChooser>()) c->tellJoiner();
-    }
     if (auto* w = dynamic_cast<glassUpDown*>(_glassUpDown.get())) w->tellJoiner();
     for (const Ref<Component>& c : Disabld)
         if (auto* l = dynamic_cast<FrontLights*>(c.get())) l->tellJoiner();

@@ -3,6 +3,7 @@
 // the seat nor strands the driver; forged seat and render messages are dropped.
 #include "combat/Rnder_weapon.h"
 #include "ai/VariantChooser.h"
+#include "garage/PaintApplier.h"
 #include "combat/Weapon.h"
 #include "vehicles/car_weapon1.h"
 #include "combat/roat_Left_Right.h"
@@ -255,4 +256,24 @@ TEST_F(SeatRoom, ALateJoinerSeesTheTrucksGunAfterThePlayerWhoDrewItLeft) {
     EXPECT_EQ(fitting(2).variant(), fitting(1).variant());
     room.steps(5);
     EXPECT_EQ(guns(2), kept);
+}
+
+// The paint a driver put on the truck reaches a player who joins after that driver left the
+// room (the server no longer keeps the driver's message): the truck's owner tells it.
+TEST_F(SeatRoom, ALateJoinerSeesTheTrucksPaintAfterItsDriverLeft) {
+    auto paintOf = [&](int w) { return truck(w).getComponentInChildren<PaintApplier>(true)->applied(); };
+    const int k = truck(1).getComponentInChildren<PaintApplier>(true)->carMatName.back();
+    Settings::setInt(names::key::CarMaterials.name, k);
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1) && paintOf(0) == k && paintOf(1) == k; }));
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return !ridesIn(0, 1); }));
+    room.client(1).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(0).roomPlayerCount() == 1; }));
+    ASSERT_EQ(paintOf(2), 0);
+    room.client(2).joinRoom("seats");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom(); }));
+    room.steps(10);
+    EXPECT_EQ(paintOf(2), k);
 }
