@@ -347,12 +347,16 @@ void addMainMenuLanguages(GameObject& ui) {
     // The other fields' hints are the menu's own words.
     for (const LabelHome& h : {LabelHome{"passwordHint", "Room Password Panel", "Room Password"},
                                LabelHome{"passwordHint", "New Password Panel", "New Password"},
-                               LabelHome{"friendHint", "Friends", "Friend Name"},
-                               LabelHome{"chatHint", "Room", ChatManager::kFieldName}})
+                               LabelHome{"friendHint", "Friends", "Friend Name"}})
         if (Text* hint = placeholder(h.panel, h.widget, std::string(texts::menuLabelTexts().text(h.key, Language::English)))) {
             hint->font = texts::kLatinFont.name;
             labels.rows.push_back({Ref<Text>(hint), h.key});
         }
+    // The room chat brings its hint; here it follows the language buttons too.
+    if (GameObject* room = panel("Room"))
+        if (GameObject* chatField = childNamed(*room, ChatManager::kFieldName))
+            if (auto* field = chatField->getComponent<InputField>(); field && field->placeholder)
+                labels.rows.push_back({Ref<Text>(field->placeholder->getComponent<Text>()), "chatHint"});
 
     // What is left has no widget in this scene: the shop's slots (the garage writes the same rows
     // into its own shop tab) and the slots no language writes. They keep their texts out of sight.

@@ -10,6 +10,7 @@
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Color.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
@@ -17,6 +18,9 @@
 #include "engine/ui/Text.h"
 #include "lobby/ChatManager.h"
 #include "lobby/Lists.h"
+#include "localisation/Fonts.h"
+#include "localisation/ScreenLanguage.h"
+#include "localisation/Texts.h"
 
 namespace kv::content {
 
@@ -48,11 +52,25 @@ void addRoomChat(GameObject& ui) {
     panel.addComponent<Image>();
     label(panel, ChatManager::kTextName, "", {300, 30});
     panel.setActive(false);
-    textField(chat, ChatManager::kFieldName, {200, 40});
+    InputField& field = textField(chat, ChatManager::kFieldName, {200, 40});
+    auto* hint = widget(field.gameObject(), "Placeholder", {160, 25}, {304, 50}).addComponent<Text>();
+    hint->text = std::string(texts::menuLabelTexts().text("chatHint", texts::Language::English));
+    hint->fontSize = 20;
+    hint->alignment = TextAnchor::MiddleLeft;
+    hint->color = Color(0.45f, 0.47f, 0.52f, 1);
+    hint->raycastTarget = false; // a press on the hint edits the field
+    field.setPlaceholder(&hint->gameObject());
     auto* send = chat.addComponent<ScreenInputButton>();
     send->input = names::input::Send;
-    button(chat, "Send", "Send", {480, 40}, send, "press");
+    Button& sendButton = button(chat, "Send", "Send", {480, 40}, send, "press");
     chat.addComponent<RoomChatSeat>();
+    // Its words in the stored language, in every scene played in a room.
+    auto* words = chat.addComponent<ScreenLanguage>();
+    words->table = &texts::menuLabelTexts();
+    words->Font_1 = texts::kArabicFont.name;
+    words->Font_2 = texts::kWorldFont.name;
+    words->rows = {{Ref<Text>(sendButton.gameObject().getComponentInChildren<Text>(true)), "send"}, {Ref<Text>(hint), "chatHint"}};
+    for (const ScreenLanguage::Row& r : words->rows) r.text->font = texts::kLatinFont.name;
 }
 
 void registerLobbyContent() {

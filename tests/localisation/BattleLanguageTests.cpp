@@ -11,6 +11,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Dropdown.h"
 #include "engine/ui/Text.h"
+#include "localisation/Fonts.h"
 #include "localisation/Texts.h"
 #include "localisation/mapLanguage.h"
 #include "tests/support/TestWorld.h"
@@ -32,6 +33,13 @@ TEST(BattleLanguage, TheSettingsPanelAndTheCampLabelSpeakTheChosenLanguage) {
     tw.frames(2);
     const texts::TextTable& panel = texts::settingsPanelTexts();
     EXPECT_EQ(tw.scene().find("Camp Label")->getComponent<Text>()->text, texts::battleTexts().text("camp", Language::Turkish));
+    // The room chat's button and hint, in every scene played in a room.
+    Transform& chat = *tw.scene().find("Battle Canvas")->transform().find("Room Chat");
+    EXPECT_EQ(chat.find("Send")->gameObject().getComponentInChildren<Text>(true)->text,
+              texts::menuLabelTexts().text("send", Language::Turkish));
+    Text& hint = *chat.find("Placeholder")->gameObject().getComponent<Text>();
+    EXPECT_EQ(hint.text, texts::menuLabelTexts().text("chatHint", Language::Turkish));
+    EXPECT_EQ(hint.font, texts::kWorldFont.name);
 
     // The battle's captions speak the language from the start, before the settings are opened.
     mapLanguage* words = tw.scene().findObjectOfType<mapLanguage>();
