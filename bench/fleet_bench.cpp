@@ -6,7 +6,10 @@
 // written as a table (fleet_curve.md) and a plot (fleet_curve.png) beside this program.
 //
 // FLEET_BENCH_SECONDS (default 10) sets each measured run; FLEET_BENCH_MAX (default 16000)
-// the largest count tried.
+// the largest count tried; FLEET_BENCH_START (default 400) the first; FLEET_BENCH_WORKERS
+// (default "1,C" for C cores) the worker counts measured; FLEET_BENCH_LOAD_THREADS the load
+// generator's threads (default: its own). The load average of the machine is printed with
+// every run: the load generator and the server share it.
 
 #include <benchmark/benchmark.h>
 
@@ -93,7 +96,7 @@ double field(const std::string& json, const std::string& key) {
 
 struct Point {
     int clients = 0;
-    double p99 = 0, missingShare = 0;
+    double p99 = 0, missingShare = 0, load = 0;
     bool pass = false;
 };
 
@@ -116,15 +119,18 @@ Point measure(int workers, int clients) {
     std::string address = "127.0.0.1:" + first.substr(colon + 1);
     Child load({KORVANE_PATH, "load", "--server", address, "--clients", std::to_string(clients), "--room-size", "8",
                 "--rate", "10", "--stream-hz", "20", "--seconds", std::to_string(envNumber("FLEET_BENCH_SECONDS", 10)),
-                "--json"});
+                "--threads", std::to_string(static_cast<int>(envNumber("FLEET_BENCH_LOAD_THREADS", 0))), "--json"});
     std::string json = load.line(600);
     double expected = field(json, "expected"), missing = field(json, "missing");
     p.p99 = field(json, "p99_ms");
     p.missingShare = expected > 0 ? missing / expected : 1;
     p.pass = !json.empty() && missing == 0 && field(json, "connection_failures") == 0 && field(json, "dropped") == 0 &&
              field(json, "joined") == clients && p.p99 >= 0 && p.p99 < 20.0;
-    std::fprintf(stderr, "  workers %d, %d clients: p99 %.2f ms, missing %.4f%%, %s\n", workers, clients, p.p99,
-                 100 * p.missingShare, p.pass ? "ok" : "over");
+    double average[3] = {0, 0, 0};
+    getloadavg(average, 3);
+    p.load = average[0];
+    std::fprintf(stderr, "  workers %d, %d clients: p99 %.2f ms, missing %.4f%%, %s (load average %.2f)\n", workers, clients,
+                 p.p99, 100 * p.missingShare, p.pass ? "ok" : "over", average[0]);
     return p;
 }
 
@@ -134,7 +140,7 @@ void BM_FleetCapacity(benchmark::State& state) {
     for (auto _ : state) {
         std::vector<Point>& curve = g_curves[workers];
         int good = 0, bad = 0;
-        for (int n = 400; n <= limit; n *= 2) {
+        for (int n = static_cast<int>(envNumber("FLEET_BENCH_START", 400)); n <= limit; n *= 2) {
             Point p = measure(workers, n);
             curve.push_back(p);
             if (!p.pass) {
@@ -192,14 +198,14 @@ struct Canvas {
 void writeOutputs(const std::string& dir) {
     // Table.
     std::ofstream md(dir + "/fleet_curve.md");
-    md << "| workers | clients | p99 ms | missing % | ok |\n|---|---|---|---|---|\n";
+    md << "| workers | clients | p99 ms | missing % | ok | load average |\n|---|---|---|---|---|---|\n";
     for (const auto& [w, pts] : g_curves) {
         std::vector<Point> sorted = pts;
         std::sort(sorted.begin(), sorted.end(), [](const Point& a, const Point& b) { return a.clients < b.clients; });
         for (const Point& p : sorted) {
             char row[200];
-            std::snprintf(row, sizeof row, "| %d | %d | %.2f | %.4f | %s |\n", w, p.clients, p.p99, 100 * p.missingShare,
-                          p.pass ? "yes" : "no");
+            std::snprintf(row, sizeof row, "| %d | %d | %.2f | %.4f | %s | %.2f |\n", w, p.clients, p.p99,
+                          100 * p.missingShare, p.pass ? "yes" : "no", p.load);
             md << row;
         }
     }
@@ -251,9 +257,21 @@ int cores() { return static_cast<int>(std::max(1u, std::thread::hardware_concurr
 
 } // namespace
 
-BENCHMARK(BM_FleetCapacity)->Arg(1)->Arg(cores())->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-
 int main(int argc, char** argv) {
+    std::vector<int> counts;
+    if (const char* list = std::getenv("FLEET_BENCH_WORKERS"); list && *list) {
+        for (const char* at = list; *at;) {
+            char* end = nullptr;
+            long w = std::strtol(at, &end, 10);
+            if (end == at) break;
+            if (w >= 1 && w <= 256) counts.push_back(static_cast<int>(w));
+            at = *end == ',' ? end + 1 : end;
+        }
+    }
+    if (counts.empty()) counts = {1, cores()};
+    auto* b = benchmark::RegisterBenchmark("BM_FleetCapacity", BM_FleetCapacity);
+    for (int w : counts) b->Arg(w);
+    b->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

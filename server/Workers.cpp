@@ -362,13 +362,15 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
     }
 
     // ---- the loop ----
-    void drainInbox() {
+    // Runs what the others sent; false when there was nothing.
+    bool drainInbox() {
         std::vector<Item> items;
         {
             std::lock_guard lock(mutex);
             items.swap(inbox);
         }
         for (Item& item : items) coreItem(std::move(item));
+        return !items.empty();
     }
     // Hands what this round made for the others to them, waking those that wait.
     void pushOutboxes() {
@@ -409,7 +411,15 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
         std::erase_if(movedAway, [&](const auto& e) { return now - e.second > ForgetSeconds; });
         core->tick(now);
     }
-    void round(int waitMs) {
+    // One wait and what came; true when the others' items were run (the host then has
+    // packets to send: service() sent what its own events made).
+    bool round(int waitMs) {
+        if (wakeFd < 0) {  // alone: nothing else fills the queue
+            now = seconds();
+            host.service(waitMs, now);
+            now = seconds();
+            return false;
+        }
         sleeping = true;
         if (!inboxEmpty()) waitMs = 0;
         now = seconds();
@@ -418,7 +428,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
         std::uint64_t wakes = 0;
         [[maybe_unused]] ssize_t n = ::read(wakeFd, &wakes, sizeof wakes);
         now = seconds();
-        drainInbox();
+        return drainInbox();
     }
     void serve(const volatile std::sig_atomic_t& stop) {
         double lastTick = 0;
@@ -426,14 +436,16 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
             // Waits for traffic, for the others' items or for the next tick: an idle server sleeps.
             double t = seconds();
             int waitMs = static_cast<int>(std::max(0.0, (lastTick + TickSeconds - t) * 1000.0)) + 1;
-            round(waitMs);
+            bool sends = round(waitMs);
             if (now - lastTick >= TickSeconds) {
                 onTick();
                 lastTick = now;
+                sends = true;
             }
             core->pollDirectory(now);
             pushOutboxes();
-            host.flush();
+            // Each flush looks at every peer of the host: only when something waits to go.
+            if (sends) host.flush();
         }
         core->shutdown();
         pushOutboxes();
