@@ -78,7 +78,8 @@ TEST_F(LinkTest, OverALossyLinkEveryMessageArrivesOnceInOrderAndStreamsKeepTheLa
         }
         return numbers(b).size() >= expected.size() && numbers(a).size() >= expected.size() && b.last<ev::StreamData>() &&
                b.last<ev::StreamData>()->data == Bytes{149};
-    }, 40));
+    }, 40)) << numbers(b).size() << " and " << numbers(a).size() << " of " << expected.size() << " arrived; the server said:\n"
+            << server.log();
     run([] { return false; }, 0.5);  // late duplicates would show up now
     EXPECT_EQ(numbers(b), expected) << "reliable messages through the bad link: once each, in order";
     EXPECT_EQ(numbers(a), expected) << "and the other way";
