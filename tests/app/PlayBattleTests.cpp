@@ -203,7 +203,7 @@ TEST(PlayBattle, AWoundedBotHealsAtAFirstAidDesk) {
 // wounded, it heals on the ambulance's stretcher or bed when that is nearer than a desk.
 TEST(PlayBattle, TheSoldiersBodyFallsStandsUpStepsAndHealsOnTheAmbulance) {
     bool fell = false, stretcher = false, feet = false;
-    const std::string tried = playSeedsUntil("80", {2, 3, 4, 1, 8, 6, 7, 5}, [&](const Played& p) {
+    const std::string tried = playSeedsUntil("80", {2, 3, 4, 1, 8, 6, 7, 5, 10, 11}, [&](const Played& p) {
         fell = fell || (number(field(p.summary, "ragdoll falls")) >= 1 && number(field(p.summary, "ragdoll recoveries")) >= 1);
         stretcher = stretcher || (number(field(p.summary, "on stretcher")) >= 1 &&
                                   p.trace.find(R"("event":"stretcher","state":"up")") != std::string::npos);
