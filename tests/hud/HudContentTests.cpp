@@ -221,7 +221,9 @@ TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
     // The map camera was found at load and waits hidden; the small map's marker shows where the
     // soldier stands between the map's corners.
     for (GameObject* o : s.objects())
-        if (o->compareTag(names::tag::MiniMapSC)) EXPECT_FALSE(o->activeSelf());
+        if (o->compareTag(names::tag::MiniMapSC)) {
+            EXPECT_FALSE(o->activeSelf());
+        }
     Transform* map = s.find(names::object::Map) ? &s.find(names::object::Map)->transform() : nullptr;
     ASSERT_NE(map, nullptr);
     const Vec3 p = map->inverseTransformPoint(soldier->transform().position());
@@ -469,8 +471,7 @@ TEST(BattleHud, TheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
             finger.lift();
             return true;
         };
-        // The menu's own button opens the page (its place on the menu is the menu's layout).
-        ASSERT_TRUE(s.find("Levels")->getComponent<Button>()->click());
+        ASSERT_TRUE(tap("Levels"));
         tw.frame();
         if (c.level == 1) {
             ASSERT_TRUE(tap("Level Next"));
