@@ -8,10 +8,10 @@ function(kv_library name)
   target_link_libraries(${name} PUBLIC ${KV_DEPS} PRIVATE ${KV_PRIVATE_DEPS})
 endfunction()
 
-# kv_test(name SOURCES ... DEPS ... [LABELS ...] [SERIAL]): one GoogleTest binary, registered with ctest;
+# kv_test(name SOURCES ... DEPS ... [LABELS ...] [PREFIX p] [SERIAL]): one GoogleTest binary, registered with ctest;
 # SERIAL runs its tests alone (timing over real sockets that a loaded machine would starve).
 function(kv_test name)
-  cmake_parse_arguments(KV "SERIAL" "TIMEOUT" "SOURCES;DEPS;LABELS" ${ARGN})
+  cmake_parse_arguments(KV "SERIAL" "TIMEOUT;PREFIX" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${KV_SOURCES})
   target_compile_options(${name} PRIVATE ${KV_WARNINGS})
   target_link_libraries(${name} PRIVATE ${KV_DEPS} kv_test_support GTest::gtest GTest::gmock GTest::gtest_main)
@@ -27,5 +27,10 @@ function(kv_test name)
   if(KV_SERIAL)
     list(APPEND props RUN_SERIAL TRUE)
   endif()
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  # PREFIX tells apart the same cases built into two programs (say, over two transports).
+  if(KV_PREFIX)
+    gtest_discover_tests(${name} TEST_PREFIX "${KV_PREFIX}" DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES ${props})
+  endif()
 endfunction()

@@ -38,7 +38,8 @@ protected:
 
 TEST_F(RoomChat, ALineShowsOnBothForFiveSecondsWithTheSendersName) {
     say(1, "hello there");
-    c.room.steps(3);
+    // Shown from the frame it arrives; the five seconds count in frames from there.
+    ASSERT_TRUE(c.room.stepUntil([&] { return line(0) == "Bob  :  hello there"; }, 10));
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(line(i), "Bob  :  hello there");
@@ -56,18 +57,18 @@ TEST_F(RoomChat, ASecondSendWithinFiveSecondsSendsNothing) {
     say(0, "one");
     c.room.steps(2);
     say(0, "two");
-    c.room.steps(3);
+    ASSERT_TRUE(c.room.stepUntil([&] { return line(1) == "Alice  :  one"; }, 10));
+    ASSERT_TRUE(c.room.settle(0));
     EXPECT_EQ(line(1), "Alice  :  one");
     EXPECT_EQ(c.object(0, "Chat Input")->getComponent<InputField>()->text(), "two") << "kept for later";
     c.room.steps(60 * 5);
     ASSERT_TRUE(c.press(0, "Send"));
-    c.room.steps(3);
-    EXPECT_EQ(line(1), "Alice  :  two");
+    EXPECT_TRUE(c.room.stepUntil([&] { return line(1) == "Alice  :  two"; }, 10));
 }
 
 TEST_F(RoomChat, ALineTheServerWouldRefuseIsRefusedHereWithAMessage) {
     say(0, std::string(600, 'x'));
-    c.room.steps(3);
+    ASSERT_TRUE(c.room.settle(0));
     EXPECT_EQ(line(0), "The line is too long to send");
     EXPECT_EQ(line(1), "");
 }
@@ -78,6 +79,6 @@ TEST_F(RoomChat, AForgedLineOnAnotherPlayersChatObjectIsDropped) {
         for (ChatManager* m : c.scene(1).findObjectsOfType<ChatManager>())
             if (!m->pv->isMine()) m->pv->rpc("sendMessage", RpcTarget::Others, {Value(std::string("I am Alice"))});
     });
-    c.room.steps(3);
+    ASSERT_TRUE(c.room.settle(1));
     EXPECT_EQ(line(0), "");
 }

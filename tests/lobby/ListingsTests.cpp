@@ -7,7 +7,7 @@
 #include "engine/ui/Text.h"
 #include "lobby/Listings.h"
 #include "lobby/RoomsCanvases.h"
-#include "tests/support/LoopbackRoom.h"
+#include "tests/lobby/LobbyFixture.h"
 
 using namespace kv;
 using namespace kv::test;
@@ -43,7 +43,7 @@ protected:
     }
     PlayerListingsMenu& menu(int i) { return *room.world(i).scene().findObjectOfType<PlayerListingsMenu>(); }
     int actor(int i) { return room.client(i).localActor(); }
-    LoopbackRoom room{3};
+    LobbyNet room{3};
 };
 
 } // namespace
@@ -54,7 +54,7 @@ TEST_F(ReadyStates, TheMasterRecordsEachPlayersOwnReadyAndIgnoresForgedOnes) {
 
     room.with(1, [&] { menu(1).OnClick_ReadyUp(); });
     EXPECT_EQ(menu(1)._readyUpText->text, "R");
-    room.steps(3);
+    ASSERT_TRUE(room.stepUntil([&] { return menu(0).listingOf(actor(1))->Ready; }, 3));
     EXPECT_TRUE(menu(0).listingOf(actor(1))->Ready);
     EXPECT_FALSE(menu(0).listingOf(actor(2))->Ready);
 
@@ -63,7 +63,7 @@ TEST_F(ReadyStates, TheMasterRecordsEachPlayersOwnReadyAndIgnoresForgedOnes) {
         menu(2).getComponent<NetworkView>()->rpc("RPC_ChangeReadyState", RpcTarget::MasterClient,
                                                   {Value(PlayerRef{actor(1)}), Value(false)});
     });
-    room.steps(3);
+    ASSERT_TRUE(room.settle(2));
     EXPECT_TRUE(menu(0).listingOf(actor(1))->Ready);
     EXPECT_FALSE(menu(0).listingOf(actor(2))->Ready);
 

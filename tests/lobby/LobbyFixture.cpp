@@ -2,6 +2,8 @@
 
 #include <unistd.h>
 
+#include <stdexcept>
+
 #include "content/Content.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Application.h"
@@ -14,6 +16,56 @@
 
 namespace kv::test {
 
+LobbyNet::LobbyNet(int clients) {
+#ifdef KORVANE_SERVER_PATH
+    server_ = std::make_unique<ServerProcess>();
+    std::string error;
+    if (!server_->start(KORVANE_SERVER_PATH, {}, &error)) throw std::runtime_error("korvane-server: " + error);
+    udp_ = std::make_unique<UdpRoom>(std::vector<std::string>(static_cast<std::size_t>(clients), server_->address()));
+#else
+    loop_ = std::make_unique<LoopbackRoom>(clients);
+#endif
+}
+
+LobbyNet::~LobbyNet() {
+    udp_.reset();
+    loop_.reset();
+    if (server_) server_->stop();
+}
+
+bool LobbyNet::stepUntil(const std::function<bool()>& done, int maxFrames) {
+    return udp_ ? udp_->stepUntil(done, 20.0) : loop_->stepUntil(done, maxFrames);
+}
+
+bool LobbyNet::settle(int from) {
+    const std::int32_t mark = ++marks_;
+    net::PropList props;
+    net::putProp(props, "Settle", net::Arg(mark));
+    bool sent = false;
+    with(from, [&] { sent = client(from).setLocalPlayerProperties(props); });
+    if (!sent) return false;
+    const int actor = client(from).localActor();
+    return stepUntil([&] {
+        for (int i = 0; i < size(); ++i) {
+            if (i == from || !client(i).inRoom()) continue;
+            const std::optional<NetPlayer> p = client(i).player(actor);
+            const net::Arg* seen = p ? net::findProp(p->customProperties, "Settle") : nullptr;
+            const std::int32_t* value = seen ? seen->get<std::int32_t>() : nullptr;
+            if (!value || *value != mark) return false;
+        }
+        return true;
+    });
+}
+
+void LobbyNet::aimNetworkManager() {
+    if (udp_) {
+        NetworkManager::LoopbackServer = nullptr;
+        NetworkManager::ServerAddress = server_->address();
+    } else {
+        NetworkManager::LoopbackServer = &loop_->hub();
+    }
+}
+
 LobbyClients::LobbyClients(int clients) : room(clients) {
     Settings::openInMemory();
     content::registerAll();
@@ -22,7 +74,7 @@ LobbyClients::LobbyClients(int clients) : room(clients) {
     for (int i = 0; i < room.size(); ++i) {
         room.with(i, [&] {
             Application::setPersistentDataPath((dataDir_ / std::to_string(i)).string());
-            NetworkManager::LoopbackServer = &room.hub();
+            room.aimNetworkManager();
             room.world(i).loadSceneNow(0);
         });
     }

@@ -78,6 +78,7 @@ TEST(LobbyRoom, PasswordRoomRefusesTheWrongPasswordAndTheMasterAloneMayStartAndK
         c.nm(1).LoadScene();
         c.nm(1).KickPlayer(*c.room.client(1).player(c.room.client(0).localActor()));
     });
+    ASSERT_TRUE(c.room.settle(1));
     c.room.steps(20);
     EXPECT_EQ(c.scene(0).buildIndex(), 0);
     EXPECT_EQ(c.scene(1).buildIndex(), 0);
@@ -144,6 +145,7 @@ TEST(LobbyRoom, AForeignLoadingScreenMessageIsIgnored) {
     ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(0) == "Room" && c.openPanel(1) == "Room"; }, 100));
     LogCapture log;
     c.with(1, [&] { c.nm(1).getComponent<NetworkView>()->rpc("LoadingScreen", RpcTarget::Others); });
+    ASSERT_TRUE(c.room.settle(1));
     c.room.steps(5);
     EXPECT_EQ(c.openPanel(0), "Room") << "only the master client's loading screen counts";
 }
