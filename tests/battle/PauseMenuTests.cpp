@@ -144,7 +144,9 @@ TEST_F(PauseMenu, LeaveOfflineLoadsTheFirstMapAndOtherModesStay) {
         sendMessage(w.menu->gameObject(), Name("LeaveRoom"));
         w.tw.frames(2);
         EXPECT_EQ(w.tw.scene().buildIndex(), c.scene) << "Offline = \"" << c.mode << "\"";
-        if (c.scene == kMapOne) EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the next scene does not start frozen";
+        if (c.scene == kMapOne) {
+            EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the next scene does not start frozen";
+        }
     }
 }
 

@@ -130,7 +130,9 @@ TEST(Stretcher, RoundTripWithWhatTheSoldierCarriesAndTheInjuryItEnds) {
         EXPECT_FALSE(s.InsidCamera->activeSelf());
         EXPECT_FALSE(w.have().playerInCar);
         EXPECT_FALSE(w.ambulance->getComponent<Health1>()->PlayerInCar);
-        if (k.carry == Carry::Weapon) EXPECT_TRUE(renderersOn(*weapon)) << "shown again";
+        if (k.carry == Carry::Weapon) {
+            EXPECT_TRUE(renderersOn(*weapon)) << "shown again";
+        }
 
         // The seats take the soldier again once it is no longer injured.
         player_car1& passenger = *w.ambulance->getComponentInChildren<player_car1>(true);
