@@ -51,7 +51,7 @@ void ServerCore::checkPeer(Peer& p) {
         if (p.heldBytes > config_.peerQueueBytes) return endAway(p, "missed too much while away");
         return;
     }
-    if (!p.hello && now_ - p.connectedAt > config_.helloTimeout) return drop(p, "no hello");
+    if (!p.hello && now_ - p.connectedAt > config_.helloTimeout) return drop(p, std::string(s2c::HelloTimeoutCause));
     if (p.hold == Peer::Hold::Replay) pumpReplay(p);
     const std::size_t q = owed(p);
     if (q <= config_.peerQueueBytes) {

@@ -90,6 +90,10 @@ void LoopbackHub::loseLink(PeerId peer, bool inFlightLost) {
     s_->queue.push_back({Shared::Item::Kind::LinkLost, peer, {}, Channel::Reliable});
 }
 
+std::size_t LoopbackHub::dropSent(PeerId peer) {
+    return std::erase_if(s_->queue, [&](const Shared::Item& i) { return i.peer == peer && i.kind == Shared::Item::Kind::Packet; });
+}
+
 bool LoopbackHub::idle() const { return s_->queue.empty(); }
 
 void LoopbackHub::inject(PeerId peer, std::vector<std::uint8_t> packet, Channel channel) {

@@ -38,6 +38,9 @@ public:
     // link (no goodbye). The client's transport can connect again. inFlightLost: what was on
     // its way, both ways, dies with the link (the client's unread packets, its unpumped ones).
     void loseLink(PeerId peer, bool inFlightLost = false);
+    // Loses what `peer` has sent that the server has not read yet, as a lossy network would,
+    // and keeps the link up. Returns how many packets went.
+    std::size_t dropSent(PeerId peer);
 
     // PacketSink, called by the server.
     void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) override;

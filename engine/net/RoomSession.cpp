@@ -174,8 +174,12 @@ void RoomSession::handleTransport(TransportEvent& e) {
         if (moving_) return continueMove(e);
         if (state_ == State::Disconnected) return;
         const bool lost = serverCause_.empty() && (e.cause == "connection lost" || (reconnecting_ && e.cause == "connect failed"));
-        if (lost && reconnecting_) {
+        // A server that closed the new link because our hello never reached it (lost on a bad
+        // link while the connection itself got through) refused nothing: the place still waits.
+        const bool helloLost = reconnecting_ && serverCause_ == s2c::HelloTimeoutCause;
+        if ((lost || helloLost) && reconnecting_) {
             // This attempt failed; the next one follows while the grace lasts.
+            serverCause_.clear();
             attempting_ = false;
             state_ = State::Connecting;
             helloSent_ = false;

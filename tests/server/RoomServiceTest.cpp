@@ -777,6 +777,45 @@ TEST(RoomService, AResumeSendsAgainWhatTheDroppedLinkHadInFlightBothWays) {
     EXPECT_EQ(numbersIn(a), (std::vector<int>{10, 11, 12, 13}));
 }
 
+// The new link gets through but its hello is lost on the way (a bad link loses the one packet):
+// the server closes it for saying no hello, and the client tries again while the place waits,
+// as it does after any failed attempt, instead of giving the place up.
+TEST(RoomService, AResumeWhoseHelloIsLostTriesAgain) {
+    SessionLoop net;
+    auto& a = net.client("a");
+    auto& b = net.client("b");
+    net.create(a, "Echo");
+    net.join(b, "Echo");
+    const std::int32_t bActor = b->room()->localActor;
+    LogCapture log;
+    const PeerId dead = LoopbackHub::peerOf(*b->transport());
+    net.hub.loseLink(dead, true);
+    bool helloLost = false;
+    for (int round = 0; round < 100 && b.count<ev::Resumed>() == 0 && b.count<ev::Disconnected>() == 0; ++round) {
+        net.hub.pump(net.now);
+        for (auto& c : net.clients) {
+            c->session->service();
+            c->session->poll(c->events);
+        }
+        const PeerId link = LoopbackHub::peerOf(*b->transport());
+        // The first thing a new link carries is the hello.
+        if (!helloLost && link != dead && link != 0) helloLost = net.hub.dropSent(link) > 0;
+        net.now += 0.1;
+        net.core.tick(net.now);
+    }
+    ASSERT_TRUE(helloLost);
+    EXPECT_TRUE(log.contains(": no hello")) << "the server closed the link whose hello it never got";
+    ASSERT_EQ(b.count<ev::Resumed>(), 1) << "the client gave its place up";
+    EXPECT_EQ(b.count<ev::Disconnected>(), 0);
+    EXPECT_EQ(b->room()->localActor, bActor);
+    EXPECT_EQ(a.count<ev::PlayerLeft>(), 0);
+    a->sendMessage(1, "Post", Target::Others, {Arg(1)});
+    b->sendMessage(1, "Post", Target::Others, {Arg(2)});
+    net.settle();
+    EXPECT_EQ(numbersIn(b), std::vector<int>{1});
+    EXPECT_EQ(numbersIn(a), std::vector<int>{2});
+}
+
 // A resume whose confirmation dies with the new link: the client still holds the token it came
 // with, and trying again with it gets the same place back, with everything sent to it once.
 TEST(RoomService, AResumeWhoseConfirmationIsLostCanBeRepeated) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -250,6 +251,8 @@ struct Disconnect {
     std::string cause;  // "kicked", "timeout", "malformed packet", "server shutdown", ...
     template <class IO> void io(IO& io) { io.text(cause, limits::MaxErrorText); }
 };
+// The cause a connection gets when no hello came in time after it opened.
+inline constexpr std::string_view HelloTimeoutCause = "no hello";
 // `request` is the type byte of the refused client message.
 struct RequestFailed {
     std::uint8_t request = 0;
