@@ -12,7 +12,8 @@ ClientWorlds::ClientWorlds(int clients) {
 
 ClientWorlds::~ClientWorlds() = default;
 
-bool ClientWorlds::joinAll(const std::string& room, int maxPlayers) {
+bool ClientWorlds::joinAll(const std::string& room, int maxPlayers, int players) {
+    if (players < 0) players = size();
     for (int i = 0; i < size(); ++i)
         if (!connect(i)) return false;
     if (!settle([&] {
@@ -25,14 +26,14 @@ bool ClientWorlds::joinAll(const std::string& room, int maxPlayers) {
     o.maxPlayers = maxPlayers;
     client(0).createRoom(room, o);
     if (!settle([&] { return client(0).inRoom(); })) return false;
-    for (int i = 1; i < size(); ++i) {
+    for (int i = 1; i < players; ++i) {
         client(i).joinRoom(room);
         if (!settle([&] { return client(i).inRoom(); })) return false;
     }
     // Let every client see every player.
     return settle([&] {
-        for (int i = 0; i < size(); ++i)
-            if (client(i).roomPlayerCount() != size()) return false;
+        for (int i = 0; i < players; ++i)
+            if (client(i).roomPlayerCount() != players) return false;
         return true;
     });
 }

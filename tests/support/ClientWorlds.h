@@ -28,9 +28,10 @@ public:
     void steps(int n) {
         for (int i = 0; i < n; ++i) step();
     }
-    // Connects every client and puts them all in one room named `room` (client 0 creates it).
-    // Returns false when that did not happen within the room's bounded wait.
-    bool joinAll(const std::string& room, int maxPlayers = 8);
+    // Connects every client and puts the first `players` (all when < 0) in one room named `room`
+    // (client 0 creates it); the others wait connected, to join later. Returns false when that
+    // did not happen within the room's bounded wait.
+    bool joinAll(const std::string& room, int maxPlayers = 8, int players = -1);
     // Runs `fn` with client i's world current.
     void with(int i, const std::function<void()>& fn) {
         WorldScope s(world(i));

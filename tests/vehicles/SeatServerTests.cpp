@@ -4,7 +4,6 @@
 // move, the same rounds and the same damage, and the tyre goes flat on both.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
 
 #include <cmath>
 #include <memory>
@@ -19,6 +18,7 @@
 #include "engine/net/client/RoomClient.h"
 #include "engine/physics/WheelCollider.h"
 #include "tests/server/RealServer.h"
+#include "tests/support/UdpRoom.h"
 #include "tests/vehicles/VehicleFixture.h"
 #include "vehicles/car_weapon1.h"
 #include "vehicles/healthofwheel.h"
@@ -39,7 +39,6 @@ constexpr int kDrivenTruckView = 100;
 constexpr int kTargetTruckView = 200;
 constexpr int kRifleView = 600;
 constexpr Vec3 kRifleAt{-25, 0.15f, 8};
-constexpr float kFrame = 1.0f / 60.0f;
 // Every wait is bounded twice: in frames and in seconds of the wall clock (a loaded machine
 // delivers the server's packets some frames later).
 constexpr int kMaxFrames = 1500;
@@ -62,69 +61,15 @@ void buildRoomScene(Scene& s) {
                       [](GameObject& root) { root.getComponent<NetworkView>()->viewId = kRifleView; });
 }
 
-// Game clients, each a World of its own, in one room of the real server.
-class ServerRoom {
+// Game clients in one room of the real server, every wait bounded in frames and in seconds.
+class ServerRoom : public UdpRoom {
 public:
-    explicit ServerRoom(int clients) {
-        for (int i = 0; i < clients; ++i) {
-            worlds_.push_back(std::make_unique<World>());
-            WorldScope s(*worlds_.back());
-            RoomClient::of(*worlds_.back()).setNickName("driver" + std::to_string(i + 1));
-        }
-    }
-    ~ServerRoom() { worlds_.clear(); }
-
-    World& world(int i) { return *worlds_.at(static_cast<std::size_t>(i)); }
-    RoomClient& client(int i) { return RoomClient::of(world(i)); }
-    int size() const { return static_cast<int>(worlds_.size()); }
-    void with(int i, const std::function<void()>& fn) {
-        WorldScope s(world(i));
-        fn();
-    }
-
-    // One frame on every client; a moment for the packets on their way.
-    void step() {
-        for (auto& w : worlds_) w->frame(kFrame);
-        ::usleep(500);
-    }
-    void steps(int n) {
-        for (int i = 0; i < n; ++i) step();
-    }
+    ServerRoom(int clients, const std::string& address)
+        : UdpRoom(std::vector<std::string>(static_cast<std::size_t>(clients), address)) {}
     bool stepUntil(const std::function<bool()>& done, int maxFrames = kMaxFrames) {
-        const double until = seconds() + kMaxSeconds;
-        for (int i = 0; i < maxFrames && seconds() < until; ++i) {
-            if (done()) return true;
-            step();
-        }
-        return done();
+        int frames = 0;
+        return UdpRoom::stepUntil([&] { return done() || ++frames > maxFrames; }, kMaxSeconds) && done();
     }
-
-    // Connects every client; the first `players` go into `room` (client 0 creates it).
-    bool joinAll(const std::string& address, const std::string& room, int players = -1) {
-        if (players < 0) players = size();
-        for (int i = 0; i < size(); ++i)
-            if (!client(i).connect(address)) return false;
-        if (!stepUntil([&] {
-                for (int i = 0; i < size(); ++i)
-                    if (!client(i).isConnected()) return false;
-                return true;
-            }))
-            return false;
-        client(0).createRoom(room, CreateRoomOptions{});
-        if (!stepUntil([&] { return client(0).inRoom(); })) return false;
-        for (int i = 1; i < players; ++i) {
-            client(i).joinRoom(room);
-            if (!stepUntil([&] { return client(i).inRoom(); })) return false;
-        }
-        return stepUntil([&] {
-            for (int i = 0; i < players; ++i)
-                if (client(i).roomPlayerCount() != players) return false;
-            return true;
-        });
-    }
-
-private:
-    std::vector<std::unique_ptr<World>> worlds_;
 };
 
 Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
@@ -140,9 +85,9 @@ TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
 
     RealServer server;
     ASSERT_TRUE(server.start({}));
-    ServerRoom room(2);
+    ServerRoom room(2, server.address());
     for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
-    ASSERT_TRUE(room.joinAll(server.address(), "trucks"));
+    ASSERT_TRUE(room.joinAll("trucks"));
     ASSERT_TRUE(room.client(0).isMasterClient());
     std::vector<std::unique_ptr<ScriptedInput>> inputs;
     for (int i = 0; i < room.size(); ++i) {
@@ -320,9 +265,9 @@ TEST(SeatOverTheRealServer, APlayerWhoJoinsLateSeesTheTrucksAndTheWeaponsAsTheOt
 
     RealServer server;
     ASSERT_TRUE(server.start({}));
-    ServerRoom room(3);
+    ServerRoom room(3, server.address());
     for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
-    ASSERT_TRUE(room.joinAll(server.address(), "late", 2));
+    ASSERT_TRUE(room.joinAll("late", 8, 2));
     std::vector<std::unique_ptr<ScriptedInput>> inputs;
     for (int i = 0; i < 2; ++i) {
         inputs.push_back(std::make_unique<ScriptedInput>(room.world(i)));
