@@ -31,6 +31,11 @@ bool UdpRoom::stepUntil(const std::function<bool()>& done, double seconds) {
     return done();
 }
 
+bool UdpRoom::stepUntilWithin(const std::function<bool()>& done, int maxFrames, double seconds) {
+    int frames = 0;
+    return stepUntil([&] { return done() || ++frames > maxFrames; }, seconds) && done();
+}
+
 bool UdpRoom::connect(int i) { return client(i).connect(addresses_.at(static_cast<std::size_t>(i))); }
 
 } // namespace kv::test

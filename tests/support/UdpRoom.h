@@ -22,6 +22,9 @@ public:
     void step() override;
     // Steps until `done` holds or `seconds` of wall time have passed; returns whether it held.
     bool stepUntil(const std::function<bool()>& done, double seconds = 20.0);
+    // The same wait bounded twice: at most `maxFrames` frames and `seconds` of wall time (a
+    // loaded machine delivers the server's packets some frames later).
+    bool stepUntilWithin(const std::function<bool()>& done, int maxFrames, double seconds = 60.0);
 
 protected:
     bool connect(int i) override;

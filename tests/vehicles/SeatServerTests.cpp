@@ -67,8 +67,7 @@ public:
     ServerRoom(int clients, const std::string& address)
         : UdpRoom(std::vector<std::string>(static_cast<std::size_t>(clients), address)) {}
     bool stepUntil(const std::function<bool()>& done, int maxFrames = kMaxFrames) {
-        int frames = 0;
-        return UdpRoom::stepUntil([&] { return done() || ++frames > maxFrames; }, kMaxSeconds) && done();
+        return stepUntilWithin(done, maxFrames, kMaxSeconds);
     }
 };
 

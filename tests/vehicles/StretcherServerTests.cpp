@@ -1,15 +1,16 @@
 // Two game clients over the real korvane-server on 127.0.0.1: the player who is not the master
 // lies down on the ambulance's stretcher and gets up again, and the other player sees both.
 // Every wait is bounded in frames and in wall time.
-#include <chrono>
 #include <memory>
-#include <thread>
+#include <string>
+#include <vector>
 
 #include "content/MedicalContent.h"
 #include "engine/core/BuildList.h"
 #include "engine/net/client/RoomClient.h"
 #include "engine/physics/BoxCollider.h"
 #include "tests/server/RealServer.h"
+#include "tests/support/UdpRoom.h"
 #include "tests/vehicles/VehicleFixture.h"
 #include "vehicles/Player_Embalnce.h"
 
@@ -19,7 +20,6 @@ using namespace kv::test;
 namespace {
 
 constexpr int kScene = 94;
-constexpr float kFrame = 1.0f / 60.0f;
 
 void buildRoomScene(Scene& s) {
     buildVehicleField(s);
@@ -30,36 +30,17 @@ void buildRoomScene(Scene& s) {
                       });
 }
 
-class Players {
+// Game clients in one room of the real server, with a scripted input each and every wait
+// bounded in frames and in wall time.
+class Players : public UdpRoom {
 public:
-    Players() {
-        for (int i = 0; i < 2; ++i) {
-            worlds_.push_back(std::make_unique<World>());
-            WorldScope s(*worlds_.back());
-            RoomClient::of(*worlds_.back()).setNickName("medic" + std::to_string(i + 1));
-            worlds_.back()->loadSceneNow(kScene);
-            inputs.push_back(std::make_unique<ScriptedInput>(*worlds_.back()));
+    explicit Players(const std::string& address) : UdpRoom(std::vector<std::string>(2, address)) {
+        for (int i = 0; i < size(); ++i) {
+            world(i).loadSceneNow(kScene);
+            inputs.push_back(std::make_unique<ScriptedInput>(world(i)));
         }
     }
-    World& world(int i) { return *worlds_.at(static_cast<std::size_t>(i)); }
-    RoomClient& client(int i) { return RoomClient::of(world(i)); }
-    void with(int i, const std::function<void()>& fn) {
-        WorldScope s(world(i));
-        fn();
-    }
-    // Frames on both clients until `done` holds, at most `frames` of them and 20 s of wall time.
-    bool until(const std::function<bool()>& done, int frames = 1200) {
-        const double end = seconds() + 20.0;
-        for (int i = 0; i < frames && seconds() < end; ++i) {
-            if (done()) return true;
-            for (auto& w : worlds_) w->frame(kFrame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return done();
-    }
-    void frames(int n) {
-        until([] { return false; }, n);
-    }
+    bool until(const std::function<bool()>& done, int frames = 1200) { return stepUntilWithin(done, frames, 20.0); }
     GameObject* soldierOf(int world, int owner) {
         const int actor = client(owner).localActor();
         for (GameObject* o : this->world(world).scene().findAllWithTag(names::tag::Player))
@@ -76,9 +57,6 @@ public:
     }
 
     std::vector<std::unique_ptr<ScriptedInput>> inputs;
-
-private:
-    std::vector<std::unique_ptr<World>> worlds_;
 };
 
 } // namespace
@@ -91,22 +69,15 @@ TEST(StretcherOverTheServer, TheOtherPlayerSeesTheSoldierLieDownAndGetUp) {
     Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
     content::registerAll();
     BuildList::set(kScene, "stretcher over the server", buildRoomScene);
-    Players p;
-    for (int i = 0; i < 2; ++i) p.with(i, [&] { ASSERT_TRUE(p.client(i).connect(server.address())); });
-    ASSERT_TRUE(p.until([&] { return p.client(0).isConnected() && p.client(1).isConnected(); }));
-    CreateRoomOptions o;
-    o.maxPlayers = 2;
-    p.with(0, [&] { p.client(0).createRoom("ambulance", o); });
-    ASSERT_TRUE(p.until([&] { return p.client(0).inRoom(); }));
-    p.with(1, [&] { p.client(1).joinRoom("ambulance"); });
-    ASSERT_TRUE(p.until([&] { return p.client(1).inRoom() && p.client(0).roomPlayerCount() == 2; }));
+    Players p(server.address());
+    ASSERT_TRUE(p.joinAll("ambulance", 2));
     for (int i = 0; i < 2; ++i)
         p.with(i, [&] {
             p.client(i).instantiate(names::skin::fallback, {-10.0f - 5.0f * static_cast<float>(i), 0, 0}, Quat::identity());
         });
     ASSERT_TRUE(p.until([&] { return p.soldierOf(0, 1) && p.soldierOf(1, 0); }));
     for (int i = 0; i < 2; ++i) p.with(i, [&] { p.soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
-    p.frames(30);
+    p.steps(30);
 
     // Client 1 (not the master) walks behind the tailgate and presses the button.
     ASSERT_FALSE(p.client(1).isMasterClient());
@@ -116,7 +87,7 @@ TEST(StretcherOverTheServer, TheOtherPlayerSeesTheSoldierLieDownAndGetUp) {
         s->getComponent<Rigidbody>()->setVelocity(Vec3{});
         s->transform().setPosition({v.x, 0.05f, v.z - 0.9f});
     });
-    p.frames(4);
+    p.steps(4);
     p.inputs[1]->tap(names::input::HelalSet);
     ASSERT_TRUE(p.until([&] { return p.stretcher(1).InTheCar; }, 10));
     ASSERT_TRUE(p.until([&] { return p.liesOn(0, 1); })) << "client 0 sees the soldier lie down";
