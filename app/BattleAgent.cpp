@@ -156,21 +156,21 @@ public:
     }
 
 private:
-    // Offline, then the level page's second level (the map of build index 2) played behind the
-    // loading screen, a press every half second as a player would; true once it is pressed.
-    // Without a level page the menu's Start button does it.
+    // Single Player (which chooses offline play and opens its screen), then the level page's
+    // second level (the map of build index 2) played behind the loading screen, a press every
+    // half second as a player would; true once it is pressed. Without a level page the screen's
+    // Start button does it.
     bool startFromLevelPage(World& w) {
         if (sceneTime_ < nextPress_) return false;
         nextPress_ = sceneTime_ + kPause;
         switch (levelStep_) {
         case 0: {
-            Button* offline = findButton(w, "Offline");
-            Button* levels = findButton(w, "Levels");
-            if (offline && !levels) {
-                Button* start = findButton(w, "Start");
-                return start && offline->click() && start->click();
+            if (Button* levels = findButton(w, "Levels")) {
+                if (levels->click()) levelStep_ = 1;
+                return false;
             }
-            if (offline && levels && offline->click() && levels->click()) levelStep_ = 1;
+            if (Button* start = findButton(w, "Start")) return start->click();
+            if (Button* offline = findButton(w, "Offline")) offline->click();
             return false;
         }
         case 1:

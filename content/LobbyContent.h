@@ -28,6 +28,14 @@ void addRoomChat(GameObject& canvas);
 // buttons, the notice, the buildings toggle and the mirrored layout for Arabic.
 void addMainMenuLanguages(GameObject& canvas);
 
+// The single-player screen, a menu panel of `menus` that the main menu's Single Player button
+// ("Offline", which also chooses offline play) opens: the menu's Start and Levels buttons move
+// onto it, beside the hundred-enemy battle and a way back. Call it after the level page is built.
+inline constexpr const char* kSinglePlayerMenu = "SinglePlayer";
+inline constexpr const char* kSinglePlayerBack = "Single Player Back";
+inline constexpr const char* kHundredEnemies = "Hundred Enemies";
+void addSinglePlayerScreen(GameObject& canvas, MenuManager& menus);
+
 // The how-to-play pages ("How To Play 1" and on), each a menu panel of `menus` in English and
 // Arabic with its own two-way picker, and the button on `openFrom` that opens the first.
 inline constexpr const char* kHowToPlayMenu = "How To Play";

@@ -202,6 +202,7 @@ void buildMainMenu(Scene& s) {
     button(random, "Join Random", "Join", {640, 200}, &nm, "joinRandomRoom");
     button(random, "Random Back", "Back", {140, 80}, &menus, "OpenMenu", Value(std::string("MainMenu")));
 
+    addSinglePlayerScreen(ui, menus);
     addHowToPlay(ui, menus, clear.gameObject());
     addMainMenuLanguages(ui);
     online.setActive(false);

@@ -85,7 +85,7 @@ constexpr SlotHome kHomes[] = {
     {24, "MainMenu", "Create Room"},
     {54, "MainMenu", "Join Private"},
     {86, "MainMenu", "Offline"},
-    {88, "MainMenu", "Start"},
+    {88, kSinglePlayerMenu, "Start"},
     {26, "CreateRoom", "Back"},
     {28, "CreateRoom", "Players 1"},
     {29, "CreateRoom", "Players 2"},
@@ -111,7 +111,7 @@ constexpr SlotHome kHomes[] = {
     {61, "FillterRandomGame", "Filter Players 10"},
     {62, "FillterRandomGame", "Filter Players 12"},
     {66, "FillterRandomGame", "Filter Map 3"},
-    {87, "Level Page Panel", "Level Close"},
+    {87, kSinglePlayerMenu, kSinglePlayerBack},
     {64, "FillterRandomGame", "Filter Map 1"},
     {65, "FillterRandomGame", "Filter Map 2"},
     {67, "FillterRandomGame", "Join Random"},
@@ -216,7 +216,9 @@ void addMainMenuLanguages(GameObject& ui) {
         const char* panel;
         const char* widget;
     };
-    for (const LabelHome& h : {LabelHome{"levels", "MainMenu", "Levels"}, LabelHome{"level1", "Level Page Panel", "Level 1"},
+    for (const LabelHome& h : {LabelHome{"levels", kSinglePlayerMenu, "Levels"}, LabelHome{"level1", "Level Page Panel", "Level 1"},
+                               LabelHome{"back", "Level Page Panel", "Level Close"},
+                               LabelHome{"hundred", kSinglePlayerMenu, kHundredEnemies},
                                LabelHome{"level2", "Level Page Panel", "Level 2"},
                                LabelHome{"confirm", "Level Page Panel", "Level Confirm"},
                                LabelHome{"play", "Level Page Panel", content::hud::kLevelPlay[0]},
@@ -230,6 +232,42 @@ void addMainMenuLanguages(GameObject& ui) {
                 labels.rows.push_back({Ref<Text>(t), h.key});
             }
 
+    // Buildings in battle: a toggle on the menu and one on the single-player screen, which the
+    // language manager keeps alike.
+    auto buildingsToggle = [&](GameObject& parent, const std::string& name, Vec2 at) -> GameObject& {
+        GameObject& buildings = widget(parent, name, at, {200, 40});
+        buildings.addComponent<Image>()->color = Color(0.13f, 0.17f, 0.22f, 0.88f);
+        auto* toggle = buildings.addComponent<Toggle>();
+        GameObject& box = widget(buildings, "Box", {20, 20}, {24, 24});
+        box.addComponent<Image>()->color = Color(0.85f, 0.87f, 0.9f, 1);
+        GameObject& mark = widget(box, "Checkmark", {12, 12}, {14, 14});
+        mark.addComponent<Image>()->color = Color(0.2f, 0.65f, 0.3f, 1);
+        toggle->graphic = Ref<GameObject>(&mark);
+        note(buildings, "Label", "Buildings", {115, 20}, {150, 36}, 18, TextAnchor::MiddleLeft);
+        toggle->onValueChanged.addPersistentListener(lm, Name("Buildings"));
+        // For Arabic the box stands at the right, before its label.
+        lm.mirroredInside.emplace_back(buildings.getComponent<RectTransform>());
+        return buildings;
+    };
+    GameObject& buildings = buildingsToggle(main, "Buildings", {140, 192});
+    lm.GameLanguage[83] = Ref<Text>(slotText(buildings, "Label"));
+    lm.buildingsToggleObject = Ref<GameObject>(&buildings);
+    // The single-player screen's own words are rows of the slots' table: its title reads as the
+    // menu's Single Player button, its toggle as the menu's.
+    auto& slotWords = *managerObject.addComponent<ScreenLanguage>();
+    slotWords.table = &texts::mainMenuTexts();
+    slotWords.Font_1 = texts::kArabicFont.name;
+    slotWords.Font_2 = texts::kWorldFont.name;
+    if (GameObject* single = panel(kSinglePlayerMenu)) {
+        GameObject& second = buildingsToggle(*single, "Single Player Buildings", {640, 250});
+        lm.buildingsToggleObjectSingalPlayer = Ref<GameObject>(&second);
+        slotWords.rows.push_back({Ref<Text>(slotText(second, "Label")), "83"});
+        if (Text* title = slotText(*single, "Single Player Title")) slotWords.rows.push_back({Ref<Text>(title), "86"});
+        for (const ScreenLanguage::Row& r : slotWords.rows) r.text->font = texts::kLatinFont.name;
+        // Its parts swap sides for Arabic, as the lobby's screens do.
+        lm.mirroredInside.emplace_back(single->getComponent<RectTransform>());
+    }
+
     // The language panel: one button per language, captioned in its own language and font.
     static const char* kOperations[] = {"English", "arabic",   "russian", "Chinese", "German",
                                         "French",  "Japanese", "Turkish", "Spanish"};
@@ -239,7 +277,8 @@ void addMainMenuLanguages(GameObject& ui) {
         Button& b = button(row, "Language " + std::string(texts::languageName(l)), "",
                            {55.0f + 110.0f * static_cast<float>(i), 20}, &lm, kOperations[i],
                            Value(std::string(texts::languageName(l))));
-        b.onClick.addPersistentListener(labels, Name("show"), Value(std::string(texts::languageName(l))));
+        for (ScreenLanguage* words : {&labels, &slotWords})
+            b.onClick.addPersistentListener(*words, Name("show"), Value(std::string(texts::languageName(l))));
         b.gameObject().getComponent<RectTransform>()->setSizeDelta({104, 36});
         Text* caption = b.gameObject().getComponentInChildren<Text>(true);
         caption->text = std::string(texts::languagePanelTexts().text("button", l));
@@ -248,19 +287,6 @@ void addMainMenuLanguages(GameObject& ui) {
         caption->gameObject().getComponent<RectTransform>()->setAnchoredPosition({52, 18});
         caption->gameObject().getComponent<RectTransform>()->setSizeDelta({104, 36});
     }
-
-    // Buildings in battle.
-    GameObject& buildings = widget(main, "Buildings", {140, 192}, {200, 40});
-    buildings.addComponent<Image>()->color = Color(0.13f, 0.17f, 0.22f, 0.88f);
-    auto* toggle = buildings.addComponent<Toggle>();
-    GameObject& box = widget(buildings, "Box", {20, 20}, {24, 24});
-    box.addComponent<Image>()->color = Color(0.85f, 0.87f, 0.9f, 1);
-    GameObject& mark = widget(box, "Checkmark", {12, 12}, {14, 14});
-    mark.addComponent<Image>()->color = Color(0.2f, 0.65f, 0.3f, 1);
-    toggle->graphic = Ref<GameObject>(&mark);
-    lm.GameLanguage[83] = Ref<Text>(&note(buildings, "Label", "Buildings", {115, 20}, {150, 36}, 18, TextAnchor::MiddleLeft));
-    toggle->onValueChanged.addPersistentListener(lm, Name("Buildings"));
-    lm.buildingsToggleObject = Ref<GameObject>(&buildings);
 
     // The about panel, a dialog over the menu that the About button opens.
     GameObject& aboutPanel = widget(main, "About Panel", {640, 360}, {560, 240});

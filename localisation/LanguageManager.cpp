@@ -224,8 +224,16 @@ void LanguageManager::Notice() {
 }
 
 void LanguageManager::Buildings() {
-    // The toggle's own state: the per-frame copy still holds the state from before the change.
-    if (Toggle* t = toggleOf(buildingsToggleObject)) buildingsToggle = t->isOn();
+    // The new state is the toggle's own: the per-frame copy still holds the state from before
+    // the change, so the toggle that differs from it is the one that changed.
+    Toggle* menu = toggleOf(buildingsToggleObject);
+    Toggle* single = toggleOf(buildingsToggleObjectSingalPlayer);
+    if (menu && menu->isOn() != buildingsToggle) buildingsToggle = menu->isOn();
+    else if (single && single->isOn() != buildingsToggle) buildingsToggle = single->isOn();
+    else if (menu) buildingsToggle = menu->isOn();
+    // Both toggles show what is stored.
+    for (Toggle* t : {menu, single})
+        if (t) t->setIsOnWithoutNotify(buildingsToggle);
     Settings::setString(names::key::Bulidings.name, buildingsToggle ? names::truth::True : names::truth::FalseCapital);
 }
 

@@ -282,6 +282,8 @@ TEST(BattleHud, TheMainMenusLevelPageStoresTheLevelAndOpensTheGarage) {
         GameObject* o = tw.scene().find(name);
         return o && o->getComponent<Button>()->click();
     };
+    // The level page is on the single-player screen.
+    ASSERT_TRUE(press("Offline"));
     ASSERT_TRUE(press("Levels"));
     GameObject& page = *tw.scene().find(content::hud::kLevelPage);
     tw.frame();
@@ -471,6 +473,7 @@ TEST(BattleHud, TheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
             finger.lift();
             return true;
         };
+        ASSERT_TRUE(tap("Offline"));
         ASSERT_TRUE(tap("Levels"));
         tw.frame();
         if (c.level == 1) {

@@ -77,7 +77,7 @@ protected:
             toggle->onValueChanged.addPersistentListener(*lm, Name("Buildings"));
             lm->buildingsToggleObject = Ref<GameObject>(&buildings);
             GameObject& single = s.createObject("Single Player Buildings");
-            single.addComponent<Toggle>();
+            single.addComponent<Toggle>()->onValueChanged.addPersistentListener(*lm, Name("Buildings"));
             lm->buildingsToggleObjectSingalPlayer = Ref<GameObject>(&single);
         });
         tw.frame();
@@ -201,9 +201,24 @@ TEST_F(LanguageMenu, TheBuildingsToggleStoresItsNewStateAndTheStoredStateComesBa
     EXPECT_EQ(Settings::getString("Bulidings"), "true");
 
     open();
-    EXPECT_TRUE(lm->buildingsToggleObject->getComponent<Toggle>()->isOn());
-    EXPECT_TRUE(lm->buildingsToggleObjectSingalPlayer->getComponent<Toggle>()->isOn());
+    Toggle& menu = *lm->buildingsToggleObject->getComponent<Toggle>();
+    Toggle& single = *lm->buildingsToggleObjectSingalPlayer->getComponent<Toggle>();
+    EXPECT_TRUE(menu.isOn());
+    EXPECT_TRUE(single.isOn());
     EXPECT_EQ(Settings::getString("Bulidings"), "true");
+
+    // The single-player screen's toggle stores its state too, and the menu's shows it, with or
+    // without a frame between.
+    ASSERT_TRUE(single.click());
+    EXPECT_EQ(Settings::getString("Bulidings"), "False");
+    EXPECT_FALSE(menu.isOn());
+    ASSERT_TRUE(menu.click());
+    EXPECT_EQ(Settings::getString("Bulidings"), "true");
+    EXPECT_TRUE(single.isOn());
+    tw.frame();
+    ASSERT_TRUE(single.click());
+    EXPECT_EQ(Settings::getString("Bulidings"), "False");
+    EXPECT_FALSE(menu.isOn());
 }
 
 TEST_F(LanguageMenu, ShortListsSkipTheMissingEntriesWithOneLine) {

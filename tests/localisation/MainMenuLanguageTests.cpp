@@ -6,7 +6,10 @@
 #include <set>
 
 #include "content/Content.h"
+#include "content/BattleContent.h"
 #include "content/GarageContent.h"
+#include "content/LobbyContent.h"
+#include "battle/GameManagerOffline.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
@@ -232,11 +235,8 @@ TEST_F(MainMenuLanguages, NoTwoThingsOnAMenuPanelOverlapLeftToRightOrRightToLeft
         }
         menus.OpenMenu("MainMenu");
     }
-    // The level page's button is one of the menu's own and changes sides with them.
-    const float levels = tw.scene().find("Levels")->getComponent<RectTransform>()->worldRect().center().x;
-    const float garage = tw.scene().find("Garage")->getComponent<RectTransform>()->worldRect().center().x;
-    EXPECT_NEAR(levels, garage, 0.01f);
-    EXPECT_GT(levels, 640) << "Arabic puts the menu's buttons on the right";
+    // Arabic puts the menu's buttons on the right.
+    EXPECT_GT(tw.scene().find("Garage")->getComponent<RectTransform>()->worldRect().center().x, 640);
 }
 
 TEST_F(MainMenuLanguages, EverySlotTheMenuShowsIsOnOneOfItsScreens) {
@@ -264,7 +264,8 @@ TEST_F(MainMenuLanguages, TheMenusOwnWordsFollowTheLanguageButtonsAndComeBackOnT
                                                          {"Level Confirm", "confirm"}, {"Clear Settings", "reset"},
                                                          {"Add Friend", "add"},        {"Send", "send"},
                                                          {"Waiting", "waiting"},       {"Players 4", "players4"},
-                                                         {"Friend Name", "friendHint"}};
+                                                         {"Friend Name", "friendHint"},
+                                                         {"Level Close", "back"},      {"Hundred Enemies", "hundred"}};
     auto textOf = [&](const char* name) -> Text& {
         GameObject& o = canvas->find(name)->gameObject();
         if (auto* field = o.getComponent<InputField>()) return *field->placeholder->getComponent<Text>();
@@ -350,22 +351,99 @@ TEST_F(MainMenuLanguages, TheMenusWaysOutAndItsAboutPanelWork) {
 }
 
 TEST_F(MainMenuLanguages, TheBuildingsToggleReachesTheBattle) {
-    for (bool on : {true, false}) {
-        SCOPED_TRACE(on ? "ticked" : "cleared");
+    // Ticked on the menu, on the single-player screen, or not at all.
+    enum class Ticked { OnTheMenu, OnTheSinglePlayerScreen, No };
+    for (Ticked ticked : {Ticked::OnTheMenu, Ticked::OnTheSinglePlayerScreen, Ticked::No}) {
+        SCOPED_TRACE(static_cast<int>(ticked));
+        const bool on = ticked != Ticked::No;
         Settings::deleteAll();
         openMenu();
-        Toggle& toggle = *tw.scene().find("Buildings")->getComponent<Toggle>();
-        EXPECT_FALSE(toggle.isOn()) << "buildings are off on a first run";
-        if (on) {
-            ASSERT_TRUE(toggle.click());
+        Toggle& menu = *tw.scene().find("Buildings")->getComponent<Toggle>();
+        EXPECT_FALSE(menu.isOn()) << "buildings are off on a first run";
+        if (ticked == Ticked::OnTheMenu) {
+            ASSERT_TRUE(menu.click());
+        }
+        ASSERT_TRUE(press("Offline"));
+        Toggle& single = *tw.scene().find("Single Player Buildings")->getComponent<Toggle>();
+        EXPECT_EQ(single.isOn(), ticked == Ticked::OnTheMenu) << "the screen's toggle shows the menu's choice";
+        if (ticked == Ticked::OnTheSinglePlayerScreen) {
+            ASSERT_TRUE(single.click());
+            EXPECT_TRUE(menu.isOn()) << "the menu's toggle shows the screen's choice";
         }
         EXPECT_EQ(Settings::getString("Bulidings"), on ? "true" : "False");
-        ASSERT_TRUE(press("Offline"));
         ASSERT_TRUE(press("Start"));
         tw.frames(3);
         ASSERT_EQ(tw.scene().buildIndex(), 2);
         EXPECT_EQ(tw.scene().find("Buildings") != nullptr, on);
     }
+}
+
+// The single-player screen: the menu's Single Player button chooses offline play and opens it;
+// on it the offline battle, the level page and the hundred-enemy battle start, in the chosen
+// language, and its way back returns to the menu. For Arabic its parts read from the right.
+TEST_F(MainMenuLanguages, TheSinglePlayerScreenLeadsToTheBattlesAndBack) {
+    Settings::setString("Notice", "true");
+    openMenu();
+    MenuManager& menus = *tw.scene().findObjectOfType<MenuManager>();
+    Transform& canvas = tw.scene().find("Main Menu Canvas")->transform();
+    GameObject& screen = canvas.find(content::kSinglePlayerMenu)->gameObject();
+    auto shown = [&](const char* name) {
+        GameObject* o = tw.scene().find(name);
+        return o && o->activeInHierarchy();
+    };
+    EXPECT_FALSE(screen.activeSelf());
+    EXPECT_FALSE(shown("Start")) << "the battle starts from the single-player screen only";
+    ASSERT_TRUE(press("Offline"));
+    EXPECT_EQ(Settings::getString("Offline"), "true");
+    EXPECT_TRUE(screen.activeSelf());
+    EXPECT_FALSE(canvas.find("MainMenu")->gameObject().activeSelf());
+    for (const char* part : {"Start", "Levels", content::kHundredEnemies, content::kSinglePlayerBack, "Single Player Buildings"})
+        EXPECT_TRUE(shown(part)) << part;
+    ASSERT_TRUE(press(content::kSinglePlayerBack));
+    EXPECT_TRUE(canvas.find("MainMenu")->gameObject().activeSelf());
+    EXPECT_FALSE(screen.activeSelf());
+
+    // Its words follow the language buttons: Start, Back, the title and the toggle are slots'
+    // rows, the level and hundred-enemy buttons the menu's own words.
+    auto textOf = [&](const char* name) {
+        GameObject& o = screen.transform().find(name)->gameObject();
+        Text* t = o.getComponent<Text>();
+        return t ? t : o.getComponentInChildren<Text>(true);
+    };
+    auto x = [&](const char* name) { return screen.transform().find(name)->gameObject().getComponent<RectTransform>()->worldRect().center().x; };
+    const float back = x(content::kSinglePlayerBack);
+    const float box = x("Single Player Buildings/Box");
+    const float middle = canvas.gameObject().getComponent<RectTransform>()->worldRect().center().x;
+    EXPECT_LT(back, middle);
+    for (Language l : {Language::Arabic, Language::Russian}) {
+        SCOPED_TRACE(std::string(texts::languageName(l)));
+        ASSERT_TRUE(press("Language " + std::string(texts::languageName(l))));
+        const std::pair<const char*, const char*> slots[] = {{"Start", "88"}, {content::kSinglePlayerBack, "87"},
+                                                             {"Single Player Title", "86"},
+                                                             {"Single Player Buildings/Label", "83"}};
+        for (const auto& [name, slot] : slots) {
+            EXPECT_EQ(textOf(name)->text, texts::mainMenuTexts().text(slot, l)) << name;
+            EXPECT_EQ(textOf(name)->font, l == Language::Arabic ? texts::kArabicFont.name : texts::kWorldFont.name) << name;
+        }
+        EXPECT_EQ(textOf(content::kHundredEnemies)->text, texts::menuLabelTexts().text("hundred", l));
+        EXPECT_EQ(textOf("Levels")->text, texts::menuLabelTexts().text("levels", l));
+        if (l == Language::Arabic) {
+            EXPECT_NEAR(x(content::kSinglePlayerBack), 2 * middle - back, 0.01f) << "the way back stands on the right";
+            EXPECT_GT(x("Single Player Buildings/Box"), box) << "the tick box stands right of its label";
+        } else {
+            EXPECT_NEAR(x(content::kSinglePlayerBack), back, 0.01f);
+            EXPECT_NEAR(x("Single Player Buildings/Box"), box, 0.01f);
+        }
+    }
+
+    // The hundred-enemy battle plays behind the loading overlay.
+    menus.OpenMenu("MainMenu");
+    ASSERT_TRUE(press("Offline"));
+    ASSERT_TRUE(press(content::kHundredEnemies));
+    for (int i = 0; i < 300 && tw.scene().buildIndex() == 0; ++i) tw.frame();
+    ASSERT_EQ(tw.scene().buildIndex(), content::kSinglePlayerScene);
+    tw.frame();
+    EXPECT_NE(tw.scene().findObjectOfType<GameManagerOffline>(), nullptr);
 }
 
 } // namespace

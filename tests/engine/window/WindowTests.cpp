@@ -184,7 +184,7 @@ TEST_F(WindowTest, MainMenuDrawsItsButtonsAtTheirRectangles) {
     openMenu();
     EXPECT_EQ(Screen::width(), 1280);
     EXPECT_EQ(Screen::height(), 720);
-    for (const char* name : {"Offline", "Start", "Online"}) {
+    for (const char* name : {"Offline", "Online", "Garage"}) {
         const Rect r = rectOf(name);
         ASSERT_GT(r.width, 100) << name;
         // Just inside each corner: the button; just outside: the camera's background.
@@ -208,7 +208,7 @@ TEST_F(WindowTest, MainMenuDrawsItsButtonsAtTheirRectangles) {
 
 TEST_F(WindowTest, TheArabicMenuIsMirroredAndEveryLanguageDrawsWithItsOwnGlyphs) {
     openMenu();
-    const char* elements[] = {"Offline", "Start", "Online", "Garage", "Refresh", "Create Room"};
+    const char* elements[] = {"Offline", "Online", "Garage", "Quit", "Refresh", "Create Room"};
     std::vector<Rect> before;
     for (const char* name : elements) before.push_back(rectOf(name));
 
@@ -368,6 +368,9 @@ TEST_F(WindowTest, TheBattleShowsTheSoldierAndAVehicleWhereTheCameraProjectsThem
 
 TEST_F(WindowTest, AResizedWindowKeepsTheCanvasScaled) {
     openMenu();
+    // Start is on the single-player screen.
+    click(rectOf("Offline").center());
+    frames(2);
     const Rect big = rectOf("Start");
     window->setSize(640, 360);
     for (int i = 0; i < 100 && Screen::width() != 640; ++i) {
