@@ -1,5 +1,6 @@
 #include "app/Load.h"
 
+#include <poll.h>
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -15,7 +16,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Numbers.h"
-#include "engine/net/EnetTransport.h"
+#include "engine/net/EnetClientHost.h"
 #include "engine/net/RoomSession.h"
 
 namespace kv::app {
@@ -83,6 +84,7 @@ struct Totals {
 
 struct Client {
     int index = 0, room = 0;
+    std::size_t group = 0;  // its socket, in its thread's list
     std::unique_ptr<net::RoomSession> session;
     bool joinAsked = false, inRoom = false, failed = false;
     double connectAt = 0, joinAskedAt = 0, nextSend = 0, nextStream = 0, nextPing = 0;
@@ -99,29 +101,69 @@ struct Shared {
     std::atomic<std::uint64_t> sent{0}, delivered{0};
 };
 
+// Clients of one source address share one socket: the thread reads and writes it once a
+// round for all of them.
+struct Group {
+    std::string address;
+    net::EnetClientHost host;
+    bool open = false;
+    double lastService = 0;
+};
+
 struct Worker {
     std::vector<Client> clients;
+    std::vector<std::unique_ptr<Group>> groups;
     Totals totals;
     Histogram latency, stream, joinMs, pingMs;
+    // Datagrams of this thread's sockets over the measured time.
+    std::uint64_t datagramsSent = 0, datagramsReceived = 0;
 };
+
+// ENet's resends, pings and timeouts run at least this often on a quiet socket.
+constexpr double QuietServiceSeconds = 0.01;
 
 std::int32_t microsSince(double start) { return static_cast<std::int32_t>((seconds() - start) * 1e6); }
 
 void runWorker(Worker& w, const LoadOptions& o, Shared& sh, const std::string& runId) {
     std::vector<net::SessionEvent> events;
+    std::vector<pollfd> fds(w.groups.size());
+    auto datagrams = [&w](bool sent) {
+        std::uint64_t n = 0;
+        for (auto& g : w.groups) n += sent ? g->host.datagramsSent() : g->host.datagramsReceived();
+        return n;
+    };
+    bool measured = false, counted = false;
     while (!sh.stop.load()) {
         double now = seconds();
         bool measuring = now >= sh.measureFrom.load() && now < sh.measureUntil.load();
+        if (measuring && !measured) {
+            measured = true;
+            w.datagramsSent = datagrams(true), w.datagramsReceived = datagrams(false);
+        } else if (measured && !measuring && !counted) {
+            counted = true;
+            w.datagramsSent = datagrams(true) - w.datagramsSent, w.datagramsReceived = datagrams(false) - w.datagramsReceived;
+        }
+        // Each socket with something to read, or quiet for a while, is served once.
+        for (std::size_t g = 0; g < w.groups.size(); ++g) fds[g] = {w.groups[g]->host.socket(), POLLIN, 0};
+        ::poll(fds.data(), fds.size(), 0);
+        for (std::size_t g = 0; g < w.groups.size(); ++g) {
+            Group& group = *w.groups[g];
+            if (!group.open || (!(fds[g].revents & POLLIN) && now - group.lastService < QuietServiceSeconds)) continue;
+            group.host.service();
+            group.lastService = now;
+        }
         for (Client& c : w.clients) {
             if (c.failed) continue;
+            Group& group = *w.groups[c.group];
             if (!c.session) {
                 if (now < c.connectAt) continue;
-                auto t = std::make_unique<net::EnetTransport>();
-                int a = c.index / std::max(1, o.perAddress);
-                t->setLocalAddress(o.sourceNet + "." + std::to_string(a / 250) + "." + std::to_string(a % 250 + 1));
-                c.session = std::make_unique<net::RoomSession>(std::move(t));
+                std::string error;
+                if (!group.open && !(group.open = group.host.open(group.address, static_cast<std::size_t>(2 * o.perAddress), &error))) {
+                    Log::error("korvane load: " + error);
+                }
+                c.session = std::make_unique<net::RoomSession>(group.host.transport());
                 c.session->setNickname("load" + std::to_string(c.index));
-                if (!c.session->connect(o.server)) {
+                if (!group.open || !c.session->connect(o.server)) {
                     c.failed = true;
                     ++w.totals.connectFailures;
                     ++sh.failed;
@@ -205,9 +247,14 @@ void runWorker(Worker& w, const LoadOptions& o, Shared& sh, const std::string& r
                 s.ping();
             }
         }
+        // What the round queued goes out: one datagram per connection for all of it.
+        for (auto& g : w.groups)
+            if (g->host.hasQueued()) g->host.flush();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
+    if (!counted) w.datagramsSent = w.datagramsReceived = 0;
     for (Client& c : w.clients) c.session.reset();
+    for (auto& g : w.groups) g->host.flush();
 }
 
 bool parse(const std::vector<std::string>& args, LoadOptions& o, std::string& error) {
@@ -273,14 +320,24 @@ int runLoad(const std::vector<std::string>& args, std::ostream& out) {
     Shared sh;
     sh.start = seconds();
     std::vector<Worker> workers(static_cast<std::size_t>(threads));
+    // One socket (and source address) per --per-address clients. A room's players are on
+    // different sockets, as real players are: the server cannot tell the tool's rooms apart
+    // from rooms of players who each came on their own.
+    const int groups = (o.clients + o.perAddress - 1) / o.perAddress;
+    for (int g = 0; g < groups; ++g) {
+        auto group = std::make_unique<Group>();
+        group->address = o.sourceNet + "." + std::to_string(g / 250) + "." + std::to_string(g % 250 + 1);
+        workers[static_cast<std::size_t>(g % threads)].groups.push_back(std::move(group));
+    }
     // Connections are spread over a ramp so the server is not asked for all at once.
     double ramp = std::max(0.5, o.clients / 1000.0);
     for (int i = 0; i < o.clients; ++i) {
         Client c;
         c.index = i + 1;
         c.room = i / o.roomSize;
+        c.group = static_cast<std::size_t>((i % groups) / threads);
         c.connectAt = sh.start + ramp * i / o.clients;
-        workers[static_cast<std::size_t>(i % threads)].clients.push_back(std::move(c));
+        workers[static_cast<std::size_t>((i % groups) % threads)].clients.push_back(std::move(c));
     }
     std::vector<std::thread> pool;
     for (Worker& w : workers) pool.emplace_back([&w, &o, &sh, &runId] { runWorker(w, o, sh, runId); });
@@ -320,13 +377,18 @@ int runLoad(const std::vector<std::string>& args, std::ostream& out) {
 
     Totals t;
     Histogram latency, stream, joinMs, pingMs;
+    std::uint64_t datagramsSent = 0, datagramsReceived = 0;
     for (Worker& w : workers) {
+        datagramsSent += w.datagramsSent, datagramsReceived += w.datagramsReceived;
         t.sent += w.totals.sent, t.expected += w.totals.expected, t.delivered += w.totals.delivered;
         t.duplicated += w.totals.duplicated, t.streamSent += w.totals.streamSent, t.streamGot += w.totals.streamGot;
         t.connectFailures += w.totals.connectFailures, t.dropped += w.totals.dropped, t.joined += w.totals.joined;
         latency.merge(w.latency), stream.merge(w.stream), joinMs.merge(w.joinMs), pingMs.merge(w.pingMs);
     }
     std::uint64_t missing = t.expected > t.delivered ? t.expected - t.delivered : 0;
+    // The datagrams that reached the tool's clients for each message and stream write they got.
+    const double perDelivery =
+        t.delivered + t.streamGot > 0 ? static_cast<double>(datagramsReceived) / static_cast<double>(t.delivered + t.streamGot) : 0;
     char buf[2048];
     if (o.json) {
         std::snprintf(buf, sizeof buf,
@@ -334,12 +396,14 @@ int runLoad(const std::vector<std::string>& args, std::ostream& out) {
                       "\"expected\":%llu,\"delivered\":%llu,\"missing\":%llu,\"duplicated\":%llu,\"p50_ms\":%.2f,"
                       "\"p99_ms\":%.2f,\"max_ms\":%.2f,\"stream_sent\":%llu,\"stream_received\":%llu,"
                       "\"stream_p99_ms\":%.2f,\"join_p50_ms\":%.2f,\"join_p99_ms\":%.2f,\"ping_p50_ms\":%.2f,"
-                      "\"ping_p99_ms\":%.2f}\n",
+                      "\"ping_p99_ms\":%.2f,\"datagrams_sent\":%llu,\"datagrams_received\":%llu,"
+                      "\"datagrams_per_delivery\":%.3f}\n",
                       o.clients, t.joined, t.connectFailures, t.dropped, (unsigned long long)t.sent,
                       (unsigned long long)t.expected, (unsigned long long)t.delivered, (unsigned long long)missing,
                       (unsigned long long)t.duplicated, latency.quantile(0.5), latency.quantile(0.99), latency.maxMs,
                       (unsigned long long)t.streamSent, (unsigned long long)t.streamGot, stream.quantile(0.99),
-                      joinMs.quantile(0.5), joinMs.quantile(0.99), pingMs.quantile(0.5), pingMs.quantile(0.99));
+                      joinMs.quantile(0.5), joinMs.quantile(0.99), pingMs.quantile(0.5), pingMs.quantile(0.99),
+                      (unsigned long long)datagramsSent, (unsigned long long)datagramsReceived, perDelivery);
     } else {
         std::snprintf(buf, sizeof buf,
                       "clients              %d (%d in rooms of %d, %d connection failures, %d dropped later)\n"
@@ -350,13 +414,15 @@ int runLoad(const std::vector<std::string>& args, std::ostream& out) {
                       "duplicated           %llu\n"
                       "latency ms           p50 %.2f  p99 %.2f  max %.2f\n"
                       "stream               %llu written, %llu received (unreliable), p99 %.2f ms\n"
-                      "server answers ms    join p50 %.2f p99 %.2f; ping round trip p50 %.0f p99 %.0f\n",
+                      "server answers ms    join p50 %.2f p99 %.2f; ping round trip p50 %.0f p99 %.0f\n"
+                      "datagrams            %llu sent, %llu received while measured (%.3f per delivery)\n",
                       o.clients, t.joined, o.roomSize, t.connectFailures, t.dropped, (unsigned long long)t.sent,
                       t.sent / o.seconds, (unsigned long long)t.expected, (unsigned long long)t.delivered,
                       (unsigned long long)missing, (unsigned long long)t.duplicated, latency.quantile(0.5),
                       latency.quantile(0.99), latency.maxMs, (unsigned long long)t.streamSent,
                       (unsigned long long)t.streamGot, stream.quantile(0.99), joinMs.quantile(0.5), joinMs.quantile(0.99),
-                      pingMs.quantile(0.5), pingMs.quantile(0.99));
+                      pingMs.quantile(0.5), pingMs.quantile(0.99), (unsigned long long)datagramsSent,
+                      (unsigned long long)datagramsReceived, perDelivery);
     }
     out << buf;
     return t.joined == 0 ? 1 : 0;

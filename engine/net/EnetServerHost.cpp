@@ -64,6 +64,15 @@ struct EnetServerHost::Impl {
     std::size_t refused = 0;
     PeerId nextN = 1;
     double now = 0;
+    // ENet walks every peer slot of the host each time it sends: the slots in use are kept
+    // low (ENet fills the lowest free one) and the walk stops at a window that grows as they
+    // fill, so a host made for thousands of peers costs what its connections cost.
+    std::size_t slots = 0;
+
+    void widenWindow(const ENetPeer* joined) {
+        std::size_t used = std::max(host->connectedPeers, static_cast<std::size_t>(joined ? joined - host->peers + 1 : 0));
+        while (host->peerCount < slots && used * 2 >= host->peerCount) host->peerCount = std::min(slots, host->peerCount * 2);
+    }
 
     void forget(PeerId id) {
         auto a = addressOf.find(id);
@@ -84,6 +93,7 @@ struct EnetServerHost::Impl {
 
     ~Impl() {
         if (host) {
+            host->peerCount = slots;
             for (auto& [id, p] : peers) enet_peer_disconnect_now(p, 0);
             enet_host_flush(host);
             enet_host_destroy(host);
@@ -131,6 +141,8 @@ bool EnetServerHost::open(const Options& options, std::string* error) {
     // what a peer's unfinished fragments and undelivered packets may hold is bounded.
     impl_->host->maximumPacketSize = options.maxIncomingPacketBytes;
     impl_->host->maximumWaitingData = 2 * options.maxIncomingPacketBytes;
+    impl_->slots = impl_->host->peerCount;
+    impl_->host->peerCount = std::min<std::size_t>(impl_->slots, 64);
     impl_->options = options;
     return true;
 }
@@ -148,6 +160,7 @@ void EnetServerHost::service(int waitMs, double now) {
     Impl& m = *impl_;
     if (!m.host) return;
     m.now = now;
+    m.widenWindow(nullptr);
     ENetEvent ev;
     int got = 0;
     if (wakeFd_ >= 0 && waitMs > 0) {
@@ -173,6 +186,7 @@ void EnetServerHost::service(int waitMs, double now) {
                 ++m.refused;
                 break;
             }
+            m.widenWindow(ev.peer);
             PeerId id = m.options.idOffset + m.options.idStride * m.nextN++;
             m.addressOf[id] = std::move(address);
             ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));

@@ -3,10 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 
 #include "engine/core/Log.h"
+#include "engine/net/EnetClientHost.h"
 #include "engine/net/EnetServerHost.h"
 #include "engine/net/EnetTransport.h"
 #include "engine/net/RoomSession.h"
@@ -21,6 +23,8 @@ double seconds() {
 }
 
 struct UdpClient {
+    UdpClient() = default;
+    explicit UdpClient(std::unique_ptr<Transport> t) : session(std::move(t)) {}
     RoomSession session{std::make_unique<EnetTransport>()};
     std::vector<SessionEvent> events;
     template <class E>
@@ -106,6 +110,85 @@ TEST_F(EnetSession, TwoClientsMeetTalkAndStreamOverUdp) {
     b.session.disconnect();
     ASSERT_TRUE(until([&] { return a.last<ev::PlayerLeft>() != nullptr; }));
     EXPECT_EQ(b.last<ev::Disconnected>()->cause, "client disconnect");
+}
+
+// Many sessions on two shared client sockets, more than a server host's first window of peer
+// slots: every one connects, a room of them hears one member's messages in order, and a
+// member that leaves is seen leaving with its own goodbye.
+TEST(EnetClientHost, ManySessionsShareOneSocketEach) {
+    Log::setEchoToStderr(false);
+    EnetServerHost server;
+    EnetServerHost::Options options;
+    options.maxPeers = 300;
+    options.maxPeersPerAddress = 300;
+    std::string err;
+    ASSERT_TRUE(server.open(options, &err)) << err;
+    server::ServerCore core{server};
+    server.setHandler(&core);
+    const std::string address = "127.0.0.1:" + std::to_string(server.port());
+
+    constexpr int PerSocket = 60;
+    EnetClientHost sockets[2];
+    std::vector<std::unique_ptr<UdpClient>> clients;
+    for (int k = 0; k < 2; ++k) {
+        ASSERT_TRUE(sockets[k].open("127.0.0.1", PerSocket, &err)) << err;
+        for (int i = 0; i < PerSocket; ++i) {
+            auto c = std::make_unique<UdpClient>(sockets[k].transport());
+            c->session.setNickname("p" + std::to_string(clients.size()));
+            ASSERT_TRUE(c->session.connect(address));
+            clients.push_back(std::move(c));
+        }
+    }
+    // A socket holds what it was opened for.
+    RoomSession extra(sockets[0].transport());
+    EXPECT_FALSE(extra.connect(address));
+
+    auto until = [&](const std::function<bool()>& done) {
+        double end = seconds() + 10.0;
+        while (seconds() < end) {
+            server.service(1, seconds());
+            for (EnetClientHost& h : sockets) h.service();
+            for (auto& c : clients) {
+                c->session.service();
+                c->session.poll(c->events);
+            }
+            for (EnetClientHost& h : sockets) h.flush();
+            if (done()) return true;
+        }
+        return false;
+    };
+    ASSERT_TRUE(until([&] {
+        return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->session.connected(); });
+    }));
+    EXPECT_EQ(server.peerCount(), clients.size());
+
+    // Players 0, 15, 30, ... 105 (on both sockets) in one room.
+    std::vector<UdpClient*> room;
+    for (std::size_t i = 0; i < 8; ++i) room.push_back(clients[i * 15].get());
+    room[0]->session.createRoom("Shared", {});
+    ASSERT_TRUE(until([&] { return room[0]->session.inRoom(); }));
+    for (std::size_t i = 1; i < 8; ++i) room[i]->session.joinRoom("Shared");
+    ASSERT_TRUE(until([&] { return std::all_of(room.begin(), room.end(), [](UdpClient* c) { return c->session.inRoom(); }); }));
+    ASSERT_TRUE(until([&] { return clients[0]->session.room()->players.size() == 8; }));
+
+    for (int i = 0; i < 20; ++i) room[0]->session.sendMessage(3, "Seq", Target::Others, {Arg(i)});
+    auto received = [](UdpClient* c) {
+        std::vector<Arg> got;
+        for (auto& e : c->events)
+            if (auto* m = std::get_if<ev::MessageReceived>(&e); m && m->name == "Seq") got.push_back(m->args[0]);
+        return got;
+    };
+    ASSERT_TRUE(until([&] { return std::all_of(room.begin() + 1, room.end(), [&](UdpClient* c) { return received(c).size() == 20; }); }));
+    for (UdpClient* c : room) {
+        if (c == room[0]) continue;
+        for (int i = 0; i < 20; ++i) EXPECT_EQ(received(c)[static_cast<std::size_t>(i)], Arg(i));
+    }
+    EXPECT_GT(sockets[0].datagramsReceived() + sockets[1].datagramsReceived(), 0u);
+
+    room[7]->session.disconnect();
+    ASSERT_TRUE(until([&] { return room[0]->last<ev::PlayerLeft>() != nullptr && room[7]->last<ev::Disconnected>(); }));
+    EXPECT_EQ(room[7]->last<ev::Disconnected>()->cause, "client disconnect");
+    Log::setEchoToStderr(true);
 }
 
 TEST(EnetTransport, ConnectingToNothingFailsInTime) {
