@@ -78,15 +78,21 @@ void GunnerSeat::soldierEntered(GameObject& soldier) {
     seat::setEnabled(perFrame(), true);
 }
 
-void GunnerSeat::soldierLeft(GameObject& soldier) {
+void GunnerSeat::soldierLeft(GameObject* soldier) {
     trigger = trig = false;
-    seat::Soldier s(soldier);
-    Rotation = s.turning();
-    user = s.user;
-    inju = s.user && s.user->inju;
-    auto* body = soldier.getComponent<Rigidbody>();
-    Kinematic = body && body->isKinematic();
-    takeExtra(soldier);
+    if (soldier) {
+        seat::Soldier s(*soldier);
+        Rotation = s.turning();
+        user = s.user;
+        inju = s.user && s.user->inju;
+        auto* body = soldier->getComponent<Rigidbody>();
+        Kinematic = body && body->isKinematic();
+        takeExtra(*soldier);
+    } else {
+        Rotation = nullptr;
+        user = nullptr;
+        inju = Kinematic = false;
+    }
     toInterface(names::msg::offCarweapon);
     PickUp = nullptr;
     Ammo = nullptr;

@@ -73,7 +73,7 @@ public:
 
 protected:
     void soldierEntered(GameObject& soldier) override;
-    void soldierLeft(GameObject& soldier) override;
+    void soldierLeft(GameObject* soldier) override;
     void forceLeave() override;
     std::vector<NetworkView*> followerViews() override;
     // The joiner knows the gunner now: the gun's rounds, on the gunner's word.

@@ -62,12 +62,12 @@ void Player_Embalnce::soldierEntered(GameObject& soldier) {
     if (Updat_Player_Embalnce* u = _Updat_Player_Embalnce.get()) u->setEnabled(true);
 }
 
-void Player_Embalnce::soldierLeft(GameObject& soldier) {
+void Player_Embalnce::soldierLeft(GameObject* soldier) {
     trigger = trig = false;
     Player_Srair = nullptr;
     PickUp = nullptr;
     Ammo = nullptr;
-    Log::info("stretcher: " + soldier.name());
+    if (soldier) Log::info("stretcher: " + soldier->name());
     toInterface(names::msg::offHelalSet);
     Playerb = nullptr;
     Weapon_1 = Weapon_2 = nullptr;

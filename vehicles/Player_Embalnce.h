@@ -56,7 +56,7 @@ public:
 
 protected:
     void soldierEntered(GameObject& soldier) override;
-    void soldierLeft(GameObject& soldier) override;
+    void soldierLeft(GameObject* soldier) override;
     void forceLeave() override;
     std::vector<NetworkView*> followerViews() override { return {}; }
     Transform* seatAnchor() const override { return Car.get(); }

@@ -1,6 +1,7 @@
 #include "vehicles/SoldierSeat.h"
 
 #include <string>
+#include <utility>
 
 #include "battle/names.h"
 #include "engine/core/GameObject.h"
@@ -53,6 +54,7 @@ void SoldierSeat::onTriggerEnter(Collider& other) {
     if (occupied() && seated_.get() != s) return;
     exitWhileSeated_ = false;
     soldier_ = s;
+    visited_ = true;
     soldierEntered(*s);
 }
 
@@ -64,8 +66,9 @@ void SoldierSeat::onTriggerExit(Collider& other) {
         exitWhileSeated_ = true;
         return;
     }
-    soldierLeft(*s);
+    soldierLeft(s);
     soldier_ = nullptr;
+    visited_ = false;
 }
 
 void SoldierSeat::onDestroy() {
@@ -78,6 +81,7 @@ bool SoldierSeat::sit(GameObject& soldier, bool halveCapsule) {
     if (occupied()) return false;
     seated_ = &soldier;
     sat_ = true;
+    ownSeated_ = true;
     if (auto* capsule = soldier.getComponent<CapsuleCollider>()) {
         savedHeight_ = capsule->height();
         savedCenter_ = capsule->center();
@@ -126,6 +130,7 @@ void SoldierSeat::stand(GameObject* exitPoint) {
     joint_ = nullptr;
     seated_ = nullptr;
     sat_ = false;
+    ownSeated_ = false;
     follow(nullptr);
     seatEmptied();
     NetworkView* seatView = getComponent<NetworkView>();
@@ -137,8 +142,9 @@ void SoldierSeat::stand(GameObject* exitPoint) {
 void SoldierSeat::finishLeaving() {
     if (!exitWhileSeated_ || occupied()) return;
     exitWhileSeated_ = false;
-    if (GameObject* s = soldier_.get()) soldierLeft(*s);
+    soldierLeft(soldier_.get());
     soldier_ = nullptr;
+    visited_ = false;
 }
 
 void SoldierSeat::follow(NetworkView* soldierView) {
@@ -215,14 +221,23 @@ void SoldierSeat::detachCopy(GameObject& soldier) {
 }
 
 void SoldierSeat::update() {
-    if (!sat_ || seated_.get()) return;
-    // The seated soldier went with its player (or died here): nobody sits here any more.
-    sat_ = false;
-    joint_ = nullptr;
-    capsuleSaved_ = false;
-    follow(nullptr);
-    copyLeft();
-    seatEmptied();
+    if (sat_ && !seated_.get()) {
+        // The seated soldier went with its player (or died here): nobody sits here any more.
+        const bool own = std::exchange(ownSeated_, false);
+        sat_ = false;
+        joint_ = nullptr;
+        capsuleSaved_ = false;
+        follow(nullptr);
+        if (own) forceLeave();
+        else copyLeft();
+        seatEmptied();
+    }
+    if (visited_ && !soldier_.get()) {
+        // This client's soldier was removed in the volume: the volume forgets it.
+        visited_ = false;
+        exitWhileSeated_ = false;
+        soldierLeft(nullptr);
+    }
 }
 
 void SoldierSeat::onPlayerEnteredRoom(const NetPlayer& player) {

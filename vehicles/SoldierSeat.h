@@ -61,17 +61,20 @@ public:
     void onPlayerEnteredRoom(const NetPlayer& player) override;
 
     // Notices a seated soldier that was removed without standing up (its player left the room,
-    // or it died in the seat).
+    // or it died in the seat): on its own client the seat is left as by the button.
     void update() override;
     void onTriggerEnter(Collider& other) override;
     void onTriggerExit(Collider& other) override;
     void onDestroy() override;
 
 protected:
-    // The soldier entered or left the volume (only the one this client controls).
+    // The soldier entered or left the volume (only the one this client controls); null when it
+    // was removed there (it died), seated or not.
     virtual void soldierEntered(GameObject& soldier) = 0;
-    virtual void soldierLeft(GameObject& soldier) = 0;
-    // Stands the seated soldier up through the seat's own leave sequence.
+    virtual void soldierLeft(GameObject* soldier) = 0;
+    // Stands the seated soldier up through the seat's own leave sequence. Also run when this
+    // client's seated soldier was removed: the same sequence, with no soldier left to stand up,
+    // gives the cameras, controls and interface back.
     virtual void forceLeave() = 0;
     // The views that act for whoever sits here (the vehicle, the gun and its turret parts).
     virtual std::vector<NetworkView*> followerViews() = 0;
@@ -113,6 +116,7 @@ protected:
     virtual void copyDetaching(GameObject&) {}
 
     Ref<GameObject> soldier_; // the one inside the volume (this client's own)
+    bool visited_ = false;    // soldier_ was set (it may vanish with its soldier)
 
 private:
     void follow(NetworkView* soldierView);
@@ -122,6 +126,7 @@ private:
 
     Ref<GameObject> seated_;
     bool sat_ = false; // someone sat here at the last look (seated_ may vanish with its soldier)
+    bool ownSeated_ = false; // the one sitting here is this client's soldier
     Ref<ConfigurableJoint> joint_;
     float savedHeight_ = 0;
     Vec3 savedCenter_{};

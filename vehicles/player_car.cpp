@@ -74,7 +74,7 @@ void player_car::soldierEntered(GameObject& soldier) {
     if (Update_Player_car* u = _Update_Player_car.get()) u->setEnabled(true);
 }
 
-void player_car::soldierLeft(GameObject&) {
+void player_car::soldierLeft(GameObject*) {
     trigger = trig = false;
     PickUp = nullptr;
     Ammo = nullptr;

@@ -69,7 +69,7 @@ public:
 
 protected:
     void soldierEntered(GameObject& soldier) override;
-    void soldierLeft(GameObject& soldier) override;
+    void soldierLeft(GameObject* soldier) override;
     void forceLeave() override;
     void copyLeft() override;
     void seatEmptied() override;

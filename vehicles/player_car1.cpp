@@ -43,7 +43,7 @@ void player_car1::soldierEntered(GameObject& soldier) {
     if (Update_Player_car1* u = _Update_Player_car1.get()) u->setEnabled(true);
 }
 
-void player_car1::soldierLeft(GameObject&) {
+void player_car1::soldierLeft(GameObject*) {
     trigger = trig = false;
     PickUp = nullptr;
     Ammo = nullptr;

@@ -14,6 +14,8 @@
 #include "engine/core/Log.h"
 #include "engine/net/client/RoomClient.h"
 #include "engine/render/Renderer.h"
+#include "engine/vehicle/VehicleCamera.h"
+#include "vehicles/Update_Player_car.h"
 #include "tests/support/LoopbackRoom.h"
 #include "tests/vehicles/SeatRoom.h"
 
@@ -276,4 +278,60 @@ TEST_F(SeatRoom, ALateJoinerSeesTheTrucksPaintAfterItsDriverLeft) {
     ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom(); }));
     room.steps(10);
     EXPECT_EQ(paintOf(2), k);
+}
+
+// A soldier removed in its seat (it died there; the room removes it): its own client leaves the
+// seat as the button would, cameras, controls and all, and on every client the seat is free
+// for the next soldier, the truck's views back with the scene's owner.
+TEST_F(SeatRoom, ASoldierWhoDiesAtTheWheelLeavesTheSeatOnEveryScreen) {
+    toDoor(1);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(driverSeat(1).InTheCar);
+    ASSERT_TRUE(room.stepUntil([&] { return ridesIn(0, 1); }));
+    ASSERT_TRUE(driverSeat(1).DriveCamera->activeSelf());
+    room.with(1, [&] { room.client(1).destroy(soldierOf(1, 1)); });
+    ASSERT_TRUE(room.stepUntil([&] { return !soldierOf(0, 1) && !soldierOf(1, 1); }));
+    room.steps(3);
+    player_car& seat = driverSeat(1);
+    EXPECT_FALSE(seat.InTheCar);
+    EXPECT_FALSE(seat.occupied());
+    EXPECT_FALSE(seat.DriveCamera->activeSelf()) << "the cab camera is off";
+    EXPECT_FALSE(seat.driveCameraScript->canInputMouseXY);
+    EXPECT_FALSE(seat.controller()->enabled()) << "nobody drives the truck from here";
+    EXPECT_FALSE(seat.trigger) << "the volume forgot the soldier";
+    EXPECT_FALSE(seat._Update_Player_car->enabled());
+    for (int w : {0, 1}) {
+        EXPECT_FALSE(driverSeat(w).occupied()) << "client " << w;
+        EXPECT_EQ(truck(w).getComponent<NetworkView>()->ownerActor(), room.client(0).localActor()) << "client " << w;
+    }
+
+    // The seat is free: client 0's soldier takes the wheel and client 1 sees it there.
+    toDoor(0);
+    tap(0, names::input::Drive);
+    EXPECT_TRUE(driverSeat(0).InTheCar);
+    EXPECT_TRUE(room.stepUntil([&] { return ridesIn(1, 0); }));
+}
+
+TEST_F(SeatRoom, ASoldierWhoDiesOnTheGunLeavesItOnEveryScreen) {
+    auto seatOf = [&](int w) -> car_weapon1& { return *truck(w).getComponentInChildren<car_weapon1>(true); };
+    room.with(1, [&] {
+        GameObject* s = soldierOf(1, 1);
+        const Vec3 door = seatOf(1).transform().position() - truck(1).transform().forward() * 0.7f;
+        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+        s->transform().setPosition({door.x, 0.05f, door.z});
+    });
+    room.steps(4);
+    tap(1, names::input::CarWeapon);
+    ASSERT_TRUE(seatOf(1).OnTheCarWeapon);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == seatOf(0).Car.get(); }));
+    ASSERT_TRUE(seatOf(1).InsidCamera->activeSelf());
+    room.with(1, [&] { room.client(1).destroy(soldierOf(1, 1)); });
+    ASSERT_TRUE(room.stepUntil([&] { return !soldierOf(0, 1) && !soldierOf(1, 1); }));
+    room.steps(3);
+    EXPECT_FALSE(seatOf(1).OnTheCarWeapon);
+    EXPECT_FALSE(seatOf(1).InsidCamera->activeSelf()) << "the gun camera is off";
+    for (const Ref<Component>& c : seatOf(1).CarWeaponBehaviour)
+        EXPECT_TRUE(c && !c->enabled()) << "the gun takes no input from here";
+    EXPECT_FALSE(seatOf(1).trigger);
+    for (int w : {0, 1}) EXPECT_FALSE(seatOf(w).occupied()) << "client " << w;
 }
