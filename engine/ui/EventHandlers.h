@@ -10,7 +10,11 @@ namespace kv {
 
 class GameObject;
 
+inline constexpr int kMousePointer = -1;
+
 struct PointerEventData {
+    // Which pointer: the mouse is kMousePointer, fingers count from 0 (see EventSystem).
+    int pointerId = 0;
     Vec2 position{};      // pixels from the lower-left corner of the screen
     Vec2 delta{};         // movement since the last drag event
     Vec2 pressPosition{};

@@ -1,6 +1,7 @@
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
@@ -72,51 +73,149 @@ struct Walker {
 
 EventSystem& EventSystem::current() { return World::current()->system<EventSystem>(); }
 
-GameObject* EventSystem::pointerDown(GameObject& obj, Vec2 position) {
-    data_.position = data_.pressPosition = position;
-    data_.delta = {};
-    GameObject* handled = deliver<PointerDownHandler>(obj, [&](PointerDownHandler& h) { h.onPointerDown(data_); });
-    data_.pointerPress = handled ? handled : &obj;
+EventSystem::Pointer& EventSystem::slot(int pointerId) {
+    Pointer& p = pointers_[pointerId];
+    p.data.pointerId = pointerId;
+    return p;
+}
+
+const PointerEventData& EventSystem::pointer(int pointerId) const {
+    static const PointerEventData none;
+    auto it = pointers_.find(pointerId);
+    return it == pointers_.end() ? none : it->second.data;
+}
+
+bool EventSystem::isDown(int pointerId) const {
+    auto it = pointers_.find(pointerId);
+    return it != pointers_.end() && it->second.down;
+}
+
+GameObject* EventSystem::pointerDown(GameObject& obj, Vec2 position, int pointerId) {
+    PointerEventData& d = slot(pointerId).data;
+    d.position = d.pressPosition = position;
+    d.delta = {};
+    GameObject* handled = deliver<PointerDownHandler>(obj, [&](PointerDownHandler& h) { h.onPointerDown(d); });
+    d.pointerPress = handled ? handled : &obj;
     return handled;
 }
 
-GameObject* EventSystem::pointerUp(GameObject& obj, Vec2 position) {
-    data_.position = position;
-    return deliver<PointerUpHandler>(obj, [&](PointerUpHandler& h) { h.onPointerUp(data_); });
+GameObject* EventSystem::pointerUp(GameObject& obj, Vec2 position, int pointerId) {
+    PointerEventData& d = slot(pointerId).data;
+    d.position = position;
+    return deliver<PointerUpHandler>(obj, [&](PointerUpHandler& h) { h.onPointerUp(d); });
 }
 
-GameObject* EventSystem::pointerClick(GameObject& obj, Vec2 position) {
-    data_.position = position;
-    return deliver<PointerClickHandler>(obj, [&](PointerClickHandler& h) { h.onPointerClick(data_); });
+GameObject* EventSystem::pointerClick(GameObject& obj, Vec2 position, int pointerId) {
+    PointerEventData& d = slot(pointerId).data;
+    d.position = position;
+    return deliver<PointerClickHandler>(obj, [&](PointerClickHandler& h) { h.onPointerClick(d); });
 }
 
-GameObject* EventSystem::beginDrag(GameObject& obj, Vec2 position) {
-    data_.position = position;
-    data_.delta = {};
-    data_.dragging = true;
-    data_.pointerDrag = &obj;
-    GameObject* handled = deliver<BeginDragHandler>(obj, [&](BeginDragHandler& h) { h.onBeginDrag(data_); });
-    if (handled) data_.pointerDrag = handled;
+GameObject* EventSystem::beginDrag(GameObject& obj, Vec2 position, int pointerId) {
+    PointerEventData& d = slot(pointerId).data;
+    d.position = position;
+    d.delta = {};
+    d.dragging = true;
+    d.pointerDrag = &obj;
+    GameObject* handled = deliver<BeginDragHandler>(obj, [&](BeginDragHandler& h) { h.onBeginDrag(d); });
+    if (handled) d.pointerDrag = handled;
     return handled;
 }
 
-GameObject* EventSystem::drag(GameObject& obj, Vec2 delta) {
-    data_.delta = delta;
-    data_.position += delta;
-    return deliver<DragHandler>(obj, [&](DragHandler& h) { h.onDrag(data_); });
+GameObject* EventSystem::drag(GameObject& obj, Vec2 delta, int pointerId) {
+    PointerEventData& d = slot(pointerId).data;
+    d.delta = delta;
+    d.position += delta;
+    return deliver<DragHandler>(obj, [&](DragHandler& h) { h.onDrag(d); });
 }
 
-GameObject* EventSystem::endDrag(GameObject& obj) {
-    GameObject* handled = deliver<EndDragHandler>(obj, [&](EndDragHandler& h) { h.onEndDrag(data_); });
-    data_.dragging = false;
-    data_.pointerDrag = nullptr;
-    data_.delta = {};
+GameObject* EventSystem::endDrag(GameObject& obj, int pointerId) {
+    PointerEventData& d = slot(pointerId).data;
+    GameObject* handled = deliver<EndDragHandler>(obj, [&](EndDragHandler& h) { h.onEndDrag(d); });
+    d.dragging = false;
+    d.pointerDrag = nullptr;
+    d.delta = {};
     return handled;
 }
 
-GameObject* EventSystem::drop(GameObject& target, GameObject* dragged) {
-    data_.pointerDrag = dragged;
-    return deliver<DropHandler>(target, [&](DropHandler& h) { h.onDrop(data_); });
+GameObject* EventSystem::drop(GameObject& target, GameObject* dragged, int pointerId) {
+    PointerEventData& d = slot(pointerId).data;
+    d.pointerDrag = dragged;
+    return deliver<DropHandler>(target, [&](DropHandler& h) { h.onDrop(d); });
+}
+
+GameObject* EventSystem::press(int pointerId, Vec2 p, bool touch) {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return nullptr;
+    if (isDown(pointerId)) cancel(pointerId);
+    Pointer& s = slot(pointerId);
+    s.down = true;
+    s.touch = touch;
+    s.dragTried = false;
+    s.pressed = nullptr;
+    s.data.position = s.data.pressPosition = p;
+    s.data.delta = {};
+    s.data.dragging = false;
+    s.data.pointerDrag = nullptr;
+    s.data.pointerPress = nullptr;
+    GameObject* hit = raycastTop(p, touch);
+    if (!hit) return nullptr;
+    s.pressed = hit;
+    pointerDown(*hit, p, pointerId);
+    return hit;
+}
+
+void EventSystem::move(int pointerId, Vec2 p) {
+    if (!isDown(pointerId) || !std::isfinite(p.x) || !std::isfinite(p.y)) return;
+    Pointer& s = slot(pointerId);
+    if (s.pressed && !s.data.dragging && !s.dragTried && (p - s.data.pressPosition).magnitude() > kDragThreshold) {
+        s.dragTried = true;
+        // The drag starts where the press did, so its first movement carries the whole way.
+        if (!beginDrag(*s.pressed, s.data.pressPosition, pointerId)) {
+            s.data.dragging = false;
+            s.data.pointerDrag = nullptr;
+        }
+    }
+    if (s.data.dragging && s.data.pointerDrag) drag(*s.data.pointerDrag, p - s.data.position, pointerId);
+    else s.data.position = p;
+}
+
+void EventSystem::release(int pointerId, Vec2 p) {
+    if (!isDown(pointerId)) return;
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) p = slot(pointerId).data.position;
+    move(pointerId, p);
+    Pointer& s = slot(pointerId);
+    const bool touch = s.touch;
+    Ref<GameObject> pressed = s.pressed;
+    Ref<GameObject> dragged = s.data.dragging ? s.data.pointerDrag : Ref<GameObject>();
+    s.down = false;
+    s.pressed = nullptr;
+    if (dragged) {
+        if (GameObject* under = raycastTop(p, touch)) drop(*under, dragged.get(), pointerId);
+        if (dragged) endDrag(*dragged, pointerId);
+    }
+    if (pressed) {
+        pointerUp(*pressed, p, pointerId);
+        if (!dragged && pressed && raycastTop(p, touch) == pressed.get()) pointerClick(*pressed, p, pointerId);
+    }
+}
+
+void EventSystem::cancel(int pointerId) {
+    if (!isDown(pointerId)) return;
+    Pointer& s = slot(pointerId);
+    const Vec2 p = s.data.position;
+    Ref<GameObject> pressed = s.pressed;
+    Ref<GameObject> dragged = s.data.dragging ? s.data.pointerDrag : Ref<GameObject>();
+    s.down = false;
+    s.pressed = nullptr;
+    if (dragged) endDrag(*dragged, pointerId);
+    if (pressed) pointerUp(*pressed, p, pointerId);
+}
+
+void EventSystem::cancelAll() {
+    std::vector<int> down;
+    for (const auto& [id, p] : pointers_)
+        if (p.down) down.push_back(id);
+    for (int id : down) cancel(id);
 }
 
 std::vector<RaycastResult> EventSystem::raycast(Vec2 screenPoint, bool touch) const {

@@ -1,5 +1,10 @@
 #pragma once
-// Pointer events of one world, driven by tests and bots (and later a real pointer).
+// Pointer events of one world, from the window's mouse and fingers, tests and bots.
+//
+// Every pointer has its own event data (press target, drag target, position, delta): the mouse
+// is kMousePointer, fingers count from 0, and the calls that name no pointer act on pointer 0
+// (the first finger). Several pointers may be down at once, each on its own control: a stick
+// held by one finger, the fire button by a second and the look pad dragged by a third.
 //
 // Each call goes to the nearest object, from the given one up through its parents, that has an
 // active and enabled component implementing that handler; every such handler on that object
@@ -12,8 +17,10 @@
 // that only fingers hit. Later objects in the hierarchy are drawn, and hit, above earlier ones;
 // canvases with a higher sortingOrder are above lower ones.
 
+#include <map>
 #include <vector>
 
+#include "engine/core/Handle.h"
 #include "engine/core/Subsystem.h"
 #include "engine/core/Vec3.h"
 #include "engine/ui/EventHandlers.h"
@@ -35,16 +42,35 @@ public:
     explicit EventSystem(World& world) : world_(&world) {}
     static EventSystem& current();
 
-    GameObject* pointerDown(GameObject& obj, Vec2 position = {});
-    GameObject* pointerUp(GameObject& obj, Vec2 position = {});
-    GameObject* pointerClick(GameObject& obj, Vec2 position = {});
+    GameObject* pointerDown(GameObject& obj, Vec2 position = {}, int pointerId = 0);
+    GameObject* pointerUp(GameObject& obj, Vec2 position = {}, int pointerId = 0);
+    GameObject* pointerClick(GameObject& obj, Vec2 position = {}, int pointerId = 0);
     // Starts dragging `obj` with the pointer at `position`.
-    GameObject* beginDrag(GameObject& obj, Vec2 position);
+    GameObject* beginDrag(GameObject& obj, Vec2 position, int pointerId = 0);
     // Moves the pointer by `delta` while dragging `obj`.
-    GameObject* drag(GameObject& obj, Vec2 delta);
-    GameObject* endDrag(GameObject& obj);
+    GameObject* drag(GameObject& obj, Vec2 delta, int pointerId = 0);
+    GameObject* endDrag(GameObject& obj, int pointerId = 0);
     // Drops `dragged` (may be null) on `target`.
-    GameObject* drop(GameObject& target, GameObject* dragged);
+    GameObject* drop(GameObject& target, GameObject* dragged, int pointerId = 0);
+
+    // A device pointer's life, as the window reports it; each pointer is raycast on its own and
+    // its events go to what it pressed, whatever the other pointers do.
+    //  - press: the topmost hit under the point (finger or mouse, see raycast) takes the press;
+    //    returns it (null on empty screen). A press of a pointer already down first cancels
+    //    the old one (its lift was lost).
+    //  - move: past kDragThreshold pixels from the press point the pressed object begins a
+    //    drag (when one of its handlers takes it), which then follows the pointer.
+    //  - release: a drag drops on the topmost hit under the point and ends; the pressed object
+    //    gets its release, and a click when no drag ran and it is still under the pointer.
+    //  - cancel: the system took the pointer away (the window lost focus): the drag ends and
+    //    the pressed object gets its release, with no drop and no click.
+    static constexpr float kDragThreshold = 4;
+    GameObject* press(int pointerId, Vec2 screenPoint, bool touch = true);
+    void move(int pointerId, Vec2 screenPoint);
+    void release(int pointerId, Vec2 screenPoint);
+    void cancel(int pointerId);
+    void cancelAll();
+    bool isDown(int pointerId) const;
 
     // `touch`: a finger's point (false for the mouse, which touch-only graphics let through).
     std::vector<RaycastResult> raycast(Vec2 screenPoint, bool touch = true) const;
@@ -59,12 +85,22 @@ public:
     // end drag. Returns the object that handled the drop, or null.
     GameObject* dragAndDrop(GameObject& obj, Vec2 from, Vec2 to, int steps = 1);
 
-    // The pointer's state as the last event left it.
-    const PointerEventData& pointer() const { return data_; }
+    // A pointer's state as its last event left it (empty data for a pointer never used).
+    const PointerEventData& pointer(int pointerId = 0) const;
 
 private:
+    struct Pointer {
+        PointerEventData data;
+        Ref<GameObject> pressed; // what the device press landed on
+        bool down = false;
+        bool touch = true;
+        bool dragTried = false;
+    };
+    Pointer& slot(int pointerId);
+
     World* world_;
-    PointerEventData data_;
+    // A map keeps each pointer's data in place while handlers start events of other pointers.
+    std::map<int, Pointer> pointers_;
 };
 
 } // namespace kv

@@ -7,9 +7,16 @@
 
 namespace kv {
 
-void OnScreenLookPad::onBeginDrag(PointerEventData&) { pending_ = {}; }
+void OnScreenLookPad::onBeginDrag(PointerEventData& e) {
+    if (owned_) return;
+    owned_ = true;
+    pointer_ = e.pointerId;
+    pending_ = {};
+}
 
 void OnScreenLookPad::onDrag(PointerEventData& e) {
+    if (!owned_) onBeginDrag(e);
+    if (e.pointerId != pointer_) return;
     if (!std::isfinite(e.delta.x) || !std::isfinite(e.delta.y) || !std::isfinite(scale)) return;
     // Movements before the same sample add up; the pulse then lasts that one sample.
     if (Time::frameCount() != frame_) pending_ = {};
@@ -20,6 +27,15 @@ void OnScreenLookPad::onDrag(PointerEventData& e) {
     for (Name n : vertical) in.pulseAxis(n, pending_.y);
 }
 
-void OnScreenLookPad::onEndDrag(PointerEventData&) { pending_ = {}; }
+void OnScreenLookPad::onEndDrag(PointerEventData& e) {
+    if (!owned_ || e.pointerId != pointer_) return;
+    owned_ = false;
+    pending_ = {};
+}
+
+void OnScreenLookPad::onDisable() {
+    owned_ = false;
+    pending_ = {};
+}
 
 } // namespace kv

@@ -1,7 +1,9 @@
 #pragma once
 // A touch-look pad: a finger dragged across it moves its look axes by the drag, `scale` axis
 // units per pixel, for the one frame that follows the movement (several movements between two
-// frames add up), as the mouse's look does on the desktop. Its picture is for fingers only
+// frames add up), as the mouse's look does on the desktop. One finger looks at a time: the one
+// whose drag it took first, until that finger lifts; others dragged across it meanwhile do
+// nothing. Its picture is for fingers only
 // (Graphic::touchOnly), so the mouse over it still reaches the game under it.
 
 #include <cstdint>
@@ -25,8 +27,11 @@ public:
     void onBeginDrag(PointerEventData& e) override;
     void onDrag(PointerEventData& e) override;
     void onEndDrag(PointerEventData& e) override;
+    void onDisable() override;
 
 private:
+    bool owned_ = false;
+    int pointer_ = 0; // the finger that looks, while owned
     Vec2 pending_{};
     std::uint64_t frame_ = 0;
 };

@@ -10,35 +10,36 @@
 namespace kv {
 
 void OnScreenStick::onPointerDown(PointerEventData& e) {
-    if (e.button != 0) return;
+    if (e.button != 0 || held_) return;
     held_ = true;
+    pointer_ = e.pointerId;
     moveTo(e.position);
 }
 
-void OnScreenStick::onPointerUp(PointerEventData&) {
-    held_ = false;
-    set({});
+void OnScreenStick::onPointerUp(PointerEventData& e) {
+    if (held_ && e.pointerId == pointer_) letGo();
 }
 
 void OnScreenStick::onBeginDrag(PointerEventData& e) {
-    if (held_) moveTo(e.position);
+    if (held_ && e.pointerId == pointer_) moveTo(e.position);
 }
 
 void OnScreenStick::onDrag(PointerEventData& e) {
-    if (held_) moveTo(e.position);
+    if (held_ && e.pointerId == pointer_) moveTo(e.position);
 }
 
-void OnScreenStick::onEndDrag(PointerEventData&) {
+void OnScreenStick::onEndDrag(PointerEventData& e) {
+    if (held_ && e.pointerId == pointer_) letGo();
+}
+
+void OnScreenStick::onDisable() { letGo(); }
+
+void OnScreenStick::onDestroy() { letGo(); }
+
+void OnScreenStick::letGo() {
     held_ = false;
     set({});
 }
-
-void OnScreenStick::onDisable() {
-    held_ = false;
-    set({});
-}
-
-void OnScreenStick::onDestroy() { onDisable(); }
 
 void OnScreenStick::moveTo(Vec2 p) {
     const RectTransform* rt = gameObject().getComponent<RectTransform>();

@@ -2,6 +2,8 @@
 // An on-screen stick: a finger or the mouse pressed on it and dragged sets its axes to the
 // pointer's offset from the stick's centre, over `radius` pixels (-1 to 1, the length of the
 // pair at most 1); lifting the pointer, hiding the stick or removing it sets them back to 0.
+// It follows the pointer that pressed it until that one lifts: a second finger landing on it
+// meanwhile neither moves it nor lets it go.
 // Several axis names may follow one direction ("Horizontal" and "horizontal").
 
 #include <vector>
@@ -41,7 +43,9 @@ public:
 private:
     void moveTo(Vec2 screenPoint);
     void set(Vec2 v);
+    void letGo();
     bool held_ = false;
+    int pointer_ = 0; // the pointer that holds it, while held
     Vec2 value_{};
 };
 

@@ -94,27 +94,23 @@ struct Window::Impl {
     bool triggers[2] = {false, false};
     float mouseDx = 0, mouseDy = 0, wheel = 0;
     bool lookHeld = false;
-    // The pointer on the interface: mouse or the first finger.
-    struct Pointer {
-        bool down = false;
-        bool fire = false;      // the press went to the game, not to a widget
-        bool dragging = false;
-        bool dragTried = false;
-        Ref<GameObject> hit;    // what the press landed on
-        Ref<GameObject> dragged;
-        Vec2 pressAt{}, last{};
-        SDL_FingerID finger = 0;
-        bool isFinger = false;
-    } pointer;
-
+    // Fingers down, by touch device and SDL finger id, each with its pointer number in the event
+    // system (the lowest free one, from 0); the mouse is a pointer of its own.
+    std::map<std::pair<SDL_TouchID, SDL_FingerID>, int> fingers;
+    bool mouseDown = false;
+    bool mouseFire = false; // the mouse press went to the game, not to a widget
     InputChannel& channel(InputSource s) { return World::current()->system<InputSystem>().channel(s); }
     void hold(const InputTarget& t, bool on);
     void updateAxes();
     void key(KeyCode k, bool down);
     void pad(PadButton b, bool down);
-    void pointerDown(Vec2 p, bool finger, SDL_FingerID id);
-    void pointerMove(Vec2 p);
-    void pointerUp(Vec2 p);
+    // A press of the mouse or a finger: on a widget, an immediate-mode button or (the mouse
+    // only) the game. True when a widget or a button took it.
+    bool pointerDown(int pointer, Vec2 p, bool finger);
+    void mouseButton(Vec2 p, bool down);
+    void finger(const SDL_TouchFingerEvent& f, Uint32 type);
+    // Lets every finger and the held mouse go without a click (the window lost focus).
+    void cancelPointers();
     Vec2 toScreen(int x, int y) const;
     // Backspace and Return edit a focused text field instead of playing; true when one took it.
     bool editing(SDL_Scancode sc) {
@@ -196,68 +192,80 @@ Vec2 Window::Impl::toScreen(int x, int y) const {
     return {(static_cast<float>(x) + 0.5f) * sx, static_cast<float>(drawableH()) - (static_cast<float>(y) + 0.5f) * sy};
 }
 
-void Window::Impl::pointerDown(Vec2 p, bool finger, SDL_FingerID id) {
-    if (pointer.down) return;
-    pointer = {};
-    pointer.down = true;
-    pointer.isFinger = finger;
-    pointer.finger = id;
-    pointer.pressAt = pointer.last = p;
+bool Window::Impl::pointerDown(int pointer, Vec2 p, bool finger) {
     EventSystem& es = EventSystem::current();
     GameObject* hit = es.raycastTop(p, finger);
     // A press anywhere but on a field being edited ends its edit.
     for (InputField* f : World::current()->scene().findObjectsOfType<InputField>())
         if (f->isFocused() && (!hit || (&f->gameObject() != hit && !hit->transform().isChildOf(f->transform())))) f->deactivateInputField();
-    if (hit) {
-        pointer.hit = hit;
-        es.pointerDown(*hit, p);
-        return;
-    }
+    if (es.press(pointer, p, finger)) return true;
     // Immediate-mode buttons take what the canvases do not.
     const Vec2 topLeft{p.x, static_cast<float>(drawableH()) - p.y};
     for (const GuiDraw& d : Gui::drawn())
         if (d.kind == GuiDraw::Kind::Button && d.rect.contains(topLeft)) {
             Gui::pressAt(topLeft);
-            return;
+            return true;
         }
-    if (finger) return; // a finger on empty screen does nothing, as on a phone
-    pointer.fire = true;
-    for (const auto& b : bindings.buttons)
-        if (b.pointer) hold(b.target, true);
+    return false;
 }
 
-void Window::Impl::pointerMove(Vec2 p) {
-    if (!pointer.down) return;
+void Window::Impl::mouseButton(Vec2 p, bool down) {
     EventSystem& es = EventSystem::current();
-    if (pointer.hit && !pointer.dragging && !pointer.dragTried && (p - pointer.pressAt).magnitude() > 4) {
-        pointer.dragTried = true;
-        if (GameObject* d = es.beginDrag(*pointer.hit, pointer.pressAt)) {
-            pointer.dragging = true;
-            pointer.dragged = d;
-            pointer.last = pointer.pressAt;
-        }
+    if (down == mouseDown) return;
+    mouseDown = down;
+    if (down) {
+        // The mouse on no widget plays the game, as a finger on empty screen does not.
+        mouseFire = !pointerDown(kMousePointer, p, false);
+        if (mouseFire)
+            for (const auto& b : bindings.buttons)
+                if (b.pointer) hold(b.target, true);
+        return;
     }
-    if (pointer.dragging && pointer.dragged) es.drag(*pointer.dragged, p - pointer.last);
-    pointer.last = p;
-}
-
-void Window::Impl::pointerUp(Vec2 p) {
-    if (!pointer.down) return;
-    pointerMove(p);
-    EventSystem& es = EventSystem::current();
-    if (pointer.fire)
+    if (mouseFire)
         for (const auto& b : bindings.buttons)
             if (b.pointer) hold(b.target, false);
-    if (pointer.dragging && pointer.dragged) {
-        if (GameObject* under = es.raycastTop(p, pointer.isFinger)) es.drop(*under, pointer.dragged.get());
-        if (pointer.dragged) es.endDrag(*pointer.dragged);
+    mouseFire = false;
+    es.release(kMousePointer, p);
+}
+
+void Window::Impl::finger(const SDL_TouchFingerEvent& f, Uint32 type) {
+    if (!std::isfinite(f.x) || !std::isfinite(f.y)) return;
+    // Finger coordinates are the window's width and height from 0 to 1, from the upper left.
+    const Vec2 p{f.x * static_cast<float>(drawableW()), (1 - f.y) * static_cast<float>(drawableH())};
+    EventSystem& es = EventSystem::current();
+    const auto key = std::make_pair(f.touchId, f.fingerId);
+    auto it = fingers.find(key);
+    if (type == SDL_FINGERDOWN) {
+        // A finger id down twice lost its lift: the old touch ends first.
+        if (it != fingers.end()) {
+            es.cancel(it->second);
+            fingers.erase(it);
+        }
+        int pointer = 0;
+        while (std::any_of(fingers.begin(), fingers.end(), [&](const auto& held) { return held.second == pointer; })) ++pointer;
+        fingers[key] = pointer;
+        pointerDown(pointer, p, true);
+        return;
     }
-    if (pointer.hit) {
-        Ref<GameObject> hit = pointer.hit;
-        es.pointerUp(*hit, p);
-        if (!pointer.dragging && hit && es.raycastTop(p, pointer.isFinger) == hit.get()) es.pointerClick(*hit, p);
+    if (it == fingers.end()) return; // a finger that went down before the window had it
+    if (type == SDL_FINGERMOTION) {
+        es.move(it->second, p);
+        return;
     }
-    pointer = {};
+    const int pointer = it->second;
+    fingers.erase(it);
+    es.release(pointer, p);
+}
+
+void Window::Impl::cancelPointers() {
+    EventSystem& es = EventSystem::current();
+    for (const auto& [k, pointer] : fingers) es.cancel(pointer);
+    fingers.clear();
+    if (mouseFire)
+        for (const auto& b : bindings.buttons)
+            if (b.pointer) hold(b.target, false);
+    mouseFire = mouseDown = false;
+    es.cancel(kMousePointer);
 }
 
 Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -334,8 +342,10 @@ bool Window::pollEvents() {
             if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED)
                 Screen::setSize(d.drawableW(), d.drawableH());
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                // Keys let go while the window is away would stay held for good.
+                // Keys, buttons and fingers let go while the window is away would stay held for
+                // good.
                 for (KeyCode k : std::vector<KeyCode>(d.keysHeld.begin(), d.keysHeld.end())) d.key(k, false);
+                d.cancelPointers();
             }
             break;
         case SDL_KEYDOWN:
@@ -355,7 +365,7 @@ bool Window::pollEvents() {
                 d.mouseDx += static_cast<float>(e.motion.xrel);
                 d.mouseDy -= static_cast<float>(e.motion.yrel);
             }
-            if (!d.pointer.isFinger) d.pointerMove(p);
+            if (d.mouseDown) EventSystem::current().move(kMousePointer, p);
             break;
         }
         case SDL_MOUSEBUTTONDOWN:
@@ -372,25 +382,15 @@ bool Window::pollEvents() {
             if (index == d.bindings.lookButton) d.lookHeld = down;
             const Vec2 p = d.toScreen(e.button.x, e.button.y);
             dev.setPointer(p);
-            if (index == 0 && !d.pointer.isFinger) {
-                if (down) d.pointerDown(p, false, 0);
-                else d.pointerUp(p);
-            }
+            if (index == 0) d.mouseButton(p, down);
             break;
         }
-        case SDL_MOUSEWHEEL: d.wheel += static_cast<float>(e.wheel.y); break;
+        case SDL_MOUSEWHEEL:
+            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+            d.wheel += static_cast<float>(e.wheel.y); break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
-        case SDL_FINGERMOTION: {
-            const Vec2 p{e.tfinger.x * static_cast<float>(d.drawableW()), (1 - e.tfinger.y) * static_cast<float>(d.drawableH())};
-            if (e.type == SDL_FINGERDOWN) {
-                if (!d.pointer.down) d.pointerDown(p, true, e.tfinger.fingerId);
-            } else if (d.pointer.down && d.pointer.isFinger && d.pointer.finger == e.tfinger.fingerId) {
-                if (e.type == SDL_FINGERUP) d.pointerUp(p);
-                else d.pointerMove(p);
-            }
-            break;
-        }
+        case SDL_FINGERMOTION: d.finger(e.tfinger, e.type); break;
         case SDL_CONTROLLERDEVICEADDED:
             if (SDL_GameController* c = SDL_GameControllerOpen(e.cdevice.which)) d.pads.push_back(c);
             break;

@@ -3,10 +3,12 @@
 // the current world's input, and the world drawn into it by the GL backend.
 //
 // Events (pollEvents): keys, mouse buttons and movement, the wheel and game controllers go to
-// engine/input through the bindings (and every key to the device channel as itself); a press
-// of the primary mouse button or a finger on an interface widget goes to engine/ui's event
-// system as press, drag, drop, release and click, so on-screen buttons, sliders and drags work
-// by mouse and by finger; the window's pixel size becomes the world's Screen size.
+// engine/input through the bindings (and every key to the device channel as itself); the
+// primary mouse button and every finger are pointers of their own in engine/ui's event system
+// (press, drag, drop, release and click), so on-screen buttons, sliders and drags work by mouse
+// and by finger, several fingers at once (the stick, the fire button and the look pad); a
+// window losing focus cancels its fingers and held buttons; the window's pixel size becomes the
+// world's Screen size.
 
 #include <memory>
 #include <string>
