@@ -2,7 +2,8 @@
 // rectangles are, clicks and keys sent as the window system's own events, the battle's colours
 // where the camera projects the soldier and a vehicle, a resized window, texts of the nine
 // languages, the Arabic menu mirrored and every language drawn in its own font, masks and
-// transparency groups, and an on-screen button held by the mouse and the look pad by a finger.
+// transparency groups, an on-screen button held by the mouse and the look pad by a finger, and
+// two fingers walking and firing at once.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -32,6 +33,11 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/window/Window.h"
+#include "combat/Weapon.h"
+#include "engine/physics/Rigidbody.h"
+#include "hud/UiControll.h"
+#include "pickup/HaveWeapon.h"
+#include "pickup/weaponPick.h"
 #include "tests/support/XvfbDisplay.h"
 
 using namespace kv;
@@ -130,11 +136,11 @@ protected:
         SDL_PushEvent(&e);
     }
     // A finger going down, moving or lifting at a screen point.
-    void touch(Uint32 type, Vec2 screen) {
+    void touch(Uint32 type, Vec2 screen, SDL_FingerID finger = 7) {
         SDL_Event e{};
         e.type = type;
         e.tfinger.touchId = 1;
-        e.tfinger.fingerId = 7;
+        e.tfinger.fingerId = finger;
         e.tfinger.x = screen.x / static_cast<float>(window->width());
         e.tfinger.y = 1 - screen.y / static_cast<float>(window->height());
         e.tfinger.pressure = 1;
@@ -322,6 +328,84 @@ TEST_F(WindowTest, TheMouseHeldOnAnOnScreenButtonHoldsItsInput) {
     frames(2, false);
     EXPECT_FALSE(OnScreenInput::getButton(names::input::Fire1)) << "a finger on the pad does not fire";
     EXPECT_GT(std::fabs(Mathf::deltaAngle(heading, soldier->transform().eulerAngles().y)), 1) << "the finger turned the soldier";
+}
+
+TEST_F(WindowTest, TwoFingersWalkAndFireInTheSameFramesAndFocusLossLetsBothGo) {
+    startBattle();
+    click(rectOf("Ready Button").center());
+    frames(4 * 60, false); // the 3-2-1 countdown
+    GameObject* soldier = world->scene().findWithTag(names::tag::Player);
+    ASSERT_TRUE(soldier);
+    UiControll& hud = *world->scene().findWithTag(names::tag::UiControll)->getComponent<UiControll>();
+    // A weapon lying on the map, taken up by a finger on its pick button.
+    weaponPick* lying = nullptr;
+    for (weaponPick* p : world->scene().findObjectsOfType<weaponPick>())
+        if (!lying && p->PickButtonPrefab) lying = p;
+    ASSERT_NE(lying, nullptr);
+    soldier->getComponent<Rigidbody>()->setVelocity(Vec3{});
+    soldier->transform().setPosition(lying->transform().position() + Vec3{0, 0.05f, 0});
+    frames(3, false);
+    ASSERT_TRUE(lying->PickButtonPrefab->activeInHierarchy());
+    const Vec2 pick = lying->PickButtonPrefab->getComponent<RectTransform>()->worldRect().center();
+    touch(SDL_FINGERDOWN, pick, 3);
+    frames(1, false);
+    touch(SDL_FINGERUP, pick, 3);
+    frames(30, false);
+    HaveWeapon& have = *soldier->getComponent<HaveWeapon>();
+    Weapon* weapon = have.Weapon ? have.Weapon->getComponentInChildren<Weapon>(true) : nullptr;
+    ASSERT_NE(weapon, nullptr) << "the pick button took the weapon up";
+    const Vec3 start = soldier->transform().position();
+    const int ammo = weapon->currentAmmo;
+    ASSERT_GT(ammo, 3);
+
+    // Finger 11 pushes the stick forward, finger 12 holds fire: the soldier walks and shoots
+    // in the same frames.
+    const Vec2 stick = hud.PlayerUi->transform().find("Joystick")->gameObject().getComponent<RectTransform>()->worldRect().center();
+    const Vec2 fire = hud.PlayerUi->transform().find("Fire")->gameObject().getComponent<RectTransform>()->worldRect().center();
+    touch(SDL_FINGERDOWN, stick, 11);
+    frames(1, false);
+    for (int i = 1; i <= 5; ++i) {
+        touch(SDL_FINGERMOTION, stick + Vec2(0, 16.0f * static_cast<float>(i)), 11);
+        frames(1, false);
+    }
+    touch(SDL_FINGERDOWN, fire, 12);
+    frames(1, false);
+    EXPECT_GT(OnScreenInput::getAxis(names::input::Vertical), 0.5f);
+    EXPECT_TRUE(OnScreenInput::getButton(names::input::Fire1));
+    const Vec3 walking = soldier->transform().position();
+    frames(20, false);
+    EXPECT_GT(Vec3::distance(walking, soldier->transform().position()), 0.3f) << "the soldier walks while firing";
+    EXPECT_LT(weapon->currentAmmo, ammo) << "and fires while walking";
+    EXPECT_GT(Vec3::distance(start, soldier->transform().position()), 0.3f);
+
+    // Lifting the fire finger stops the shots alone; the stick's finger walks on.
+    touch(SDL_FINGERUP, fire, 12);
+    frames(10, false);
+    const int stopped = weapon->currentAmmo;
+    const Vec3 on = soldier->transform().position();
+    frames(20, false);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Fire1));
+    EXPECT_EQ(weapon->currentAmmo, stopped) << "lifted, the weapon stops";
+    EXPECT_GT(Vec3::distance(on, soldier->transform().position()), 0.3f) << "the other finger still walks";
+
+    // Both fingers down, and the window loses focus (a call comes in): both let go, and their
+    // lifts, lost with the focus, never arrive.
+    touch(SDL_FINGERDOWN, fire, 12);
+    frames(2, false);
+    ASSERT_TRUE(OnScreenInput::getButton(names::input::Fire1));
+    SDL_Event away{};
+    away.type = SDL_WINDOWEVENT;
+    away.window.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+    away.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
+    SDL_PushEvent(&away);
+    frames(30, false);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Fire1));
+    EXPECT_FLOAT_EQ(OnScreenInput::getAxis(names::input::Vertical), 0);
+    const Vec3 still = soldier->transform().position();
+    const int kept = weapon->currentAmmo;
+    frames(20, false);
+    EXPECT_LT(Vec3::distance(still, soldier->transform().position()), 0.1f) << "the soldier stops";
+    EXPECT_EQ(weapon->currentAmmo, kept);
 }
 
 // The colour a lit surface of `base` shows: the same proportions between the channels.
