@@ -23,6 +23,7 @@ void deathCamera(GameObject& root) {
     label(screen, "Game Over", "Game Over", {640, 500});
     button(screen, "Map 1", "Map 1", {540, 300}, leave, "NetworkScene");
     button(screen, "Play Again", "Play Again", {740, 300}, leave, "Map1Scene");
+    addBattleWords(screen);
 }
 
 } // namespace

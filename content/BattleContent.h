@@ -68,6 +68,10 @@ void buildMainMenu(Scene& s);
 // `layout` 1 or 2: the maps at build index 1 and 2.
 void buildBattleMap(Scene& s, int layout);
 void buildSinglePlayerBattle(Scene& s);
+// The battle screen's own words under `canvas` (controls, menus, map, inventory, enemy buttons,
+// death screen) switch to the stored language when the screen starts. Call it once the screen
+// is built.
+void addBattleWords(GameObject& canvas);
 
 // ---- scene pieces shared by the battle scenes ----
 

@@ -173,6 +173,7 @@ void buildBattleMap(Scene& s, int layout) {
     hud::addNavigation(s, ui, at);
     // Where the wounded recover.
     medical::placeMedicalPoints(s, at);
+    addBattleWords(ui);
 }
 
 } // namespace kv::content

@@ -71,6 +71,7 @@ void buildSinglePlayerBattle(Scene& s) {
     Button& ready = button(ui, "Ready Button", "Ready", {640, 200}, &match, "readyButton");
     match._ReadyButton = &ready.gameObject();
     match.CountText = &label(ui, "Count Text", "", {640, 400});
+    addBattleWords(ui);
 }
 
 } // namespace kv::content

@@ -247,7 +247,9 @@ void buildGarageSelection(Scene& s) {
         r->size = {0.6f, 1.8f, 0.6f};
         p.transform().setPosition({4.0f, 1.0f, 0});
     }
-    store.Money = &label(shop, "Money", "0$", {1100, 600});
+    // The balance under its caption.
+    label(shop, "Money Caption", "Money", {1100, 600});
+    store.Money = &label(shop, "Money", "0$", {1100, 560});
     const char* skinOps[3] = {"one", "two", "three"};
     Ref<GameObject>* trueMarks[3] = {&store.true1, &store.true2, &store.true3};
     for (int i = 0; i < 3; ++i) {
@@ -309,6 +311,11 @@ void buildGarageSelection(Scene& s) {
     words.rows.push_back({named(vehicles, "More Vehicles"), "moreVehicles"});
     words.rows.push_back({named(buy, "Text"), "notEnoughMoney"});
     words.rows.push_back({named(buy, "Close Buy Panel"), "ok"});
+    // The grids' captions and the balance's, found by their English words.
+    std::vector<std::string> captions = {"soldier1", "soldier2Price", "soldier3Price", "pickup", "fourByFour", "money"};
+    for (int n = 1; n <= 11; ++n) captions.push_back("paint" + std::to_string(n));
+    for (int n = 4; n <= 8; ++n) captions.push_back("paint" + std::to_string(n) + "Price");
+    words.addTextsUnder(ui, std::vector<std::string_view>(captions.begin(), captions.end()));
 
     for (ScreenLanguage* l : {&language, &words}) {
         for (const ScreenLanguage::Row& r : l->rows) r.text->font = texts::kLatinFont.name;

@@ -232,6 +232,14 @@ void addMainMenuLanguages(GameObject& ui) {
                 labels.rows.push_back({Ref<Text>(t), h.key});
             }
 
+    // The loading overlay's caption, on a canvas of its own above the menu.
+    for (GameObject* o : s.objects())
+        if (o->name() == content::hud::kLoadingOverlay)
+            if (Text* t = slotText(*o, "Loading Caption")) {
+                t->font = texts::kLatinFont.name;
+                labels.rows.push_back({Ref<Text>(t), "loading"});
+            }
+
     // Buildings in battle: a toggle on the menu and one on the single-player screen, which the
     // language manager keeps alike.
     auto buildingsToggle = [&](GameObject& parent, const std::string& name, Vec2 at) -> GameObject& {

@@ -11,6 +11,20 @@ namespace kv {
 
 void ScreenLanguage::describe(Operations<ScreenLanguage>& ops) { ops.message("show", &ScreenLanguage::show); }
 
+int ScreenLanguage::addTextsUnder(GameObject& root, const std::vector<std::string_view>& keys) {
+    if (!table) return 0;
+    int added = 0;
+    for (Text* t : root.getComponentsInChildren<Text>(true))
+        for (std::string_view key : keys)
+            if (const std::string_view english = table->text(key, texts::Language::English);
+                !english.empty() && t->text == english) {
+                rows.push_back({Ref<Text>(t), std::string(key)});
+                ++added;
+                break;
+            }
+    return added;
+}
+
 void ScreenLanguage::awake() {
     authoredFonts_.clear();
     for (const Row& r : rows) authoredFonts_.push_back(r.text ? r.text->font : std::string());

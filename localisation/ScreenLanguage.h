@@ -6,6 +6,7 @@
 // language's name; English then puts back the fonts the scene gave.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Component.h"
@@ -13,6 +14,7 @@
 
 namespace kv {
 
+class GameObject;
 class Text;
 
 namespace texts {
@@ -32,6 +34,11 @@ public:
     std::vector<Ref<Text>> fontOnly;
     std::string Font_1; // Arabic
     std::string Font_2; // the other languages but English
+
+    // Adds a row for every text under `root`, shown or not, that reads the English words of one
+    // of `keys`' rows (a screen built with its English words names its texts so); returns how
+    // many it added.
+    int addTextsUnder(GameObject& root, const std::vector<std::string_view>& keys);
 
     void awake() override;
     void start() override;

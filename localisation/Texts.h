@@ -43,7 +43,9 @@ const TextTable& mainMenuTexts();
 // The battle's settings panel: "text0".."text4", "driving0".."driving4", "quality0".."quality2".
 const TextTable& settingsPanelTexts();
 // The battle screen: "start" (the countdown's last word), "ammo" (the ammunition caption),
-// "camp" (the camp marker's label on the map).
+// "camp" (the camp marker's label on the map), and the screen's own words, each found by its
+// English text: the controls' captions, the pause and settings menu, the map's buttons, the
+// inventory, the enemy buttons and the death screen.
 const TextTable& battleTexts();
 
 // The main menu's language panel: "button" (each language's own name), "notice".
@@ -52,7 +54,9 @@ const TextTable& languagePanelTexts();
 // The garage's shop: "reward" and "rewardLoading", the advert button's labels.
 const TextTable& shopTexts();
 
-// The garage: "tip", the hint under its tabs.
+// The garage: "tip", the hint under its tabs, the tabs' and buttons' words, and the grids'
+// captions ("paintN", "paintNPrice", "soldierN", "soldierNPrice", "pickup", "fourByFour") and
+// the balance's caption ("money"), found by their English text.
 const TextTable& garageTexts();
 
 // The main menu's how-to-play pages, in English and Arabic only (each page is a pair of panels):
@@ -62,7 +66,9 @@ const TextTable& howToPlayTexts();
 // The main menu's own words besides the slots: "levels", "level1", "level2", "confirm" (the
 // level page), "reset", "add" (a friend), "send" (the room chat), "waiting" (for players) and
 // "players4" (the room limit of four), "play" (a level), and the hints of the password,
-// friend and chat fields: "passwordHint", "friendHint", "chatHint".
+// friend and chat fields: "passwordHint", "friendHint", "chatHint"; the level page's way back
+// ("back"), the single-player screen's hundred-enemy battle ("hundred") and the loading
+// overlay's caption ("loading").
 const TextTable& menuLabelTexts();
 
 // Every table, for checks that walk them all.

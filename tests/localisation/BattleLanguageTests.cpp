@@ -2,10 +2,15 @@
 // marker's label, as the shipped battle scene shows them.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
+#include "content/BattleContent.h"
 #include "content/Content.h"
 #include "content/HudContent.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
@@ -71,6 +76,64 @@ TEST(BattleLanguage, TheSettingsPanelAndTheCampLabelSpeakTheChosenLanguage) {
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(words->dropdownQuality->options.at(static_cast<std::size_t>(i)).text,
                   panel.text("quality" + std::to_string(i), Language::Turkish));
+}
+
+// The battle screens' own words: every control, menu, map, inventory and enemy button, and the
+// death screen, in the stored language and its font, with no English word of them left; with no
+// language stored, or English, the English words and font stay.
+TEST(BattleLanguage, TheBattleScreensOwnWordsSpeakTheChosenLanguage) {
+    const texts::TextTable& table = texts::battleTexts();
+    // The rows the battle itself writes elsewhere: the countdown, the ammunition and the camp.
+    const std::set<std::string> elsewhere = {"start", "ammo", "camp"};
+    struct Case {
+        const char* stored; // nullptr: never chosen
+        Language shown;
+        const char* font;
+    };
+    const Case cases[] = {{"Arabic", Language::Arabic, texts::kArabicFont.name},
+                          {"Turkish", Language::Turkish, texts::kWorldFont.name},
+                          {"English", Language::English, texts::kLatinFont.name},
+                          {nullptr, Language::English, texts::kLatinFont.name}};
+    std::set<std::string> seen;
+    for (const Case& c : cases)
+        for (int scene : {content::kMap1Scene, content::kMap2Scene, content::kSinglePlayerScene}) {
+            SCOPED_TRACE(std::string(c.stored ? c.stored : "none") + " in scene " + std::to_string(scene));
+            Settings::openInMemory();
+            Settings::deleteAll();
+            content::registerAll();
+            if (c.stored) Settings::setString("Langauge", c.stored);
+            Settings::setString("Offline", "true");
+            TestWorld tw;
+            ASSERT_TRUE(tw.world().loadSceneNow(scene));
+            tw.frames(2);
+            // The death screen, as the battle creates it where the soldier dies.
+            tw.scene().instantiate(*Templates::find(content::kDeathCameraTemplate), {0, 50, 0}, Quat::identity());
+            tw.frames(1);
+            for (const char* canvas : {"Battle Canvas", "Death Screen"}) {
+                GameObject* root = nullptr;
+                for (GameObject* o : tw.scene().objects())
+                    if (o->name() == canvas) root = o;
+                ASSERT_NE(root, nullptr) << canvas;
+                for (Text* t : root->getComponentsInChildren<Text>(true))
+                    for (std::size_t r = 0; r < table.rows(); ++r) {
+                        const std::string key(table.key(r));
+                        if (elsewhere.count(key)) continue;
+                        if (t->text == table.text(r, c.shown)) {
+                            seen.insert(key);
+                            EXPECT_EQ(t->font, c.font) << t->gameObject().name() << " " << key;
+                        } else if (c.shown != Language::English) {
+                            EXPECT_NE(t->text, table.text(r, Language::English))
+                                << t->gameObject().name() << " is still English";
+                        }
+                    }
+            }
+        }
+    for (std::size_t r = 0; r < table.rows(); ++r) {
+        const std::string key(table.key(r));
+        if (!elsewhere.count(key)) {
+            EXPECT_TRUE(seen.count(key)) << key << " names no text of the battle screens";
+        }
+    }
 }
 
 } // namespace

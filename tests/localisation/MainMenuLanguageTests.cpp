@@ -277,6 +277,10 @@ TEST_F(MainMenuLanguages, TheMenusOwnWordsFollowTheLanguageButtonsAndComeBackOnT
             EXPECT_EQ(textOf(name).text, texts::menuLabelTexts().text(key, l)) << name;
             EXPECT_EQ(textOf(name).font, font) << name;
         }
+        // The loading overlay stands on a canvas of its own.
+        const Text& loading = *tw.scene().find("Loading Caption")->getComponent<Text>();
+        EXPECT_EQ(loading.text, texts::menuLabelTexts().text("loading", l));
+        EXPECT_EQ(loading.font, font);
     };
     expectLanguage(Language::English, texts::kLatinFont.name);
     ASSERT_TRUE(press("Language Arabic"));
@@ -502,8 +506,13 @@ TEST_F(MainMenuLanguages, TheGarageShopSpeaksTheStoredLanguageFromItsStart) {
             EXPECT_EQ(caption(button)->font, c.font) << button;
         }
         EXPECT_EQ(caption("Get Money")->font, c.font) << "the advert's label is drawn in the language's font";
-        const std::pair<const char*, const char*> words[] = {{"Tab Vehicles", "vehicles"}, {"Tab Soldier", "soldier"},
-                                                             {"More Vehicles", "moreVehicles"}, {"Close Buy Panel", "ok"}};
+        const std::pair<const char*, const char*> words[] = {{"Tab Vehicles", "vehicles"},      {"Tab Soldier", "soldier"},
+                                                             {"More Vehicles", "moreVehicles"}, {"Close Buy Panel", "ok"},
+                                                             {"Paint 3", "paint3"},             {"Paint 11", "paint11"},
+                                                             {"Shop Paint 2", "paint2"},        {"Shop Paint 5", "paint5Price"},
+                                                             {"Soldier 1", "soldier1"},         {"Soldier 3", "soldier3Price"},
+                                                             {"Show Pickup", "pickup"},         {"Show Four By Four", "fourByFour"},
+                                                             {"Money Caption", "money"}};
         for (const auto& [button, key] : words) {
             EXPECT_EQ(caption(button)->text, texts::garageTexts().text(key, c.words)) << button;
             EXPECT_EQ(caption(button)->font, c.font) << button;
