@@ -413,7 +413,15 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
     }
     // One wait and what came; true when the others' items were run (the host then has
     // packets to send: service() sent what its own events made).
+    double lastRound = 0;
     bool round(int waitMs) {
+        const double pace = pool.roundSeconds_;
+        if (pace > 0) {
+            // A quiet worker answers at once; a busy one gathers a round's worth.
+            double since = seconds() - lastRound;
+            if (since < pace) std::this_thread::sleep_for(std::chrono::duration<double>(pace - since));
+            lastRound = seconds();
+        }
         if (wakeFd < 0) {  // alone: nothing else fills the queue
             now = seconds();
             host.service(waitMs, now);
@@ -481,6 +489,7 @@ bool WorkerPool::open(WorkerSetup setup, std::string* error) {
     } else {
         single_ = std::move(setup.fleet);
     }
+    roundSeconds_ = setup.roundSeconds;
     auto book = std::make_shared<AddressBook>(setup.core);
     const double start = seconds();
     for (int k = 0; k < n; ++k) {

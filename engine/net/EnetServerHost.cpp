@@ -162,20 +162,24 @@ void EnetServerHost::service(int waitMs, double now) {
     m.now = now;
     m.widenWindow(nullptr);
     ENetEvent ev;
-    int got = 0;
-    if (wakeFd_ >= 0 && waitMs > 0) {
+    int got = enet_host_check_events(m.host, &ev);
+    if (got == 0 && wakeFd_ >= 0 && waitMs > 0) {
         // ENet's own wait knows only its socket: wait on both, then take what came.
-        got = enet_host_check_events(m.host, &ev);
-        if (got == 0) {
-            pollfd fds[2] = {{m.host->socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
-            ::poll(fds, 2, waitMs);
-            got = enet_host_service(m.host, &ev, 0);
-        }
-    } else {
-        got = enet_host_service(m.host, &ev, static_cast<enet_uint32>(waitMs < 0 ? 0 : waitMs));
+        pollfd fds[2] = {{m.host->socket, POLLIN, 0}, {wakeFd_, POLLIN, 0}};
+        ::poll(fds, 2, waitMs);
+        waitMs = 0;
     }
-    // Bounded per call so one busy round cannot starve the handler's tick.
-    for (int n = 0; got > 0 && n < 65536; ++n) {
+    if (got == 0) got = enet_host_service(m.host, &ev, static_cast<enet_uint32>(waitMs < 0 ? 0 : waitMs));
+    // Everything that waits in the socket is taken now (ENet reads up to 256 datagrams a call),
+    // so a round answers all of it with one datagram per peer. Bounded, so a flood cannot
+    // starve the handler's tick.
+    for (int calls = 0, n = 0; n < 65536; ++n) {
+        if (got <= 0) {
+            pollfd fd{m.host->socket, POLLIN, 0};
+            if (++calls > 32 || ::poll(&fd, 1, 0) <= 0) break;
+            got = enet_host_service(m.host, &ev, 0);
+            continue;
+        }
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT: {
             std::string address = hostOf(ev.peer->address);
