@@ -23,61 +23,87 @@ void LocalDirectoryHub::changed(const std::string& name) {
 LocalDirectory::LocalDirectory(LocalDirectoryHub& hub, int worker) : hub_(hub), worker_(worker) {}
 
 LocalDirectory::~LocalDirectory() {
-    std::lock_guard lock(hub_.mutex_);
-    for (auto it = hub_.rooms_.begin(); it != hub_.rooms_.end();) {
-        if (it->second.worker != worker_) {
-            ++it;
-            continue;
+    std::vector<std::string> gone;
+    {
+        std::lock_guard lock(hub_.mutex_);
+        for (auto it = hub_.rooms_.begin(); it != hub_.rooms_.end();) {
+            if (it->second.worker != worker_) {
+                ++it;
+                continue;
+            }
+            gone.push_back(it->first);
+            it = hub_.rooms_.erase(it);
+            hub_.changed(gone.back());
         }
-        if (hub_.fleet_) hub_.fleet_->release(it->first);
-        std::string name = it->first;
-        it = hub_.rooms_.erase(it);
-        hub_.changed(name);
+        hub_.cores_[static_cast<std::size_t>(worker_)] = {};
     }
-    hub_.cores_[static_cast<std::size_t>(worker_)] = {};
+    if (hub_.fleet_)
+        for (const std::string& name : gone) hub_.fleet_->release(name);
 }
 
 bool LocalDirectory::claim(const std::string& name, std::uint64_t& order, std::string* error) {
-    std::lock_guard lock(hub_.mutex_);
-    if (hub_.rooms_.count(name)) return false;
-    if (hub_.fleet_) {
-        if (!hub_.fleet_->claim(name, order, error)) return false;
-    } else {
+    auto add = [&] {  // under the hub's mutex
+        DirectoryRoom d;
+        d.location = hub_.self_;
+        d.order = order;
+        d.worker = worker_;
+        d.info.name = name;
+        hub_.rooms_.emplace(name, d);
+        hub_.changed(name);
+    };
+    if (!hub_.fleet_) {
+        std::lock_guard lock(hub_.mutex_);
+        if (hub_.rooms_.count(name)) return false;
         order = hub_.nextOrder_++;
+        add();
+        return true;
     }
-    DirectoryRoom d;
-    d.location = hub_.self_;
-    d.order = order;
-    d.worker = worker_;
-    d.info.name = name;
-    hub_.rooms_.emplace(name, d);
-    hub_.changed(name);
-    return true;
+    {
+        std::lock_guard lock(hub_.mutex_);
+        if (hub_.rooms_.count(name) || hub_.busy_.count(name)) return false;
+        hub_.busy_.insert(name);
+    }
+    bool ok = hub_.fleet_->claim(name, order, error);
+    std::lock_guard lock(hub_.mutex_);
+    hub_.busy_.erase(name);
+    if (ok) add();
+    return ok;
 }
 
 void LocalDirectory::update(const std::string& name, const DirectoryRoom& room) {
-    std::lock_guard lock(hub_.mutex_);
-    auto it = hub_.rooms_.find(name);
-    if (it == hub_.rooms_.end() || it->second.worker != worker_) return;
-    it->second = room;
-    it->second.worker = worker_;
-    hub_.changed(name);
+    {
+        std::lock_guard lock(hub_.mutex_);
+        auto it = hub_.rooms_.find(name);
+        if (it == hub_.rooms_.end() || it->second.worker != worker_) return;
+        it->second = room;
+        it->second.worker = worker_;
+        hub_.changed(name);
+    }
+    // Only this core changes its rooms, so its updates reach the fleet in their order.
     if (hub_.fleet_) hub_.fleet_->update(name, room);
 }
 
 void LocalDirectory::release(const std::string& name) {
+    {
+        std::lock_guard lock(hub_.mutex_);
+        auto it = hub_.rooms_.find(name);
+        if (it == hub_.rooms_.end() || it->second.worker != worker_) return;
+        hub_.rooms_.erase(it);
+        hub_.changed(name);
+        if (!hub_.fleet_) return;
+        hub_.busy_.insert(name);  // not claimable again before the fleet has let it go
+    }
+    hub_.fleet_->release(name);
     std::lock_guard lock(hub_.mutex_);
-    auto it = hub_.rooms_.find(name);
-    if (it == hub_.rooms_.end() || it->second.worker != worker_) return;
-    hub_.rooms_.erase(it);
-    hub_.changed(name);
-    if (hub_.fleet_) hub_.fleet_->release(name);
+    hub_.busy_.erase(name);
 }
 
 std::optional<DirectoryRoom> LocalDirectory::locate(const std::string& name) {
-    std::lock_guard lock(hub_.mutex_);
-    if (auto it = hub_.rooms_.find(name); it != hub_.rooms_.end()) return it->second;
-    if (!hub_.fleet_) return std::nullopt;
+    {
+        std::lock_guard lock(hub_.mutex_);
+        if (auto it = hub_.rooms_.find(name); it != hub_.rooms_.end()) return it->second;
+        if (!hub_.fleet_) return std::nullopt;
+    }
     std::optional<DirectoryRoom> d = hub_.fleet_->locate(name);
     if (d && d->location == hub_.self_) return std::nullopt;  // ours once, gone from the hub since
     return d;
@@ -97,16 +123,24 @@ void LocalDirectory::publish(const std::vector<DirectoryPresence>& presence, con
 }
 
 bool LocalDirectory::refresh(double now, const std::vector<DirectoryPresence>&, const DirectoryCounts&) {
-    std::lock_guard lock(hub_.mutex_);
     if (worker_ == 0 && hub_.fleet_ && hub_.fleet_->refreshDue(now)) {
         std::vector<DirectoryPresence> all;
         DirectoryCounts sum;
-        for (const LocalDirectoryHub::Core& c : hub_.cores_) {
-            all.insert(all.end(), c.presence.begin(), c.presence.end());
-            sum.peersOnline += c.counts.peersOnline, sum.rooms += c.counts.rooms, sum.playersInRooms += c.counts.playersInRooms;
+        {
+            std::lock_guard lock(hub_.mutex_);
+            for (const LocalDirectoryHub::Core& c : hub_.cores_) {
+                all.insert(all.end(), c.presence.begin(), c.presence.end());
+                sum.peersOnline += c.counts.peersOnline, sum.rooms += c.counts.rooms, sum.playersInRooms += c.counts.playersInRooms;
+            }
         }
-        if (hub_.fleet_->refresh(now, all, sum)) hub_.fleetVersion_.fetch_add(1);
+        // Core 0 is the one thread that refreshes, so it alone reads the fleet's others().
+        if (hub_.fleet_->refresh(now, all, sum)) {
+            std::lock_guard lock(hub_.mutex_);
+            hub_.fleetRooms_ = hub_.fleet_->others();
+            hub_.fleetVersion_.fetch_add(1);
+        }
     }
+    std::lock_guard lock(hub_.mutex_);
     const std::uint64_t version = hub_.version_.load(), fleetVersion = hub_.fleetVersion_.load();
     if (version == seenVersion_ && fleetVersion == seenFleetVersion_) return false;
     changed_.clear();
@@ -129,8 +163,7 @@ bool LocalDirectory::refresh(double now, const std::vector<DirectoryPresence>&, 
                 continue;
             }
             others_.erase(name);
-            if (!hub_.fleet_) continue;
-            if (auto far = hub_.fleet_->others().find(name); far != hub_.fleet_->others().end()) others_[name] = far->second;
+            if (auto far = hub_.fleetRooms_.find(name); far != hub_.fleetRooms_.end()) others_[name] = far->second;
         }
     }
     seenVersion_ = version;
@@ -140,8 +173,7 @@ bool LocalDirectory::refresh(double now, const std::vector<DirectoryPresence>&, 
 
 void LocalDirectory::rebuild() {
     others_.clear();
-    if (hub_.fleet_)
-        for (const auto& [name, d] : hub_.fleet_->others()) others_.emplace(name, d);
+    for (const auto& [name, d] : hub_.fleetRooms_) others_.emplace(name, d);
     for (const auto& [name, d] : hub_.rooms_)
         if (d.worker != worker_) others_[name] = d;
         else others_.erase(name);

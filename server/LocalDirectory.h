@@ -4,6 +4,8 @@
 // each core's presence and counts, read at once by the others (no refresh lag between cores).
 // With a fleet directory (Redis) the hub speaks for the whole process to the other machines:
 // claims, updates and releases go to both, and core 0 keeps the process's fleet entries alive.
+// The hub's mutex is never held while the fleet directory is asked (each core asks it on its
+// own connection): a slow fleet store holds up only the core whose call waits for it.
 
 #include <atomic>
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "server/Directory.h"
@@ -20,7 +23,7 @@ namespace kv::server {
 
 class LocalDirectoryHub {
 public:
-    // `fleet`: the other machines' directory, used only under the hub's mutex (null: none).
+    // `fleet`: the other machines' directory (null: none); called from every core at once.
     LocalDirectoryHub(int workers, std::unique_ptr<Directory> fleet = nullptr);
     ~LocalDirectoryHub();
 
@@ -36,6 +39,10 @@ private:
     std::unique_ptr<Directory> fleet_;
     std::string self_;
     std::unordered_map<std::string, DirectoryRoom> rooms_;  // every core's, by name
+    // Names a core is claiming or releasing in the fleet directory right now: taken meanwhile.
+    std::unordered_set<std::string> busy_;
+    // The other machines' rooms as core 0's last fleet refresh saw them.
+    std::unordered_map<std::string, DirectoryRoom> fleetRooms_;
     std::vector<Core> cores_;
     std::uint64_t nextOrder_ = 1;
     // Each change of rooms_ bumps the version and names the room; cores catch up from here.

@@ -56,36 +56,41 @@ std::optional<DirectoryRoom> decodeRoom(const std::string& value, const std::str
 
 } // namespace
 
-RedisDirectory::RedisDirectory(RedisDirectoryOptions options)
-    : options_(std::move(options)), link_(options_.host, options_.port, 1.0) {
+RedisDirectory::RedisDirectory(RedisDirectoryOptions options) : options_(std::move(options)) {
     options_.ttl = std::max(options_.ttl, 1.0);
     ttlText_ = std::to_string(static_cast<long long>(std::ceil(options_.ttl * 1000.0)));
 }
 
 RedisDirectory::~RedisDirectory() {
     // A clean stop frees this server's names and entry at once instead of at their expiry.
-    if (!link_.connected()) return;
+    if (!link().connected()) return;
     std::vector<std::string> names;
     for (const auto& [name, d] : mine_) names.push_back(name);
     for (const std::string& name : names) release(name);
     std::string key = "kv:server:" + options_.self;
-    link_.pipeline({{"DEL", key}, {"ZREM", ServersKey, options_.self}});
+    link().pipeline({{"DEL", key}, {"ZREM", ServersKey, options_.self}});
+}
+
+RedisLink& RedisDirectory::link() {
+    std::lock_guard lock(linksMutex_);
+    std::unique_ptr<RedisLink>& l = links_[std::this_thread::get_id()];
+    if (!l) l = std::make_unique<RedisLink>(options_.host, options_.port, 1.0);
+    return *l;
 }
 
 double RedisDirectory::refreshInterval() const { return std::min(1.0, options_.ttl / 3.0); }
 
-bool RedisDirectory::connect(std::string* error) { return link_.connect(error); }
+bool RedisDirectory::connect(std::string* error) { return link().connect(error); }
 
 bool RedisDirectory::linkUp() {
-    if (link_.connected()) return true;
+    RedisLink& l = link();
+    if (l.connected()) return true;
     std::string err;
-    if (link_.connect(&err)) {
-        if (downLogged_) Log::info("directory: redis is reachable again");
-        downLogged_ = false;
+    if (l.connect(&err)) {
+        if (downLogged_.exchange(false)) Log::info("directory: redis is reachable again");
         return true;
     }
-    if (!downLogged_) Log::warning("directory: " + err + "; rooms of other servers are not shown meanwhile");
-    downLogged_ = true;
+    if (!downLogged_.exchange(true)) Log::warning("directory: " + err + "; rooms of other servers are not shown meanwhile");
     return false;
 }
 
@@ -98,7 +103,8 @@ bool RedisDirectory::claim(const std::string& name, std::uint64_t& order, std::s
         if (error) *error = "the room directory cannot be reached";
         return false;
     }
-    auto counter = link_.command({"INCR", OrderKey});
+    RedisLink& l = link();
+    auto counter = l.command({"INCR", OrderKey});
     if (!counter || counter->type != RedisReply::Type::Integer) {
         if (error) *error = "the room directory cannot be reached";
         return false;
@@ -108,45 +114,55 @@ bool RedisDirectory::claim(const std::string& name, std::uint64_t& order, std::s
     d.order = static_cast<std::uint64_t>(counter->integer);
     d.info.name = name;
     std::string value = roomValue(d), key = roomKey(name), score = std::to_string(counter->integer);
-    auto set = link_.command({"SET", key, value, "NX", "PX", ttlText_});
+    auto set = l.command({"SET", key, value, "NX", "PX", ttlText_});
     if (!set) {
         if (error) *error = "the room directory cannot be reached";
         return false;
     }
     if (set->type == RedisReply::Type::Nil) return false;  // another server holds the name
-    link_.command({"ZADD", RoomsKey, score, name});
+    l.command({"ZADD", RoomsKey, score, name});
     order = d.order;
+    std::lock_guard lock(state_);
     mine_[name] = d;
     return true;
 }
 
 void RedisDirectory::update(const std::string& name, const DirectoryRoom& room) {
-    auto it = mine_.find(name);
-    if (it == mine_.end()) return;
-    it->second = room;
+    {
+        std::lock_guard lock(state_);
+        auto it = mine_.find(name);
+        if (it == mine_.end()) return;
+        it->second = room;
+    }
     // Written at once: other servers' joins by name and lists see it from the next read on.
-    if (link_.connected()) link_.command({"SET", roomKey(name), roomValue(room), "XX", "PX", ttlText_});
+    RedisLink& l = link();
+    if (l.connected()) l.command({"SET", roomKey(name), roomValue(room), "XX", "PX", ttlText_});
 }
 
 void RedisDirectory::release(const std::string& name) {
-    if (!mine_.erase(name)) return;
-    if (!link_.connected()) return;  // the entry expires by itself
+    {
+        std::lock_guard lock(state_);
+        if (!mine_.erase(name)) return;
+    }
+    RedisLink& l = link();
+    if (!l.connected()) return;  // the entry expires by itself
     std::string key = roomKey(name);
-    link_.pipeline({{"EVAL", ReleaseScript, "1", key, options_.self}, {"ZREM", RoomsKey, name}});
+    l.pipeline({{"EVAL", ReleaseScript, "1", key, options_.self}, {"ZREM", RoomsKey, name}});
 }
 
 std::optional<DirectoryRoom> RedisDirectory::locate(const std::string& name) {
     if (!linkUp()) return std::nullopt;
-    auto got = link_.command({"GET", roomKey(name)});
+    auto got = link().command({"GET", roomKey(name)});
     if (!got || got->type != RedisReply::Type::String) return std::nullopt;
     return decodeRoom(got->text, name);
 }
 
 bool RedisDirectory::refresh(double now, const std::vector<DirectoryPresence>& presence, const DirectoryCounts& counts) {
-    if (now < nextRefresh_ || now < retryAt_) return false;
+    if (now < nextRefresh_.load() || now < retryAt_.load()) return false;
     nextRefresh_ = now + refreshInterval();
     if (!linkUp()) {
         retryAt_ = now + 1.0;
+        std::lock_guard lock(state_);
         if (others_.empty() && othersPresence_.empty()) return false;
         // Unreachable: the other servers' rooms are not shown rather than shown stale.
         others_.clear();
@@ -161,11 +177,12 @@ bool RedisDirectory::refresh(double now, const std::vector<DirectoryPresence>& p
     keys.reserve(mine_.size() + 1);
     std::vector<std::vector<std::string_view>> cmds;
     cmds.reserve(mine_.size() + 2);
-    std::vector<const std::string*> names;
-    for (const auto& [name, d] : mine_) {
-        keys.push_back(roomKey(name));
-        values.push_back(roomValue(d));
-        names.push_back(&name);
+    {
+        std::lock_guard lock(state_);
+        for (const auto& [name, d] : mine_) {
+            keys.push_back(roomKey(name));
+            values.push_back(roomValue(d));
+        }
     }
     ServerEntry me{counts, presence};
     if (me.presence.size() > MaxPresence) me.presence.resize(MaxPresence);
@@ -174,7 +191,7 @@ bool RedisDirectory::refresh(double now, const std::vector<DirectoryPresence>& p
     for (std::size_t i = 0; i < keys.size(); ++i) cmds.push_back({"SET", keys[i], values[i], "PX", ttlText_});
     std::string zero = "0";
     cmds.push_back({"ZADD", ServersKey, zero, options_.self});
-    auto written = link_.pipeline(cmds);
+    auto written = link().pipeline(cmds);
     if (!written) {
         retryAt_ = now + 1.0;
         return false;
@@ -183,11 +200,12 @@ bool RedisDirectory::refresh(double now, const std::vector<DirectoryPresence>& p
 }
 
 bool RedisDirectory::readOthers() {
+    RedisLink& l = link();
     std::unordered_map<std::string, DirectoryRoom> rooms;
     std::unordered_multimap<std::string, DirectoryPresence> presence;
     DirectoryCounts counts;
 
-    auto names = link_.command({"ZRANGE", RoomsKey, "0", "-1"});
+    auto names = l.command({"ZRANGE", RoomsKey, "0", "-1"});
     if (!names || names->type != RedisReply::Type::Array) return false;
     std::vector<std::string> stale;
     for (std::size_t at = 0; at < names->elements.size(); at += MgetChunk) {
@@ -197,7 +215,7 @@ bool RedisDirectory::readOthers() {
         keys.reserve(end - at);
         for (std::size_t i = at; i < end; ++i) keys.push_back(roomKey(names->elements[i].text));
         for (const std::string& k : keys) argv.push_back(k);
-        auto values = link_.command(argv);
+        auto values = l.command(argv);
         if (!values || values->type != RedisReply::Type::Array || values->elements.size() != keys.size()) return false;
         for (std::size_t i = 0; i < keys.size(); ++i) {
             const std::string& name = names->elements[at + i].text;
@@ -212,7 +230,7 @@ bool RedisDirectory::readOthers() {
         }
     }
 
-    auto servers = link_.command({"ZRANGE", ServersKey, "0", "-1"});
+    auto servers = l.command({"ZRANGE", ServersKey, "0", "-1"});
     if (!servers || servers->type != RedisReply::Type::Array) return false;
     std::vector<std::string> goneServers;
     std::vector<std::string> serverKeys;
@@ -220,7 +238,7 @@ bool RedisDirectory::readOthers() {
     for (const RedisReply& s : servers->elements) serverKeys.push_back("kv:server:" + s.text);
     for (const std::string& k : serverKeys) argv.push_back(k);
     if (!serverKeys.empty()) {
-        auto values = link_.command(argv);
+        auto values = l.command(argv);
         if (!values || values->type != RedisReply::Type::Array || values->elements.size() != serverKeys.size()) return false;
         for (std::size_t i = 0; i < serverKeys.size(); ++i) {
             const std::string& loc = servers->elements[i].text;
@@ -242,7 +260,7 @@ bool RedisDirectory::readOthers() {
     std::vector<std::vector<std::string_view>> prune;
     for (const std::string& n : stale) prune.push_back({"ZREM", RoomsKey, n});
     for (const std::string& s : goneServers) prune.push_back({"ZREM", ServersKey, s});
-    if (!prune.empty()) link_.pipeline(prune);
+    if (!prune.empty()) l.pipeline(prune);
 
     bool changed = rooms.size() != others_.size();
     if (!changed) {
@@ -255,13 +273,20 @@ bool RedisDirectory::readOthers() {
             }
         }
     }
+    std::lock_guard lock(state_);
     others_ = std::move(rooms);
     othersPresence_ = std::move(presence);
     othersCounts_ = counts;
     return changed;
 }
 
+DirectoryCounts RedisDirectory::othersCounts() const {
+    std::lock_guard lock(state_);
+    return othersCounts_;
+}
+
 std::optional<DirectoryPresence> RedisDirectory::findUser(const std::string& userId) const {
+    std::lock_guard lock(state_);
     auto [from, to] = othersPresence_.equal_range(userId);
     std::optional<DirectoryPresence> found;
     for (auto it = from; it != to; ++it) {
