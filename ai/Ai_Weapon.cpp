@@ -301,7 +301,7 @@ void Ai_Weapon::Launch() {
             Log::once(LogLevel::Warning, "ai-weapon-noprojectile", kNoProjectile);
             continue;
         }
-        scene().instantiate(*projectile, at.position(), at.rotation());
+        scene().instantiatePooled(*projectile, at.position(), at.rotation());
     }
     muzzleAndShell();
     playOnce(fireSound);

@@ -14,6 +14,7 @@ public:
     float speed = 5;
     const Template* explosion = nullptr;
 
+    void onReuse() override { exploded_ = false; }
     void start() override;
     void update() override;
     void onCollisionEnter(const Collision& collision) override;

@@ -20,6 +20,18 @@ void Projectil_106_seek::describe(Operations<Projectil_106_seek>& ops) {
 void Projectil_106_seek::MultiplyDamage(float amount) { damage *= amount; }
 void Projectil_106_seek::MultiplyInitialForce(float amount) { initialForce *= amount; }
 
+void Projectil_106_seek::awake() {
+    builtDamage_ = damage;
+    builtInitialForce_ = initialForce;
+}
+
+void Projectil_106_seek::onReuse() {
+    damage = builtDamage_;
+    initialForce = builtInitialForce_;
+    lifeTimer = 0;
+    exploded_ = false;
+}
+
 void Projectil_106_seek::start() {
     if (Rigidbody* rb = getComponent<Rigidbody>()) rb->addForce(transform().forward() * initialForce, ForceMode::Force);
 }

@@ -25,6 +25,8 @@ public:
     const Template* explosion = nullptr;
     float lifeTimer = 0;
 
+    void awake() override;
+    void onReuse() override;
     void start() override;
     void update() override;
     void onCollisionEnter(const Collision& collision) override;
@@ -37,6 +39,9 @@ public:
 
 private:
     bool exploded_ = false;
+    // What the template gave it, for a shell back from the pool (warm-up multiplies them).
+    float builtDamage_ = 0;
+    float builtInitialForce_ = 0;
 };
 
 } // namespace kv

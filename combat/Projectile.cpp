@@ -30,7 +30,26 @@ void Projectile::describe(Operations<Projectile>& ops) {
 }
 
 void Projectile::awake() {
+    builtDamage_ = damage;
+    builtInitialForce_ = initialForce;
+    builtSeeTarget_ = SeeTarget;
     names::readOffline(Offline);
+    takeCreationData();
+}
+
+void Projectile::onReuse() {
+    damage = builtDamage_;
+    initialForce = builtInitialForce_;
+    SeeTarget = builtSeeTarget_;
+    lifeTimer = 0;
+    targetListUpdateTimer = 0;
+    enemyList.clear();
+    exploded_ = false;
+    names::readOffline(Offline);
+    takeCreationData();
+}
+
+void Projectile::takeCreationData() {
     // Another player's round: its launcher's warm-up multipliers came with its creation (the
     // launcher's own copy gets them as messages). Two finite numbers, or nothing is changed.
     NetworkView* v = getComponent<NetworkView>();

@@ -59,6 +59,7 @@ public:
     float heightLimit = 14.5f;
 
     void awake() override;
+    void onReuse() override;
     void start() override;
     void update() override;
     void onCollisionEnter(const Collision& collision) override;
@@ -75,7 +76,13 @@ public:
 
 private:
     void refreshTargets();
+    void takeCreationData();
     bool exploded_ = false;
+    // What the template gave it, for a round back from the pool (warm-up multipliers and the
+    // lock-on buttons change them in flight).
+    float builtDamage_ = 0;
+    float builtInitialForce_ = 0;
+    bool builtSeeTarget_ = false;
 };
 
 } // namespace kv

@@ -21,6 +21,15 @@ constexpr float AimReach = 1000.0f;
 
 void ProjectileAi::awake() { names::readOffline(Offline); }
 
+void ProjectileAi::onReuse() {
+    lifeTimer = 0;
+    targetListUpdateTimer = 0;
+    enemyList.clear();
+    kornetList.clear();
+    exploded_ = false;
+    names::readOffline(Offline);
+}
+
 void ProjectileAi::start() {
     kornetList = combat::findTargets(seekTag_kornet);
     enemyList = combat::findTargets(seekTag);

@@ -39,6 +39,7 @@ public:
     bool Offline = true;
 
     void awake() override;
+    void onReuse() override;
     void start() override;
     void update() override;
     void onCollisionEnter(const Collision& collision) override;

@@ -63,7 +63,22 @@ Ref<GameObject>* Weapon::emptyBullet(int k) {
 
 // ---- lifecycle
 
-void Weapon::awake() { names::readOffline(Offline); }
+void Weapon::awake() {
+    names::readOffline(Offline);
+    // Every client with this weapon pools what it makes, so that the copies other clients'
+    // shots create here come from the pools too.
+    Scene& s = scene();
+    auto pool = [&s](const Template* t) {
+        if (t) s.usePool(*t);
+    };
+    if (poolProjectiles) pool(projectile);
+    pool(shell);
+    for (const Template* t : muzzleEffects) pool(t);
+    for (const Template* t : hitEffects) pool(t);
+    for (const Template* t : {_metalHitEffect, _sandHitEffect, _stoneHitEffect, _waterHitEffect, _GlassHitEffect,
+                              _IronHitEffect})
+        pool(t);
+}
 
 void Weapon::start() {
     // The battle screen hides the read-out until a weapon is taken up, so it is looked for
@@ -268,18 +283,25 @@ GameObject* Weapon::spawn(const Template* t, const Vec3& pos, const Quat& rot, c
 GameObject* Weapon::spawnEffect(const Template* t, const Vec3& pos, const Quat& rot) {
     if (!t) return nullptr;
     if (Offline) return scene().instantiatePooled(*t, pos, rot);
-    return spawnNetworked(t->name, pos, rot);
+    return spawnNetworked(t->name, pos, rot, {}, true);
+}
+
+GameObject* Weapon::spawnProjectile(const Vec3& pos, const Quat& rot, const std::vector<Value>& data) {
+    if (!projectile) return nullptr;
+    if (Offline) return poolProjectiles ? scene().instantiatePooled(*projectile, pos, rot) : scene().instantiate(*projectile, pos, rot);
+    return spawnNetworked(projectile->name, pos, rot, data, poolProjectiles);
 }
 
 GameObject* Weapon::spawnNetworked(const std::string& templateName, const Vec3& pos, const Quat& rot,
-                                   const std::vector<Value>& data) {
+                                   const std::vector<Value>& data, bool pooled) {
     if (!ownedHere()) return nullptr;
     if (!Templates::find(templateName)) {
         Log::once(LogLevel::Warning, "weapon-effect:" + templateName,
                   "Weapon '" + gameObject().name() + "': no template named '" + templateName + "' to spawn");
         return nullptr;
     }
-    return RoomClient::of(world()).instantiate(templateName, pos, rot, data);
+    RoomClient& room = RoomClient::of(world());
+    return pooled ? room.instantiatePooled(templateName, pos, rot, data) : room.instantiate(templateName, pos, rot, data);
 }
 
 AudioSource* Weapon::audio() { return getComponent<AudioSource>(); }

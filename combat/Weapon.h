@@ -108,6 +108,9 @@ public:
     float heat = 0;
     const Template* projectile = nullptr;
     Ref<Transform> projectileSpawnSpot;
+    // Rounds come from the template's pool, on every client (off for a projectile that leaves
+    // parts of itself behind, as the guided missile's camera rig).
+    bool poolProjectiles = true;
 
     // ---- beam
     bool reflect = true;
@@ -297,10 +300,12 @@ private:
     // everyone else.
     // `data` goes with a networked creation to every copy (see NetworkView::instantiationData).
     GameObject* spawn(const Template* t, const Vec3& pos, const Quat& rot, const std::vector<Value>& data = {});
-    // A shot's effect (flash, impact): as spawn, but offline from the template's pool.
+    // A shot's effect (flash, impact): as spawn, but from the template's pool.
     GameObject* spawnEffect(const Template* t, const Vec3& pos, const Quat& rot);
+    // A launched round: as spawn, from the template's pool unless poolProjectiles is off.
+    GameObject* spawnProjectile(const Vec3& pos, const Quat& rot, const std::vector<Value>& data);
     GameObject* spawnNetworked(const std::string& templateName, const Vec3& pos, const Quat& rot,
-                               const std::vector<Value>& data = {});
+                               const std::vector<Value>& data = {}, bool pooled = false);
     AudioSource* audio();
     void playOnce(const std::string& clip);
 

@@ -43,7 +43,7 @@ void Weapon::Launch() {
         if (warmup)
             multipliers = {Value(multiplyPower ? heat * powerMultiplier : 1.0f),
                            Value(multiplyForce ? heat * initialForceMultiplier : 1.0f)};
-        GameObject* made = spawn(projectile, at.position(), at.rotation(), multipliers);
+        GameObject* made = spawnProjectile(at.position(), at.rotation(), multipliers);
         if (warmup) {
             if (made) {
                 if (multiplyPower) sendMessage(*made, kMultiplyDamage, heat * powerMultiplier);

@@ -143,6 +143,8 @@ void buildWeapon(GameObject& root, const WeaponDef& def) {
 
     if (def.projectile) {
         w->projectile = Templates::find(def.projectile);
+        // The guided missile's camera jumps out of it onto its rig: each missile is made anew.
+        w->poolProjectiles = def.model != WM::Kornet;
         w->muzzleEffects = {Templates::find(weapons::LauncherFlash)};
     } else {
         w->muzzleEffects = {Templates::find(weapons::MuzzleFlash)};

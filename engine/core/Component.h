@@ -31,7 +31,8 @@ enum ComponentCallback : std::uint8_t {
     kGuiCallback = 1u << 3,
     kTriggerCallbacks = 1u << 4,   // any of onTriggerEnter, onTriggerStay, onTriggerExit
     kCollisionCallbacks = 1u << 5, // any of onCollisionEnter, onCollisionStay, onCollisionExit
-    kAllCallbacks = 0x3f,
+    kDestroyCallback = 1u << 6,    // onDestroy
+    kAllCallbacks = 0x7f,
 };
 
 class Component : public Object {
@@ -70,6 +71,11 @@ public:
     virtual void onGUI() {}
     virtual void onDisable() {}
     virtual void onDestroy() {}
+    // An object of a pool (Scene::instantiatePooled) going in and coming back out: onPooled
+    // after its onDisable, onReuse before its onEnable. What a new object would not carry (the
+    // last use's velocity, multipliers, targets, network ids) starts over in onReuse.
+    virtual void onPooled() {}
+    virtual void onReuse() {}
 
     // Physics callbacks; delivered to disabled components too.
     virtual void onTriggerEnter(Collider&) {}
@@ -136,6 +142,7 @@ constexpr std::uint8_t callbacksOf() {
         !std::is_same_v<decltype(&T::onCollisionStay), OnCollision> ||
         !std::is_same_v<decltype(&T::onCollisionExit), OnCollision>)
         m |= kCollisionCallbacks;
+    if (!std::is_same_v<decltype(&T::onDestroy), Plain>) m |= kDestroyCallback;
     return m;
 }
 } // namespace detail

@@ -16,17 +16,22 @@ namespace kv {
 struct LifeBlock {
     std::uint32_t refs = 0;
     bool alive = true;
+
+    // Blocks come from slabs of the thread that makes them, not one heap allocation each: every
+    // object has a few, and a scene of many objects would otherwise free them one by one.
+    static LifeBlock* make();
+    static void release(LifeBlock* b);
 };
 
 // Base of everything a Ref can point at.
 class Object {
 public:
-    Object() : life_(new LifeBlock) {}
+    Object() : life_(LifeBlock::make()) {}
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
     virtual ~Object() {
         life_->alive = false;
-        if (life_->refs == 0) delete life_;
+        if (life_->refs == 0) LifeBlock::release(life_);
     }
     LifeBlock* lifeBlock() const { return life_; }
 
@@ -90,7 +95,7 @@ private:
         if (block_) ++block_->refs;
     }
     void release() {
-        if (block_ && --block_->refs == 0 && !block_->alive) delete block_;
+        if (block_ && --block_->refs == 0 && !block_->alive) LifeBlock::release(block_);
         block_ = nullptr;
         ptr_ = nullptr;
     }

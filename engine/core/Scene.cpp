@@ -263,9 +263,28 @@ void Scene::startAgain(GameObject& o) {
     for (Transform* ch : o.transform().children()) startAgain(ch->gameObject());
 }
 
+void Scene::tellPool(GameObject& o, bool reuse) {
+    Ref<GameObject> self(&o);
+    for (std::size_t i = 0; i < o.components_.size(); ++i) {
+        Component* c = o.components_[i].get();
+        if (c->isDestroyed()) continue;
+        guarded(reuse ? "onReuse" : "onPooled", *c, [&] { reuse ? c->onReuse() : c->onPooled(); });
+        if (!self) return;
+    }
+    std::vector<Transform*> kids = o.transform().children();
+    for (Transform* ch : kids)
+        if (ch->parent() == &o.transform()) tellPool(ch->gameObject(), reuse);
+}
+
 void Scene::setPoolingEnabled(bool on) { g_pooling = on; }
+bool Scene::poolingEnabled() { return g_pooling; }
 
 GameObject* Scene::instantiatePooled(const Template& t, const Vec3& pos, const Quat& rot) {
+    return instantiatePooledWith(t, pos, rot, nullptr);
+}
+
+GameObject* Scene::instantiatePooledWith(const Template& t, const Vec3& pos, const Quat& rot,
+                                         const std::function<void(GameObject& root)>& beforeWake) {
     if (auto it = pools_.find(&t); g_pooling && it != pools_.end()) {
         auto& waiting = it->second;
         while (!waiting.empty()) {
@@ -275,11 +294,15 @@ GameObject* Scene::instantiatePooled(const Template& t, const Vec3& pos, const Q
             o->inPool_ = false;
             o->transform().setPositionAndRotation(pos, rot);
             startAgain(*o);
+            if (beforeWake) beforeWake(*o);
+            Ref<GameObject> self(o);
+            tellPool(*o, true);
+            if (!self || o->isDestroyed()) return nullptr;
             o->setActive(true);
             return o;
         }
     }
-    GameObject* o = instantiate(t, pos, rot);
+    GameObject* o = instantiateWith(t, pos, rot, nullptr, beforeWake);
     if (o && g_pooling) o->pool_ = &t;
     return o;
 }
@@ -321,6 +344,8 @@ void Scene::releasePooled() {
         o->setActive(false);
         if (!o->inPool_ || o->isDestroyed()) continue;
         o->transform().setParent(nullptr, true);
+        tellPool(*o, false);
+        if (!o->inPool_ || o->isDestroyed()) continue;
         pools_[o->pool_].emplace_back(o);
     }
 }
@@ -407,8 +432,8 @@ void Scene::processRemovals() {
             if (componentsGone) stopOrphanedCoroutines();
             continue;
         }
-        std::sort(doomed.begin(), doomed.end(),
-                  [](const GameObject* a, const GameObject* b) { return a->serial() < b->serial(); });
+        auto bySerial = [](const GameObject* a, const GameObject* b) { return a->serial() < b->serial(); };
+        if (!std::is_sorted(doomed.begin(), doomed.end(), bySerial)) std::sort(doomed.begin(), doomed.end(), bySerial);
         for (GameObject* o : doomed) {
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
@@ -419,6 +444,8 @@ void Scene::processRemovals() {
             }
         }
         for (GameObject* o : doomed) {
+            // Objects whose components all keep the empty onDestroy are not visited again.
+            if (!o->mayHandle(kDestroyCallback)) continue;
             for (std::size_t i = 0; i < o->components_.size(); ++i) {
                 Component* c = o->components_[i].get();
                 if (c->awoken_ && !c->destroyed_) {
@@ -428,32 +455,18 @@ void Scene::processRemovals() {
             }
         }
         // Unlink, then free children before parents.
-        std::uint8_t passes = 0;
-        bool tagged = false;
-        for (GameObject* o : doomed) {
-            o->freeing_ = true;
-            passes |= o->callbacks_;
-            tagged = tagged || o->tag() != "Untagged";
-            Transform* p = o->transform().parent();
-            if (p && !p->gameObject().destroyed_) p->removeChild(&o->transform());
-        }
-        auto self = [](GameObject* o) { return o; };
-        if (tagged) {
-            std::vector<std::vector<GameObject*>*> lists;
-            for (GameObject* o : doomed)
-                if (o->tag() != "Untagged")
-                    if (auto it = tagIndex_.find(o->tag()); it != tagIndex_.end()) lists.push_back(&it->second);
-            std::sort(lists.begin(), lists.end());
-            lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
-            for (auto* list : lists) removeSorted(*list, doomed, self);
-        }
-        for (int k = 0; k < kPasses; ++k)
-            if (passes & (1u << k)) removeSorted(passObjects_[k], doomed, self);
-        std::erase_if(deferredPassJoins_, [](const auto& j) { return j.second->freeing_; });
-        removeSorted(objects_, doomed, self);
         std::vector<std::unique_ptr<GameObject>> freed;
-        freed.reserve(doomed.size());
-        removeSorted(owned_, doomed, [](const std::unique_ptr<GameObject>& o) { return o.get(); }, &freed);
+        if (doomed.size() == objects_.size()) {
+            // Everything goes (a scene unloading): every list empties at once, with no walk
+            // over the objects to unlink them one by one.
+            objects_.clear();
+            tagIndex_.clear();
+            for (auto& list : passObjects_) list.clear();
+            deferredPassJoins_.clear();
+            freed.swap(owned_);
+        } else {
+            unlinkDoomed(doomed, freed);
+        }
         for (auto it = freed.rbegin(); it != freed.rend(); ++it) {
             (*it)->components_.clear();
             it->reset();
@@ -464,13 +477,48 @@ void Scene::processRemovals() {
     sweepCoroutines();
 }
 
+void Scene::unlinkDoomed(const std::vector<GameObject*>& doomed, std::vector<std::unique_ptr<GameObject>>& freed) {
+    std::uint8_t passes = 0;
+    bool tagged = false;
+    for (GameObject* o : doomed) {
+        o->freeing_ = true;
+        passes |= o->callbacks_;
+        tagged = tagged || o->tag() != "Untagged";
+        Transform* p = o->transform().parent();
+        if (p && !p->gameObject().destroyed_) p->removeChild(&o->transform());
+    }
+    auto self = [](GameObject* o) { return o; };
+    if (tagged) {
+        std::vector<std::vector<GameObject*>*> lists;
+        for (GameObject* o : doomed)
+            if (o->tag() != "Untagged")
+                if (auto it = tagIndex_.find(o->tag()); it != tagIndex_.end()) lists.push_back(&it->second);
+        std::sort(lists.begin(), lists.end());
+        lists.erase(std::unique(lists.begin(), lists.end()), lists.end());
+        for (auto* list : lists) removeSorted(*list, doomed, self);
+    }
+    for (int k = 0; k < kPasses; ++k)
+        if (passes & (1u << k)) removeSorted(passObjects_[k], doomed, self);
+    std::erase_if(deferredPassJoins_, [](const auto& j) { return j.second->freeing_; });
+    removeSorted(objects_, doomed, self);
+    freed.reserve(doomed.size());
+    removeSorted(owned_, doomed, [](const std::unique_ptr<GameObject>& o) { return o.get(); }, &freed);
+}
+
 void Scene::stopOrphanedCoroutines() {
     for (auto& rc : coroutines_)
         if (!rc->owner) finish(*rc);
 }
 
 void Scene::destroyAll() {
-    for (GameObject* o : objects_) markDestroyed(*o);
+    // Every object is marked where it stands: the list is in creation order already, and no
+    // walk down the children is needed.
+    for (GameObject* o : objects_) {
+        o->releasing_ = false;
+        o->destroyed_ = true;
+    }
+    doomed_ = objects_;
+    removalsPending_ = true;
     delayedDestroys_.clear();
     processRemovals();
     pendingStarts_.clear();

@@ -56,11 +56,22 @@ public:
     // stays valid and sees its next use. Removed with its parent or with the scene, it goes
     // for good.
     GameObject* instantiatePooled(const Template& t, const Vec3& pos = Vec3::zero(), const Quat& rot = Quat::identity());
+    // The same, calling `beforeWake` on the placed tree before it wakes or, back from the pool,
+    // before its components' onReuse and onEnable (the room client gives network views their
+    // new ids there).
+    GameObject* instantiatePooledWith(const Template& t, const Vec3& pos, const Quat& rot,
+                                      const std::function<void(GameObject& root)>& beforeWake);
+    // Whether objects of `t` come from a pool in this scene: some object of it was made by
+    // instantiatePooled, or usePool was asked. The room client pools a networked creation of
+    // such a template on every client alike.
+    bool pools(const Template& t) const { return poolingEnabled() && pools_.count(&t) > 0; }
+    void usePool(const Template& t) { pools_.try_emplace(&t); }
     // Objects of `t` waiting in its pool.
     std::size_t pooledCount(const Template& t) const;
     // Every instantiatePooled builds afresh and every removal is for good (for a benchmark's
     // baseline); on by default.
     static void setPoolingEnabled(bool on);
+    static bool poolingEnabled();
 
     // Removal takes effect at the end of the frame; with a delay, at the end of the first
     // frame whose scaled time has passed it. Asked twice, the earliest time holds.
@@ -155,6 +166,7 @@ private:
     void removeOrRelease(GameObject& o);
     void releasePooled();
     static void startAgain(GameObject& o); // start runs again before the next update, as on a new object
+    static void tellPool(GameObject& o, bool reuse); // onReuse or onPooled over the tree, in creation order
     void callbacksAdded(GameObject& o, std::uint8_t callbacks);
     static int passIndex(std::uint8_t passCallback) { return __builtin_ctz(passCallback); }
 
@@ -164,6 +176,8 @@ private:
     void runStarts();
     void resumeCoroutines(WaitKind pass);
     void processRemovals();
+    // Takes the `doomed` (in creation order) off every list, moving them from owned_ to `freed`.
+    void unlinkDoomed(const std::vector<GameObject*>& doomed, std::vector<std::unique_ptr<GameObject>>& freed);
     void destroyAll();
     void stepCoroutine(RunningCoroutine& rc);
     void finish(RunningCoroutine& rc); // marks it done, once

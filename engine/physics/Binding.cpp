@@ -303,10 +303,10 @@ void WorldImpl::addCollider(Collider& c) {
 void WorldImpl::removeCollider(Collider& c) {
     ColliderProxy* p = c.proxy_;
     if (!p) return;
-    if (ended) { // out of Bullet already; the world frees the rest
-        c.transform().removeWatcher(*p);
+    if (ended) {
+        // Out of Bullet already, and its object goes with the scene: the proxy is not looked
+        // at again (its memory stays cold) until the world frees it.
         c.proxy_ = nullptr;
-        p->collider = nullptr;
         return;
     }
     // Its object (its body's, for a piece of one) was in a touching pair of the last step.

@@ -86,15 +86,9 @@ void WorldImpl::endScene() {
         cache->cleanOverlappingPair(last, &dispatcher);
         cache->removeOverlappingPair(p0, p1, &dispatcher);
     }
-    btCollisionObjectArray& objs = world.getCollisionObjectArray();
-    for (int i = 0; i < objs.size(); ++i) {
-        if (btBroadphaseProxy* h = objs[i]->getBroadphaseHandle()) {
-            btAlignedFree(h); // what the broadphase's destroyProxy frees, without its tree update
-            objs[i]->setBroadphaseHandle(nullptr);
-        }
-        objs[i]->setWorldArrayIndex(-1);
-    }
-    objs.clear();
+    // The objects themselves are not visited here: their broadphase handles are freed with them
+    // when the world goes (~WorldImpl), in one pass over memory instead of two.
+    world.getCollisionObjectArray().clear();
     world.getNonStaticRigidBodies().clear();
     broadphase.m_sets[0].clear();
     broadphase.m_sets[1].clear();
@@ -108,15 +102,25 @@ void WorldImpl::endScene() {
 
 WorldImpl::~WorldImpl() {
     if (ended) {
+        // The scene's objects are gone, each collider and body told through removeCollider and
+        // removeBody; what is left is Bullet's memory. A handle is freed as the broadphase's
+        // destroyProxy would, without its tree update (the trees were emptied at the end).
+        auto freeHandle = [](btCollisionObject& o) {
+            if (btBroadphaseProxy* h = o.getBroadphaseHandle()) {
+                btAlignedFree(h);
+                o.setBroadphaseHandle(nullptr);
+            }
+        };
         for (auto& j : joints)
             if (j->joint) j->joint->state_ = nullptr;
-        for (auto& c : colliders)
-            if (c && c->collider) {
-                c->collider->transform().removeWatcher(*c);
-                c->collider->proxy_ = nullptr;
-            }
-        for (auto& b : bodies)
+        for (auto& c : colliders) {
+            if (c && c->object) freeHandle(*c->object);
+            c.reset(); // the proxy with its object and shape, while they are at hand
+        }
+        for (auto& b : bodies) {
+            freeHandle(*b->rb);
             if (b->body) b->body->proxy_ = nullptr;
+        }
         for (WheelCollider* w : wheels) {
             w->registered_ = false;
             w->world_ = nullptr;

@@ -25,6 +25,16 @@ void Rigidbody::onDisable() {
     if (auto* w = detail::implOf(scene())) w->removeBody(*this);
 }
 
+void Rigidbody::onReuse() {
+    velocity_ = {};
+    angularVelocity_ = {};
+    if (proxy_) {
+        proxy_->rb->setLinearVelocity(btVector3(0, 0, 0));
+        proxy_->rb->setAngularVelocity(btVector3(0, 0, 0));
+        proxy_->rb->clearForces();
+    }
+}
+
 void Rigidbody::pushSettings() {
     if (proxy_)
         if (auto* w = detail::implOf(scene())) w->bodySettingsChanged(*proxy_);

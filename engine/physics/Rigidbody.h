@@ -109,6 +109,8 @@ public:
 
     void onEnable() override;
     void onDisable() override;
+    // Back from a pool it enters the world at rest, as a new body would.
+    void onReuse() override;
 
 private:
     friend struct detail::WorldImpl;

@@ -172,3 +172,111 @@ TEST_F(LaunchTest, GameProjectileTakesTheMultipliers) {
     EXPECT_FLOAT_EQ(p->initialForce, 150);
     EXPECT_FLOAT_EQ(p->damage, 75);
 }
+
+// Launched rounds come from the template's pool. One back from the pool flies as a new one:
+// its warm-up multipliers are this launch's alone, it is at rest until its own launch pushes
+// it, and it explodes again at the end of its own lifetime. The same two launches with pooling
+// off (every round new) are the reference.
+TEST_F(LaunchTest, ARoundBackFromThePoolFliesAsANewOne) {
+    const Template* rocket = Templates::add("test pooled rocket", [](GameObject& root) {
+        root.addComponent<SphereCollider>(0.1f);
+        root.addComponent<Rigidbody>()->setUseGravity(false);
+        Projectile* p = root.addComponent<Projectile>();
+        p->initialForce = 100;
+        p->damage = 50;
+        p->lifetime = 0.5f;
+    });
+    struct Flight {
+        Ref<GameObject> round;
+        float damage = 0, force = 0;
+        bool made = false, exploded = true;
+        std::vector<Vec3> path;
+    };
+    struct Run {
+        Flight first, second;
+        std::size_t pooled = 0;
+        bool launched = false, reused = false, secondGone = false;
+    };
+    auto twoLaunches = [&](bool pooling) {
+        Scene::setPoolingEnabled(pooling);
+        WeaponWorld w;
+        w.load([&](Scene& s) {
+            Weapon& gun = launcher(s);
+            gun.projectile = rocket;
+            gun.powerMultiplier = 1;
+        });
+        ScriptedInput input(w.world());
+        auto launch = [&] {
+            w.frames(10);
+            input.press(names::input::Fire1);
+            w.frames(96);
+            input.release(names::input::Fire1);
+            w.frame();
+            Flight f;
+            f.round = w.scene().find("test pooled rocket");
+            if (!f.round) return f;
+            f.made = true;
+            const Projectile* p = f.round->getComponent<Projectile>();
+            f.damage = p->damage;
+            f.force = p->initialForce;
+            f.exploded = p->exploded();
+            for (int i = 0; i < 20; ++i) {
+                f.path.push_back(f.round->transform().position());
+                w.frame();
+            }
+            return f;
+        };
+        Run r;
+        r.first = launch();
+        w.frames(30);
+        r.pooled = w.scene().pooledCount(*rocket);
+        r.second = launch();
+        r.launched = r.first.made && r.second.made;
+        r.reused = r.launched && r.second.round.get() == r.first.round.get();
+        w.frames(30);
+        r.secondGone = r.second.round && !r.second.round->activeInHierarchy();
+        return r;
+    };
+    const Run fresh = twoLaunches(false);
+    const Run pooled = twoLaunches(true);
+    Scene::setPoolingEnabled(true);
+
+    ASSERT_TRUE(pooled.launched && fresh.launched);
+    EXPECT_EQ(pooled.pooled, 1u) << "exploded at the end of its lifetime, back in the pool";
+    EXPECT_TRUE(pooled.reused) << "the spent round is launched again";
+    EXPECT_FALSE(fresh.reused);
+    EXPECT_FLOAT_EQ(pooled.second.damage, 75) << "this launch's multiplier, not the last one's on top";
+    EXPECT_FLOAT_EQ(pooled.second.damage, fresh.second.damage);
+    EXPECT_FLOAT_EQ(pooled.second.force, fresh.second.force);
+    EXPECT_FALSE(pooled.second.exploded);
+    ASSERT_EQ(pooled.second.path.size(), fresh.second.path.size());
+    for (std::size_t i = 0; i < fresh.second.path.size(); ++i)
+        EXPECT_LT(Vec3::distance(pooled.second.path[i], fresh.second.path[i]), 1e-5f) << "frame " << i;
+    EXPECT_TRUE(pooled.secondGone) << "its own lifetime again, from its own launch";
+}
+
+// A long fight keeps as many rounds as fly at once, not one per shot.
+TEST_F(LaunchTest, ALongFightKeepsAsManyRoundsAsFlyAtOnce) {
+    const Template* rocket = Templates::add("test fight rocket", [](GameObject& root) {
+        root.addComponent<SphereCollider>(0.1f);
+        root.addComponent<Rigidbody>()->setUseGravity(false);
+        root.addComponent<Projectile>()->lifetime = 0.5f;
+    });
+    tw.load([&](Scene& s) {
+        Weapon& w = launcher(s);
+        w.projectile = rocket;
+        w.warmup = false;
+        w.infiniteAmmo = true;
+    });
+    tw.frame();
+    for (int shot = 0; shot < 200; ++shot) {
+        weapon()->Launch();
+        tw.frames(8);
+    }
+    std::size_t made = 0;
+    for (const GameObject* o : tw.scene().objects())
+        if (o->name() == "test fight rocket") ++made;
+    // Each flies 32 frames of 1/64 s: four or five in the air at once.
+    EXPECT_LE(made, 6u);
+    EXPECT_GE(made, 4u);
+}

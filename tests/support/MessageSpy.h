@@ -43,6 +43,8 @@ public:
     void onGUI() override { note("onGUI"); }
     void onDisable() override { note("onDisable"); }
     void onDestroy() override { note("onDestroy"); }
+    void onPooled() override { note("onPooled"); }
+    void onReuse() override { note("onReuse"); }
 
 private:
     void note(const char* what) { journal_->push_back(label_ + "." + what); }

@@ -19,6 +19,20 @@ void NetworkView::onDestroy() {
     registered_ = false;
 }
 
+void NetworkView::onPooled() {
+    onDestroy();
+    viewId = 0;
+    creatorActor = 0;
+    templateName.clear();
+    instantiationData.clear();
+    ownerFollows = nullptr;
+}
+
+void NetworkView::onReuse() {
+    RoomClient::of(world()).registerView(*this);
+    registered_ = true;
+}
+
 int NetworkView::ownerActor() const {
     // A short chain at most (a gun that follows its gunner); a loop ends at the hop limit.
     const NetworkView* v = this;

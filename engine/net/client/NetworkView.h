@@ -52,6 +52,10 @@ public:
 
     void awake() override;
     void onDestroy() override;
+    // A pooled copy leaves the room's views as it goes into its pool, with its ids and creation
+    // data; back out, it is the room's again under the ids its new creation gave it.
+    void onPooled() override;
+    void onReuse() override;
 
     bool isSceneView() const { return creatorActor == 0; }
     // Offline (not in a room): always true. Online: this client controls the view.

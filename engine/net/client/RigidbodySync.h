@@ -22,6 +22,7 @@ public:
     float interpolation = 10.0f;
 
     void awake() override;
+    void onReuse() override { hasTarget_ = false; }
     void fixedUpdate() override;
     void onSerialize(NetStream& stream, bool writing) override;
 

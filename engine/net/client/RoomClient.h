@@ -102,6 +102,13 @@ public:
     // templates can be created.
     GameObject* instantiate(const std::string& templateName, const Vec3& position, const Quat& rotation,
                             const std::vector<Value>& data = {});
+    // The same from the template's pool (Scene::instantiatePooled): the template is pooled in
+    // this scene from now on, and every client whose scene pools it too takes its copy from
+    // its own pool (the message is the same; a removal returns each copy to its pool, and a
+    // copy back from the pool carries the new creation's ids and data, nothing of its last
+    // use).
+    GameObject* instantiatePooled(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                                  const std::vector<Value>& data = {});
     // Removes a networked object everywhere (honoured from its owner or the master client);
     // offline, or for an object without a view, a plain local removal. The room takes the
     // removal of a scene object from the master client alone, so another client that owns one
@@ -183,6 +190,8 @@ private:
     NetPlayer toPlayer(const net::PlayerInfo& p) const;
     template <class F>
     void notify(F&& f);
+    GameObject* create(const std::string& templateName, const Vec3& pos, const Quat& rot, const std::vector<Value>& data,
+                       bool pooled);
     GameObject* createCopy(const std::string& templateName, const Vec3& pos, const Quat& rot,
                            const std::vector<std::int32_t>& ids, int creator, std::vector<Value> data = {});
 

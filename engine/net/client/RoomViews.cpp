@@ -3,6 +3,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/net/client/RoomClient.h"
@@ -64,7 +65,7 @@ GameObject* RoomClient::createCopy(const std::string& templateName, const Vec3& 
         Log::error("networked creation of '" + templateName + "': no such template; ignored");
         return nullptr;
     }
-    return world_.scene().instantiateWith(*t, pos, rot, nullptr, [&](GameObject& root) {
+    auto give = [&](GameObject& root) {
         std::vector<NetworkView*> views = viewsIn(root);
         for (std::size_t i = 0; i < views.size(); ++i) {
             views[i]->creatorActor = creator;
@@ -72,19 +73,35 @@ GameObject* RoomClient::createCopy(const std::string& templateName, const Vec3& 
             views[i]->viewId = i < ids.size() ? ids[i] : 0;
         }
         if (!views.empty()) views.front()->instantiationData = std::move(data);
-    });
+    };
+    Scene& scene = world_.scene();
+    if (scene.pools(*t)) return scene.instantiatePooledWith(*t, pos, rot, give);
+    return scene.instantiateWith(*t, pos, rot, nullptr, give);
 }
 
 GameObject* RoomClient::instantiate(const std::string& templateName, const Vec3& pos, const Quat& rot,
                                     const std::vector<Value>& data) {
+    return create(templateName, pos, rot, data, false);
+}
+
+GameObject* RoomClient::instantiatePooled(const std::string& templateName, const Vec3& pos, const Quat& rot,
+                                          const std::vector<Value>& data) {
+    return create(templateName, pos, rot, data, true);
+}
+
+GameObject* RoomClient::create(const std::string& templateName, const Vec3& pos, const Quat& rot,
+                               const std::vector<Value>& data, bool pooled) {
     const Template* t = Templates::find(templateName);
     if (!t) {
         Log::error("networked creation of '" + templateName + "': no such template");
         return nullptr;
     }
-    if (!inRoom()) return world_.scene().instantiate(*t, pos, rot);
+    Scene& scene = world_.scene();
+    if (pooled) scene.usePool(*t);
+    pooled = scene.pools(*t);
+    if (!inRoom()) return pooled ? scene.instantiatePooled(*t, pos, rot) : scene.instantiate(*t, pos, rot);
     // Count the views first so the server hands out enough ids: build, count, then announce.
-    GameObject* made = world_.scene().instantiateWith(*t, pos, rot, nullptr, [&](GameObject& root) {
+    auto announce = [&](GameObject& root) {
         std::vector<NetworkView*> views = viewsIn(root);
         net::ArgList wire;
         for (const Value& v : data) wire.push_back(toArg(v));
@@ -98,8 +115,9 @@ GameObject* RoomClient::instantiate(const std::string& templateName, const Vec3&
             views[i]->viewId = i < ids.size() ? ids[i] : 0;
         }
         if (!views.empty()) views.front()->instantiationData = data;
-    });
-    return made;
+    };
+    return pooled ? scene.instantiatePooledWith(*t, pos, rot, announce)
+                  : scene.instantiateWith(*t, pos, rot, nullptr, announce);
 }
 
 void RoomClient::destroy(GameObject* obj) {

@@ -159,7 +159,8 @@ TEST(ObjectPool, ARemovedObjectComesBackAndStartsAgainInsteadOfANewOne) {
     EXPECT_FALSE(first->isDestroyed());
     EXPECT_EQ(first->transform().parent(), nullptr);
     EXPECT_EQ(w.scene().pooledCount(*t), 1u);
-    EXPECT_EQ(lifecycleOnly(j), (std::vector<std::string>{"fx.onDisable", "spark.onDisable"})) << "no onDestroy";
+    EXPECT_EQ(lifecycleOnly(j), (std::vector<std::string>{"fx.onDisable", "spark.onDisable", "fx.onPooled", "spark.onPooled"}))
+        << "no onDestroy";
     j.clear();
 
     GameObject* again = w.scene().instantiatePooled(*t, Vec3(5, 0, 0), Quat::identity());
@@ -168,7 +169,8 @@ TEST(ObjectPool, ARemovedObjectComesBackAndStartsAgainInsteadOfANewOne) {
     EXPECT_EQ(again->transform().position(), Vec3(5, 0, 0));
     EXPECT_EQ(w.scene().pooledCount(*t), 0u);
     w.frame();
-    EXPECT_EQ(lifecycleOnly(j), (std::vector<std::string>{"fx.onEnable", "spark.onEnable", "fx.start", "spark.start"}))
+    EXPECT_EQ(lifecycleOnly(j), (std::vector<std::string>{"fx.onReuse", "spark.onReuse", "fx.onEnable", "spark.onEnable",
+                                                          "fx.start", "spark.start"}))
         << "no awake";
     EXPECT_EQ(w.scene().objects().size(), objects) << "nothing new was built";
 
