@@ -158,14 +158,15 @@ public:
 private:
     // Single Player (which chooses offline play and opens its screen), then the level page's
     // second level (the map of build index 2) played behind the loading screen, a press every
-    // half second as a player would; true once it is pressed. Without a level page the screen's
-    // Start button does it.
+    // half second as a player would; true once it is pressed. The battles after the first (or
+    // a menu without a level page) take the screen's Start button, which plays the same map
+    // behind the same loading screen.
     bool startFromLevelPage(World& w) {
         if (sceneTime_ < nextPress_) return false;
         nextPress_ = sceneTime_ + kPause;
         switch (levelStep_) {
         case 0: {
-            if (Button* levels = findButton(w, "Levels")) {
+            if (Button* levels = findButton(w, "Levels"); levels && battles_ == 0) {
                 if (levels->click()) levelStep_ = 1;
                 return false;
             }

@@ -8,6 +8,7 @@
 #include "app/Json.h"
 #include "battle/LoadingModal.h"
 #include "battle/names.h"
+#include "content/HudContent.h"
 #include "combat/AiCarHealth.h"
 #include "combat/Weapon.h"
 #include "engine/core/GameObject.h"
@@ -76,6 +77,22 @@ void BotObserver::afterFrame(World& w, std::uint64_t frame) {
     watchEnemies(s);
     if (trace_) scanNewObjects(s);
     if (trace_ && w.sceneLoadPending()) watchLoading();
+    if (trace_) watchOpening();
+}
+
+void BotObserver::watchOpening() {
+    if (GameObject* o = opening_.get(); o && o->activeInHierarchy()) {
+        const CanvasGroup* group = o->getComponent<CanvasGroup>();
+        JsonLine line = event("opening");
+        line.field("shade", std::round(static_cast<double>(group ? group->alpha() : 1) * 100) / 100);
+        emit(line);
+    }
+    if (tipShown_ && !tip_.get()) {
+        tipShown_ = false;
+        JsonLine line = event("tip");
+        line.field("gone", true);
+        emit(line);
+    }
 }
 
 void BotObserver::watchLoading() {
@@ -107,6 +124,9 @@ void BotObserver::sceneChanged(World& w) {
     carriedItems_.clear();
     weapons_.clear();
     mounted_ = Carried{};
+    opening_ = s.find(content::hud::kOpeningOverlay);
+    tip_ = s.find(content::hud::kBattleTip);
+    tipShown_ = tip_.get() != nullptr;
     enemies_.clear();
     knownEnemies_.clear();
     if (!trace_) return;

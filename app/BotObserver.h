@@ -89,6 +89,8 @@ private:
     void watchMountedGun(GameObject& soldier);
     void watchEnemies(Scene& s);
     void watchLoading();
+    // The battle's opening: its overlay fading away and its tip until it goes.
+    void watchOpening();
     // The soldier's ragdoll, footsteps and foot placement (BotObserverBody.cpp).
     void watchBody(GameObject& soldier);
     void emit(JsonLine& line);
@@ -103,6 +105,9 @@ private:
     int scenesLoaded_ = -1;
     std::uint64_t lastSerial_ = 0;
 
+    Ref<GameObject> opening_;
+    Ref<GameObject> tip_;
+    bool tipShown_ = false;
     Ref<GameObject> soldier_;
     Ref<ThirdPersonUserControl> control_;
     bool soldierSeen_ = false;

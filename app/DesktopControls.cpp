@@ -87,7 +87,8 @@ InputBindings desktopControls() {
     button(b, kScreen, in::Drive, {K::F}, {P::DpadUp});
     button(b, kScreen, in::CarWeapon, {K::G}, {P::DpadDown});
     button(b, kScreen, in::HelalSet, {K::B});
-    button(b, kScreen, in::Scop, {K::Q}, {P::RightStick});
+    // Q held is the second map's slow motion, a device key of its own: the scope takes Z.
+    button(b, kScreen, in::Scop, {K::Z}, {P::RightStick});
     button(b, kScreen, in::SwitchCam, {K::V}, {P::Back});
     button(b, kScreen, in::horn, {K::H}, {P::DpadLeft});
     button(b, kScreen, in::frontLighton, {K::L}, {P::DpadRight});
@@ -104,8 +105,10 @@ InputBindings desktopControls() {
 const char* desktopControlsHelp() {
     return "         keys: W A S D or arrows walk and drive, right mouse button + mouse look, left\n"
            "               mouse or Ctrl fire, R reload, Space jump, C crouch, Shift sprint, E pick up,\n"
-           "               F enter or leave a vehicle, G man its gun, Q scope, V vehicle camera,\n"
-           "               H horn, L lights, 1 2 weapons; a game controller works as well\n";
+           "               F enter or leave a vehicle, G man its gun, Z scope, V vehicle camera,\n"
+           "               H horn, L lights, 1 2 weapons, M map; on the first map N pauses and R\n"
+           "               resumes, on the second Q held slows the battle; a game controller works\n"
+           "               as well\n";
 }
 
 } // namespace kv::app

@@ -12,6 +12,11 @@
 #include "battle/Pause.h"
 #include "battle/Pause1.h"
 #include "battle/SlowMotion.h"
+#include "battle/Loading_Scen.h"
+#include "battle/quit.h"
+#include "battle/Destroy.h"
+#include "battle/TimedObjectDestroyer.h"
+#include "battle/destroy0.h"
 #include "battle/names.h"
 #include "content/BattleContent.h"
 #include "content/HudContent.h"
@@ -238,9 +243,11 @@ void addPauseMenu(GameObject& canvas, GameObject& ui) {
 
     GameObject& pause = panel(canvas, kPausePanel);
     pause.addComponent<Image>()->color = Color(0, 0, 0, 0.6f);
-    Button& resume = button(pause, kResumeButton, "Resume", {640, 460}, menu, "Ressume");
-    button(pause, kSettingsButton, "Settings", {640, 370}, menu, "SettingssOn");
-    Button& leave = button(pause, kLeaveButton, "Leave the room", {640, 280}, menu, "LeaveRoom");
+    Button& resume = button(pause, kResumeButton, "Resume", {640, 500}, menu, "Ressume");
+    button(pause, kSettingsButton, "Settings", {640, 340}, menu, "SettingssOn");
+    Button& leave = button(pause, kLeaveButton, "Leave the room", {640, 260}, menu, "LeaveRoom");
+    // Quitting ends the game from the battle as the menu's Quit does.
+    button(pause, kQuitButton, "Quit", {640, 180}, managerObject.addComponent<quit>(), "QuitGame");
     pause.setActive(false);
     menu->PaussePanell = &pause;
 
@@ -291,6 +298,33 @@ void addPauseMenu(GameObject& canvas, GameObject& ui) {
                            Ref<Text>(&drivingCaption), Ref<Text>(&qualityCaption)};
     words->dropdownn = driving;
     words->dropdownQuality = quality;
+}
+
+namespace {
+
+// Shows `target` offline only: online the battle's scene belongs to the room, and no player
+// loads it again on their own.
+class OfflineOnly : public Component {
+public:
+    Ref<GameObject> target;
+    void awake() override {
+        bool offline = true;
+        names::readOffline(offline);
+        if (GameObject* t = target.get(); t && !offline) t->setActive(false);
+    }
+};
+
+} // namespace
+
+void addRestartButton(GameObject& canvas) {
+    Transform* pause = canvas.transform().find(kPausePanel);
+    if (!pause) return;
+    GameObject& panelObject = pause->gameObject();
+    // The first map by its name, at once: on that map it plays the battle again from its start.
+    auto* restart = panelObject.addComponent<Loading_Scen>();
+    Button& b = button(panelObject, kRestartButton, "Restart", {640, 420}, restart, "LoadCurrentScene");
+    panelObject.scene().createObject("Restart Offline Only", &canvas.transform()).addComponent<OfflineOnly>()->target =
+        &b.gameObject();
 }
 
 } // namespace kv::content::hud
@@ -352,17 +386,21 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
     indicator->img->sprite = "camp marker";
     indicator->meter = &label(campMarker, "Camp Distance", "", {20, -10});
     indicator->army = &label(campMarker, "Camp Label", "camp", {20, 70});
+    // The marker and the compass only show: a tap where they lie reaches what is beneath.
+    for (Graphic* g : std::initializer_list<Graphic*>{indicator->img.get(), indicator->meter.get(), indicator->army.get(),
+                                                     compass->CompassImage.get()})
+        g->raycastTarget = false;
 }
 
 } // namespace kv::content::hud
 
 namespace kv::content::hud {
 
-namespace {
-
 // The loading overlay on a canvas of its own above every other: dark, with the caption and the
 // progress bar; shown through (alpha 0, letting every tap through) until a load fades it in.
-LoadingBar& loadingOverlay(Scene& s) {
+LoadingBar& addLoadingOverlay(Scene& s) {
+    if (GameObject* existing = s.find(kLoadingOverlay))
+        if (auto* loader = existing->getComponent<LoadingBar>()) return *loader;
     GameObject& top = canvas(s, kLoadingCanvas);
     top.getComponent<Canvas>()->sortingOrder = 100;
     GameObject& overlay = panel(top, kLoadingOverlay);
@@ -383,10 +421,8 @@ LoadingBar& loadingOverlay(Scene& s) {
     return *loader;
 }
 
-} // namespace
-
 void addLevelPage(GameObject& canvas, GameObject& menuPanel) {
-    LoadingBar& loader = loadingOverlay(canvas.scene());
+    LoadingBar& loader = addLoadingOverlay(canvas.scene());
 
     GameObject& panelObject = panel(canvas, "Level Page Panel");
     panelObject.addComponent<Image>()->color = Color(0, 0, 0, 0.7f);
@@ -416,6 +452,62 @@ void addLevelPage(GameObject& canvas, GameObject& menuPanel) {
     // Closing opens nothing but the menu's own button, which is shown already.
     button(panelObject, "Level Close", "Close", {140, 80}, opener, "openPanel", Value(&levels.gameObject()));
     panelObject.setActive(false);
+}
+
+} // namespace kv::content::hud
+
+namespace kv::content::hud {
+
+namespace {
+
+// Fades the battle's overlay away as the battle opens: the screen comes up from the dark the
+// menu's loading overlay left it in.
+class OpeningFade : public Component {
+public:
+    void start() override {
+        if (auto* overlay = getComponent<LoadingModal>()) overlay->FadeOut();
+    }
+};
+
+} // namespace
+
+void addOpeningFade(Scene& s) {
+    GameObject& top = canvas(s, kOpeningCanvas);
+    top.getComponent<Canvas>()->sortingOrder = 100;
+    GameObject& overlay = panel(top, kOpeningOverlay);
+    overlay.addComponent<Image>()->color = Color(0.04f, 0.05f, 0.07f, 1);
+    auto* group = overlay.addComponent<CanvasGroup>();
+    // Dark from the first frame; every tap goes through it to the battle screen below.
+    group->setAlpha(1);
+    group->blocksRaycasts = false;
+    group->interactable = false;
+    overlay.addComponent<FadingGroup>();
+    overlay.addComponent<LoadingModal>();
+    overlay.addComponent<OpeningFade>();
+}
+
+} // namespace kv::content::hud
+
+namespace kv::content::hud {
+
+void addBattleTip(GameObject& canvas) {
+    // A card, itself a button: a tap on it puts it away, its close button too, and it goes by
+    // itself ten seconds after the battle opens.
+    Button& card = button(canvas, kBattleTip, "", {640, 290}, nullptr, nullptr);
+    GameObject& o = card.gameObject();
+    o.getComponent<RectTransform>()->setSizeDelta({560, 56});
+    o.getComponent<Image>()->color = Color(0.05f, 0.07f, 0.1f, 0.8f);
+    Text& words = *o.getComponentInChildren<Text>(true);
+    words.gameObject().getComponent<RectTransform>()->setAnchoredPosition({260, 28});
+    words.gameObject().getComponent<RectTransform>()->setSizeDelta({500, 56});
+    words.text = "Tap Ready to begin. Walk up to a truck to drive it or man its gun.";
+    words.fontSize = 18;
+    auto* self = o.addComponent<destroy0>();
+    card.onClick.addPersistentListener(*self, Name("destroy"));
+    o.addComponent<TimedObjectDestroyer>()->lifeTime = 10;
+    auto* remover = o.addComponent<Destroy>();
+    remover->objectToDestroy = &o;
+    button(o, kBattleTipClose, "X", {535, 28}, remover, "DestroyObject").getComponent<RectTransform>()->setSizeDelta({40, 40});
 }
 
 } // namespace kv::content::hud

@@ -170,9 +170,13 @@ void buildBattleMap(Scene& s, int layout) {
     hud::addTimeKeys(uiControll, layout != 1);
     // The pause and settings menu, which takes the driving-mode list the vehicles brought.
     hud::addPauseMenu(ui, uiControll);
+    if (layout == 1) hud::addRestartButton(ui);
     hud::addNavigation(s, ui, at);
     // Where the wounded recover.
     medical::placeMedicalPoints(s, at);
+    hud::addBattleTip(ui);
+    // The screen comes up out of the loading overlay's dark.
+    hud::addOpeningFade(s);
     addBattleWords(ui);
 }
 

@@ -2,6 +2,7 @@
 // soldier chosen in the garage, one random vehicle, the six crate kinds, and a Ready button
 // whose countdown releases the soldier and the enemies' fire.
 #include "content/BattleContent.h"
+#include "content/HudContent.h"
 
 #include "battle/GameManagerOffline.h"
 #include "battle/StartGameManager.h"
@@ -71,6 +72,7 @@ void buildSinglePlayerBattle(Scene& s) {
     Button& ready = button(ui, "Ready Button", "Ready", {640, 200}, &match, "readyButton");
     match._ReadyButton = &ready.gameObject();
     match.CountText = &label(ui, "Count Text", "", {640, 400});
+    hud::addOpeningFade(s);
     addBattleWords(ui);
 }
 

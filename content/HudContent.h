@@ -19,6 +19,7 @@
 
 namespace kv {
 class GameObject;
+class LoadingBar;
 class Scene;
 } // namespace kv
 
@@ -39,6 +40,8 @@ inline constexpr const char* kSettingsPanel = "Settings Panel";
 inline constexpr const char* kResumeButton = "Resume Button";
 inline constexpr const char* kSettingsButton = "Settings Button";
 inline constexpr const char* kLeaveButton = "Leave Button";
+inline constexpr const char* kQuitButton = "Quit Button";
+inline constexpr const char* kRestartButton = "Restart Button";
 inline constexpr const char* kSettingsBackButton = "Settings Back Button";
 inline constexpr const char* kFirstSlider = "Slider";
 inline constexpr const char* kLookSlider = "Look Sensitivity Slider";
@@ -69,6 +72,8 @@ void addControlInputs(GameObject& uiControll);
 // frame-rate read-outs, on `canvas`; the control sets under `uiControll` hide while a panel is
 // open. Call it after the vehicle content placed the driving-mode list.
 void addPauseMenu(GameObject& canvas, GameObject& uiControll);
+// The first map's pause panel (on `canvas`) also restarts its battle, offline.
+void addRestartButton(GameObject& canvas);
 
 // The navigation aids: the world map's corners "Map" and "Map/End" (the 400 m field), the small
 // map with its zoom and the big map, the map camera's switch, the compass strip and the camp
@@ -82,11 +87,26 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
 // overlay, a canvas of its own drawn above the menu, whose bar shows the progress while the
 // overlay fades in.
 void addLevelPage(GameObject& canvas, GameObject& menuPanel);
+// The menu's loading overlay (made once per scene; the level page and the Start button share
+// it): its LoadingBar loads a build index behind the fading overlay and its progress bar.
+LoadingBar& addLoadingOverlay(Scene& s);
 inline constexpr const char* kLevelPage = "Level Page";
 inline constexpr const char* kLevelPlay[2] = {"Level 1 Play", "Level 2 Play"};
 inline constexpr const char* kLoadingCanvas = "Loading Canvas";
 inline constexpr const char* kLoadingOverlay = "Loading Overlay";
 inline constexpr const char* kLoadingBar = "Loading Bar";
+
+// The battle's own overlay: dark as the battle opens (where the menu's loading overlay left the
+// screen), it fades away in half a second and goes; it never takes a tap.
+void addOpeningFade(Scene& s);
+inline constexpr const char* kOpeningCanvas = "Opening Canvas";
+inline constexpr const char* kOpeningOverlay = "Opening Overlay";
+
+// The battle's opening tip on `canvas`: a card that a tap or its close button puts away, gone by
+// itself ten seconds after the battle opens.
+void addBattleTip(GameObject& canvas);
+inline constexpr const char* kBattleTip = "Battle Tip";
+inline constexpr const char* kBattleTipClose = "Battle Tip Close";
 
 // The camp, on the first map's coordinates.
 inline constexpr Vec3 kCampAt{0, 0, -60};

@@ -7,6 +7,8 @@
 #include "content/HudContent.h"
 #include "content/LobbyContent.h"
 
+#include "battle/ApplicationSet.h"
+#include "battle/LoadingBar.h"
 #include "battle/names.h"
 #include "engine/core/Component.h"
 #include "engine/core/GameObject.h"
@@ -76,6 +78,8 @@ void buildMainMenu(Scene& s) {
     nm._playerItem = Templates::find(kPlayerItemTemplate);
     nm._FriendItem = Templates::find(kFriendItemTemplate);
 
+    // The menus run at 60 frames a second; a battle lifts the cap as its controls start.
+    s.createObject("Application").addComponent<ApplicationSet>();
     GameObject& menuObject = s.createObject("Menus");
     auto& menus = *menuObject.addComponent<MenuManager>();
     menus.charsName = {names::skin::all.begin(), names::skin::all.end()};
@@ -92,7 +96,9 @@ void buildMainMenu(Scene& s) {
     // Their captions take the button's width: the longest language's words fit on one line.
     constexpr Vec2 kColumnButton{200, 60};
     sized(button(column, "Offline", "Offline", inColumn(625), &menus, "Offline"), kColumnButton);
-    sized(button(column, "Start", "Start", inColumn(555), &menus, "StartGameOffline"), kColumnButton);
+    // Start plays the menu's battle map behind the loading overlay, as the level page's Play does.
+    LoadingBar& loader = hud::addLoadingOverlay(s);
+    sized(button(column, "Start", "Start", inColumn(555), &loader, "LoadLevel", Value(names::scene::Map2)), kColumnButton);
     sized(button(column, "Online", "Online", inColumn(485), &menus, "Online"), kColumnButton);
     sized(button(column, "Garage", "Garage", inColumn(415), &garageDoor(s), "OpenScene", Value(std::string(kGarageSelection))),
           kColumnButton);

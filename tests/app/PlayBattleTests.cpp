@@ -233,7 +233,11 @@ TEST(PlayBattle, AKilledSoldierGoesBackToTheMenuAndTheBotStartsTheNextBattle) {
         const std::size_t menu = death == std::string::npos ? death : t.find(R"("event":"scene","index":0)", death);
         EXPECT_NE(menu, std::string::npos);
         if (menu != std::string::npos) {
-            EXPECT_NE(t.find(R"("event":"scene","index":2)", menu), std::string::npos);
+            // The next battle through the menu's Start, behind the same loading screen.
+            const std::size_t next = t.find(R"("event":"scene","index":2)", menu);
+            EXPECT_NE(next, std::string::npos);
+            const std::size_t loading = t.find(R"("event":"loading")", menu);
+            EXPECT_LT(loading, next) << "the second battle loads behind the overlay too";
         }
         return true;
     });
@@ -264,10 +268,12 @@ TEST(PlayBattle, TheLanguageOptionPressesItsButtonAndTheBattleShowsItsWords) {
 }
 
 // The bot picks its battle on the menu's level page; the trace shows the loading screen frame by
-// frame, its bar full and the overlay darkening, until the battle's scene comes.
+// frame, its bar full and the overlay darkening, until the battle's scene comes. The battle then
+// comes up out of that dark in half a second, and its opening tip goes by itself ten seconds of
+// battle time later.
 TEST(PlayBattle, TheBattleLoadsBehindTheLoadingScreenOfTheLevelPage) {
     TempFolder dir;
-    const Played p = play(dir, "6", "1");
+    const Played p = play(dir, "16", "1");
     ASSERT_EQ(p.status, 0);
     const std::string& t = p.trace;
     const std::size_t battle = t.find(R"("event":"scene","index":2)");
@@ -283,6 +289,24 @@ TEST(PlayBattle, TheBattleLoadsBehindTheLoadingScreenOfTheLevelPage) {
     EXPECT_DOUBLE_EQ(seen.back().first, 1.0) << "with its bar full";
     for (std::size_t i = 1; i < seen.size(); ++i) EXPECT_GE(seen[i].second, seen[i - 1].second);
     EXPECT_EQ(t.find(R"("event":"loading")", battle), std::string::npos) << "nothing loads in the battle";
+
+    const std::string after = t.substr(battle);
+    const std::regex opening(R"rx("t":([0-9.]+),[^\n]*"event":"opening","shade":([0-9.]+))rx");
+    std::vector<std::pair<double, double>> shades;
+    for (std::sregex_iterator it(after.begin(), after.end(), opening), end; it != end; ++it)
+        shades.emplace_back(std::stod((*it)[1]), std::stod((*it)[2]));
+    ASSERT_GE(shades.size(), 25u);
+    EXPECT_LE(shades.size(), 35u) << "half a second at 60 frames a second";
+    EXPECT_GT(shades.front().second, 0.9) << "it opens dark";
+    EXPECT_LT(shades.back().second, 0.1) << "and clears";
+    for (std::size_t i = 1; i < shades.size(); ++i) EXPECT_LE(shades[i].second, shades[i - 1].second);
+    const std::smatch tip = [&] {
+        std::smatch m;
+        std::regex_search(after, m, std::regex(R"rx("t":([0-9.]+),[^\n]*"event":"tip","gone":true)rx"));
+        return m;
+    }();
+    ASSERT_FALSE(tip.empty()) << "the opening tip went";
+    EXPECT_GE(std::stod(tip[1]) - shades.front().first, 10.0);
 }
 
 TEST(PlayBattle, ProgressLinesShowPingAndFrameRateAndTheBotVisitsThePauseMenuOnce) {

@@ -50,7 +50,8 @@ TEST_F(BattleContent, TheMenuStartsTheOfflineBattleAndReadyReleasesIt) {
     ASSERT_TRUE(press("Offline"));
     EXPECT_EQ(Settings::getString("Offline"), "true");
     ASSERT_TRUE(press("Start"));
-    tw.frame();
+    // The battle comes once the loading overlay has faded in over the menu.
+    for (int i = 0; i < 120 && tw.scene().buildIndex() == 0; ++i) tw.frame();
     ASSERT_EQ(tw.scene().buildIndex(), 2);
     tw.frame();
 

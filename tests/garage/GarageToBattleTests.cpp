@@ -35,6 +35,7 @@ TEST_F(GarageToBattle, TheBattleKeepsWhatTheGarageChose) {
     tw.seconds(1.5f);
     ASSERT_TRUE(press("Offline"));
     ASSERT_TRUE(press("Start"));
+    for (int i = 0; i < 120 && tw.scene().buildIndex() == 0; ++i) tw.frame();
     ASSERT_EQ(tw.scene().buildIndex(), 2);
     tw.frames(3);
 

@@ -16,7 +16,10 @@
 #include "content/PickupContent.h"
 #include "content/VehicleContent.h"
 #include "engine/audio/AudioListener.h"
+#include "battle/StartGameManager.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Log.h"
+#include "engine/render/Application.h"
 #include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Template.h"
@@ -447,14 +450,14 @@ TEST(BattleHud, TheShippedBattlesButtonsActByTouch) {
 namespace kv::test {
 namespace {
 
-// The level page's Play buttons, tapped: the loading overlay fades in over the menu with its bar
-// full, taps stop reaching the menu, and the level's map replaces the menu once the overlay is
-// shown whole.
-TEST(BattleHud, TheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
+// The menu's Start and the level page's Play buttons, tapped: the loading overlay fades in over
+// the menu with its bar full, taps stop reaching the menu (a second tap loads nothing more), and
+// the map replaces the menu once the overlay is shown whole; the battle opens as dark.
+TEST(BattleHud, TheMenusStartAndTheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
     const struct {
-        int level;
+        int level; // -1: the menu's Start button
         int map;
-    } cases[] = {{0, names::scene::Map1}, {1, names::scene::Map2}};
+    } cases[] = {{-1, names::scene::Map2}, {0, names::scene::Map1}, {1, names::scene::Map2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
         Settings::openInMemory();
@@ -473,9 +476,12 @@ TEST(BattleHud, TheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
             finger.lift();
             return true;
         };
+        // Single Player opens the screen of Start and the level page.
         ASSERT_TRUE(tap("Offline"));
-        ASSERT_TRUE(tap("Levels"));
-        tw.frame();
+        if (c.level >= 0) {
+            ASSERT_TRUE(tap("Levels"));
+            tw.frame();
+        }
         if (c.level == 1) {
             ASSERT_TRUE(tap("Level Next"));
         }
@@ -483,10 +489,11 @@ TEST(BattleHud, TheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
         CanvasGroup& group = *overlay.getComponent<CanvasGroup>();
         Slider& bar = *s.find(content::hud::kLoadingBar)->getComponent<Slider>();
         EXPECT_FLOAT_EQ(group.alpha(), 0) << "unseen until a load";
-        GameObject& play = *s.find(content::hud::kLevelPlay[c.level]);
+        GameObject& play = *s.find(c.level < 0 ? "Start" : content::hud::kLevelPlay[c.level]);
         ASSERT_TRUE(finger.press(play));
         tw.frame();
         finger.lift();
+        const int loadsBefore = tw.world().scenesLoaded();
         int fading = 0;
         float alpha = 0, shown = 0;
         bool blocked = false;
@@ -495,9 +502,18 @@ TEST(BattleHud, TheLevelPagesPlayButtonsLoadTheirMapsBehindTheFadingOverlay) {
             alpha = group.alpha();
             shown = bar.value();
             blocked = blocked || EventSystem::current().raycastTop({640, 300}) == &overlay;
+            if (fading == 10) {
+                EXPECT_FALSE(finger.press(play)) << "the overlay takes a second tap";
+                // Pressed anyway (as a key or a bot would), the running load ignores it.
+                play.getComponent<Button>()->click();
+            }
             tw.frame();
         }
         EXPECT_EQ(tw.scene().buildIndex(), c.map);
+        EXPECT_EQ(tw.world().scenesLoaded(), loadsBefore + 1) << "one load however often it is pressed";
+        GameObject* opening = tw.scene().find(content::hud::kOpeningOverlay);
+        ASSERT_NE(opening, nullptr);
+        EXPECT_GT(opening->getComponent<CanvasGroup>()->alpha(), 0.9f) << "the battle comes up from the same dark";
         EXPECT_GE(fading, 25) << "half a second of fading at 60 frames a second";
         EXPECT_LT(fading, 40);
         EXPECT_GT(alpha, 0.9f);
@@ -556,6 +572,134 @@ TEST(BattleHud, TheShippedMapsTimeKeysLeaveThePauseMenuFrozen) {
         tw.frames(3);
         EXPECT_FLOAT_EQ(Time::timeScale(), 1);
     }
+}
+
+} // namespace
+} // namespace kv::test
+
+namespace kv::test {
+namespace {
+
+void openMap(TestWorld& tw, int map, const char* offline = "true") {
+    Settings::openInMemory();
+    Settings::deleteAll();
+    Settings::setString("Offline", offline);
+    content::registerAll();
+    ASSERT_TRUE(tw.world().loadSceneNow(map));
+}
+
+// The battle opens dark and fades its overlay away in half a second of unscaled time; a tap in
+// the fade's first frames already reaches the battle's Ready button below it.
+TEST(BattleHud, TheBattleOpensOutOfTheDarkAndItsFadeNeverTakesATap) {
+    for (const int map : {names::scene::Map1, names::scene::Map2}) {
+        SCOPED_TRACE(map);
+        TestWorld tw;
+        ASSERT_NO_FATAL_FAILURE(openMap(tw, map));
+        Scene& s = tw.scene();
+        GameObject& overlay = *s.find(content::hud::kOpeningOverlay);
+        CanvasGroup& group = *overlay.getComponent<CanvasGroup>();
+        EXPECT_FLOAT_EQ(group.alpha(), 1);
+        Finger finger;
+        GameObject& ready = *s.find("Ready Button");
+        tw.frame();
+        EXPECT_GT(group.alpha(), 0.9f);
+        ASSERT_TRUE(finger.press(ready)) << "the dark takes no tap";
+        tw.frame();
+        finger.lift();
+        int frames = 2;
+        float last = group.alpha();
+        bool steady = true;
+        while (overlay.activeSelf() && frames < 120) {
+            EXPECT_NE(EventSystem::current().raycastTop({640, 360}), &overlay);
+            tw.frame();
+            ++frames;
+            steady = steady && group.alpha() <= last;
+            last = group.alpha();
+        }
+        EXPECT_TRUE(steady) << "it only clears";
+        EXPECT_FALSE(overlay.activeSelf()) << "gone once clear";
+        EXPECT_GE(frames, 25);
+        EXPECT_LE(frames, 35) << "half a second at 60 frames a second";
+        tw.seconds(1);
+        EXPECT_FALSE(s.findObjectOfType<StartGameManager>()->CountText->text.empty()) << "the tap started the countdown";
+    }
+}
+
+// The opening tip: a tap on the card or on its close button puts it away at once; untouched,
+// it goes by itself ten seconds after the battle opens.
+TEST(BattleHud, TheOpeningTipGoesByATapByItsCloseButtonOrAfterTenSeconds) {
+    for (const char* how : {"card", "close", "time"}) {
+        SCOPED_TRACE(how);
+        TestWorld tw;
+        ASSERT_NO_FATAL_FAILURE(openMap(tw, names::scene::Map2));
+        Scene& s = tw.scene();
+        tw.frames(2);
+        Ref<GameObject> tip = s.find(content::hud::kBattleTip);
+        ASSERT_TRUE(tip);
+        Finger finger;
+        if (std::string(how) == "time") {
+            tw.seconds(9.5f);
+            EXPECT_TRUE(tip) << "still up before its ten seconds";
+            tw.seconds(0.6f);
+        } else {
+            ASSERT_TRUE(finger.press(*s.find(std::string(how) == "card" ? content::hud::kBattleTip : content::hud::kBattleTipClose)));
+            tw.frame();
+            finger.lift();
+            tw.frame();
+        }
+        EXPECT_FALSE(tip);
+    }
+}
+
+// The pause panel's Quit ends the game; on the first map, offline, Restart plays its battle again
+// at once; online, and on the second map, there is no Restart.
+TEST(BattleHud, ThePausePanelQuitsAndRestartsTheFirstMapOffline) {
+    {
+        TestWorld tw;
+        ASSERT_NO_FATAL_FAILURE(openMap(tw, names::scene::Map1));
+        tw.frames(2);
+        ASSERT_TRUE(tw.scene().find(content::hud::kPauseButton)->getComponent<Button>()->click());
+        GameObject* restart = tw.scene().find(content::hud::kRestartButton);
+        ASSERT_NE(restart, nullptr);
+        const int loads = tw.world().scenesLoaded();
+        ASSERT_TRUE(restart->getComponent<Button>()->click());
+        tw.frame();
+        EXPECT_EQ(tw.world().scenesLoaded(), loads + 1);
+        EXPECT_EQ(tw.scene().buildIndex(), names::scene::Map1);
+        tw.frame();
+        EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "the new battle runs";
+
+        ASSERT_TRUE(tw.scene().find(content::hud::kPauseButton)->getComponent<Button>()->click());
+        LogCapture log;
+        ASSERT_TRUE(tw.scene().find(content::hud::kQuitButton)->getComponent<Button>()->click());
+        EXPECT_EQ(log.count("Quit!"), 1);
+        EXPECT_TRUE(tw.world().quitRequested());
+    }
+    for (const auto& [map, offline] : {std::pair{names::scene::Map1, "False"}, std::pair{names::scene::Map2, "true"}}) {
+        SCOPED_TRACE(map);
+        TestWorld tw;
+        ASSERT_NO_FATAL_FAILURE(openMap(tw, map, offline));
+        tw.frames(2);
+        ASSERT_TRUE(tw.scene().find(content::hud::kPauseButton)->getComponent<Button>()->click());
+        tw.frame();
+        EXPECT_TRUE(tw.scene().find(content::hud::kQuitButton));
+        EXPECT_FALSE(tw.scene().find(content::hud::kRestartButton));
+    }
+}
+
+// The menus run at 60 frames a second; the battle's controls lift the cap as they start, and
+// the menu puts it back.
+TEST(BattleHud, TheMenuCapsTheFrameRateAndTheBattleLiftsIt) {
+    TestWorld tw;
+    ASSERT_NO_FATAL_FAILURE(openMap(tw, names::scene::MainMenu));
+    tw.frame();
+    EXPECT_EQ(Application::targetFrameRate(), 60);
+    ASSERT_TRUE(tw.world().loadSceneNow(names::scene::Map2));
+    tw.frame();
+    EXPECT_EQ(Application::targetFrameRate(), 300);
+    ASSERT_TRUE(tw.world().loadSceneNow(names::scene::MainMenu));
+    tw.frame();
+    EXPECT_EQ(Application::targetFrameRate(), 60);
 }
 
 } // namespace

@@ -376,6 +376,7 @@ TEST_F(MainMenuLanguages, TheBuildingsToggleReachesTheBattle) {
         }
         EXPECT_EQ(Settings::getString("Bulidings"), on ? "true" : "False");
         ASSERT_TRUE(press("Start"));
+        for (int i = 0; i < 120 && tw.scene().buildIndex() == 0; ++i) tw.frame();
         tw.frames(3);
         ASSERT_EQ(tw.scene().buildIndex(), 2);
         EXPECT_EQ(tw.scene().find("Buildings") != nullptr, on);

@@ -17,6 +17,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Mathf.h"
+#include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/OnScreenInput.h"
 #include "engine/render/Camera.h"
@@ -172,8 +173,11 @@ protected:
         click(rectOf("Offline").center());
         frames(2);
         click(rectOf("Start").center());
-        frames(3);
+        // The loading overlay fades in over the menu, then the battle fades in from its dark.
+        for (int i = 0; i < 120 && world->scene().buildIndex() != 2; ++i) frames(1, false);
         ASSERT_EQ(world->scene().buildIndex(), 2);
+        for (int i = 0; i < 120 && world->scene().find("Opening Overlay"); ++i) frames(1, false);
+        frames(3);
     }
 
     test::XvfbDisplay display;
@@ -473,7 +477,7 @@ TEST_F(WindowTest, AResizedWindowKeepsTheCanvasScaled) {
     EXPECT_GT(ink(small), 15);
     // A click lands on the button where it is drawn now.
     click(small.center());
-    frames(3);
+    for (int i = 0; i < 120 && world->scene().buildIndex() != 2; ++i) frames(1, false);
     EXPECT_EQ(world->scene().buildIndex(), 2);
 }
 
@@ -574,6 +578,26 @@ TEST_F(WindowTest, ACameraDrawsIntoTheRawImageThatShowsItsTexture) {
     EXPECT_GT(edge.g, 200) << "the map camera's background at the picture's corner";
     EXPECT_TRUE(near(outside, Color(0, 0, 0, 1))) << "the screen camera's background elsewhere";
     EXPECT_EQ(window->renderer().stats().cameras, 2);
+}
+
+// The desktop keys of the second map: Q held slows the battle and leaves the scope alone; Z is
+// the scope's key.
+TEST_F(WindowTest, QHeldSlowsTheSecondMapAndZIsTheScopesKey) {
+    startBattle();
+    key(SDL_SCANCODE_Q, true);
+    frames(2, false);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0.25f);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Scop)) << "Q is not the scope";
+    key(SDL_SCANCODE_Q, false);
+    frames(2, false);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+    key(SDL_SCANCODE_Z, true);
+    frames(2, false);
+    EXPECT_TRUE(OnScreenInput::getButton(names::input::Scop));
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1) << "nor is Z slow motion";
+    key(SDL_SCANCODE_Z, false);
+    frames(2, false);
+    EXPECT_FALSE(OnScreenInput::getButton(names::input::Scop));
 }
 
 } // namespace
