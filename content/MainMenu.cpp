@@ -135,10 +135,10 @@ void buildMainMenu(Scene& s) {
     askPassword.setActive(false);
     nm.enterpasswordPanel = Ref<GameObject>(&askPassword);
     GameObject& friendsPanel = box(main, "Friends", {1160, 360}, {220, 400});
-    nm._FindFriendsInputField = Ref<InputField>(&textField(friendsPanel, "Friend Name", {110, 340}));
-    // Inside the panel: the field would otherwise run over the lobby's buttons beside it.
-    nm._FindFriendsInputField->gameObject().getComponent<RectTransform>()->setSizeDelta({200, 44});
-    button(friendsPanel, "Add Friend", "Add", {110, 285}, &nm, "DoneButton");
+    // The name field and its Add button in one row, which reads from the right for Arabic.
+    nm._FindFriendsInputField = Ref<InputField>(&textField(friendsPanel, "Friend Name", {66, 340}));
+    nm._FindFriendsInputField->gameObject().getComponent<RectTransform>()->setSizeDelta({120, 44});
+    sized(button(friendsPanel, "Add Friend", "Add", {174, 340}, &nm, "DoneButton"), {88, 44}, 14);
     GameObject& friendList = box(friendsPanel, "Friend List", {110, 140}, {220, 260});
     nm._FriendContent = Ref<Transform>(&friendList.transform());
     menus.FrinedList = Ref<GameObject>(&friendsPanel);

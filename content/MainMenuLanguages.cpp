@@ -22,6 +22,7 @@
 #include "garage/ShowHidePanel.h"
 #include "localisation/Fonts.h"
 #include "localisation/LanguageManager.h"
+#include "localisation/ReadingDirection.h"
 #include "localisation/ScreenLanguage.h"
 #include "lobby/ChatManager.h"
 #include "localisation/Texts.h"
@@ -287,6 +288,8 @@ void addMainMenuLanguages(GameObject& ui) {
                            Value(std::string(texts::languageName(l))));
         for (ScreenLanguage* words : {&labels, &slotWords})
             b.onClick.addPersistentListener(*words, Name("show"), Value(std::string(texts::languageName(l))));
+        for (ReadingDirection* direction : ui.getComponentsInChildren<ReadingDirection>(true))
+            b.onClick.addPersistentListener(*direction, Name("show"), Value(std::string(texts::languageName(l))));
         b.gameObject().getComponent<RectTransform>()->setSizeDelta({104, 36});
         Text* caption = b.gameObject().getComponentInChildren<Text>(true);
         caption->text = std::string(texts::languagePanelTexts().text("button", l));
@@ -351,6 +354,8 @@ void addMainMenuLanguages(GameObject& ui) {
     lm.GameLanguage[79] = Ref<Text>(okCaption);
     notice.setActive(false);
     // For Arabic the language row reads from the right and the notice's parts swap sides.
+    // The friends panel's field and Add button swap sides.
+    if (GameObject* friends = panel("Friends")) lm.mirroredInside.emplace_back(friends->getComponent<RectTransform>());
     for (GameObject* inside : {&row, &notice, &dontShow})
         lm.mirroredInside.emplace_back(inside->getComponent<RectTransform>());
     // The lobby's other screens and its dialogs read from the right as a whole.
@@ -392,8 +397,10 @@ void addMainMenuLanguages(GameObject& ui) {
             if (auto* field = chatField->getComponent<InputField>(); field && field->placeholder)
                 labels.rows.push_back({Ref<Text>(field->placeholder->getComponent<Text>()), "chatHint"});
 
-    // What is left has no widget in this scene: the shop's slots (the garage writes the same rows
-    // into its own shop tab) and the slots no language writes. They keep their texts out of sight.
+    // What is left has no widget in this scene: the shop screen's slots, 44 to 46, and the slots
+    // no language writes. The shop screen is the garage that the menu's Shop button (slot 3)
+    // opens, where the skin shop stands; it writes the same rows into its way back, its Shop tab
+    // and the tab's way back. Here they keep their texts out of sight.
     GameObject& unused = widget(ui, "Other Screens", {640, 360}, {10, 10});
     for (int slot = 0; slot < LanguageManager::kSlots; ++slot) {
         if (lm.GameLanguage[slot]) continue;

@@ -19,6 +19,7 @@
 #include "lobby/ChatManager.h"
 #include "lobby/Lists.h"
 #include "localisation/Fonts.h"
+#include "localisation/ReadingDirection.h"
 #include "localisation/ScreenLanguage.h"
 #include "localisation/Texts.h"
 
@@ -64,6 +65,9 @@ void addRoomChat(GameObject& ui) {
     send->input = names::input::Send;
     Button& sendButton = button(chat, "Send", "Send", {480, 40}, send, "press");
     chat.addComponent<RoomChatSeat>();
+    // For Arabic the field and its button swap sides and the hint starts at the right.
+    chat.addComponent<ReadingDirection>()->panels = {Ref<RectTransform>(chat.getComponent<RectTransform>()),
+                                                     Ref<RectTransform>(field.gameObject().getComponent<RectTransform>())};
     // Its words in the stored language, in every scene played in a room.
     auto* words = chat.addComponent<ScreenLanguage>();
     words->table = &texts::menuLabelTexts();
@@ -94,10 +98,20 @@ void registerLobbyContent() {
         item->KickButton = Ref<GameObject>(&kick.gameObject());
     });
     Templates::add(kFriendItemTemplate, [](GameObject& root) {
-        root.addComponent<RectTransform>();
+        // As wide as the friends list: the name, then the friend's room; the other way round
+        // for Arabic.
+        root.addComponent<RectTransform>()->setSizeDelta({220, 40});
         auto* item = root.addComponent<_FriendItem>();
-        item->friendNameText = Ref<Text>(&label(root, "Friend Name", "", {80, 20}));
-        item->friendRoomText = Ref<Text>(&label(root, "Friend Room", "", {240, 20}));
+        auto text = [&](const char* name, Vec2 at, Vec2 size, TextAnchor alignment) {
+            Text& t = label(root, name, "", at);
+            t.gameObject().getComponent<RectTransform>()->setSizeDelta(size);
+            t.fontSize = 16;
+            t.alignment = alignment;
+            return Ref<Text>(&t);
+        };
+        item->friendNameText = text("Friend Name", {62, 20}, {116, 36}, TextAnchor::MiddleLeft);
+        item->friendRoomText = text("Friend Room", {170, 20}, {92, 36}, TextAnchor::MiddleRight);
+        root.addComponent<ReadingDirection>();
     });
 }
 

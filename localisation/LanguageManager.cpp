@@ -48,24 +48,13 @@ void LanguageManager::describe(Operations<LanguageManager>& ops) {
 void LanguageManager::awake() {
     authoredFonts_.clear();
     for (const Ref<Text>& slot : GameLanguage) authoredFonts_.push_back(slot ? slot->font : std::string());
-    authoredParts_.clear();
     // The 31 elements and their places move by the layout lists, never as a panel's parts.
-    auto byLayout = [&](const RectTransform* r) {
+    insideParts_.record(mirroredInside, [&](const RectTransform* r) {
         for (const auto* list : {&menuOrignal, &menuArabic, &menuEnglish})
             for (const Ref<RectTransform>& e : *list)
                 if (e.get() == r) return true;
         return false;
-    };
-    for (const Ref<RectTransform>& panel : mirroredInside) {
-        if (!panel) continue;
-        for (Transform* c : panel->transform().children()) {
-            auto* r = c->gameObject().getComponent<RectTransform>();
-            if (!r || byLayout(r)) continue;
-            Text* t = c->gameObject().getComponent<Text>();
-            authoredParts_.push_back({Ref<RectTransform>(r), r->anchoredPosition().x, Ref<Text>(t),
-                                      t ? static_cast<int>(t->alignment) : 0});
-        }
-    }
+    });
 }
 
 void LanguageManager::start() {
@@ -150,46 +139,7 @@ void LanguageManager::applyLayout(Language language) {
     if (missing > 0)
         Log::warning("LanguageManager: " + std::to_string(missing) +
                      " menu elements or their places are missing; they keep their positions");
-    mirrorInside(language == Language::Arabic);
-}
-
-namespace {
-
-TextAnchor mirrored(TextAnchor a) {
-    switch (a) {
-    case TextAnchor::UpperLeft: return TextAnchor::UpperRight;
-    case TextAnchor::UpperRight: return TextAnchor::UpperLeft;
-    case TextAnchor::MiddleLeft: return TextAnchor::MiddleRight;
-    case TextAnchor::MiddleRight: return TextAnchor::MiddleLeft;
-    case TextAnchor::LowerLeft: return TextAnchor::LowerRight;
-    case TextAnchor::LowerRight: return TextAnchor::LowerLeft;
-    default: return a;
-    }
-}
-
-} // namespace
-
-void LanguageManager::mirrorInside(bool rightToLeft) {
-    for (const AuthoredPart& p : authoredParts_) {
-        RectTransform* r = p.part.get();
-        if (!r) continue;
-        float x = p.x;
-        // The part's pivot across the panel's width: an anchor at fraction a places it at
-        // a * width + x, and its mirror stands as far from the other side.
-        const RectTransform* panel = r->transform().parent() ? r->transform().parent()->gameObject().getComponent<RectTransform>()
-                                                             : nullptr;
-        if (rightToLeft && panel && r->anchorMin().x == r->anchorMax().x) {
-            const float width = panel->rect().width;
-            const float a = r->anchorMin().x;
-            x = width - 2 * a * width - p.x + (2 * r->pivot().x - 1) * r->rect().width;
-        }
-        const Vec2 at = r->anchoredPosition();
-        r->setAnchoredPosition({x, at.y});
-        if (Text* t = p.text.get()) {
-            const auto authored = static_cast<TextAnchor>(p.alignment);
-            t->alignment = rightToLeft ? mirrored(authored) : authored;
-        }
-    }
+    insideParts_.apply(language == Language::Arabic);
 }
 
 GameObject* LanguageManager::noticeOf(Language language) const {

@@ -10,6 +10,7 @@
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
 #include "localisation/Language.h"
+#include "localisation/ReadingDirection.h"
 
 namespace kv {
 
@@ -77,18 +78,10 @@ private:
     void showNotice(texts::Language language);
     GameObject* noticeOf(texts::Language language) const;
 
-    void mirrorInside(bool rightToLeft);
-
     // The fonts the scene gave the slots, which English puts back.
     std::vector<std::string> authoredFonts_;
-    // Each part of a mirroredInside panel with its authored place and alignment.
-    struct AuthoredPart {
-        Ref<RectTransform> part;
-        float x;
-        Ref<Text> text;
-        int alignment;
-    };
-    std::vector<AuthoredPart> authoredParts_;
+    // The parts of the mirroredInside panels.
+    MirroredParts insideParts_;
 };
 
 } // namespace kv

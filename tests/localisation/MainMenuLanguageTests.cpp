@@ -13,6 +13,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 #include "engine/core/World.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
@@ -305,14 +306,21 @@ TEST_F(MainMenuLanguages, ArabicTurnsTheLobbyScreensAndDialogsToReadFromTheRight
                                                          {"Password Back", "Join Private"},
                                                          {"Filter Players 8", "Filter Players 12"},
                                                          {"Leave Room", "Start Game"},
-                                                         {"Reconnect", "Disconnected/Quit"}};
+                                                         {"Reconnect", "Disconnected/Quit"},
+                                                         {"Friend Name", "Add Friend"},
+                                                         {"Chat Input", "Send"}};
     std::vector<float> english;
     for (const auto& [left, right] : pairs) {
         EXPECT_LT(x(left), x(right)) << left;
         english.push_back(x(left));
     }
     ASSERT_TRUE(press("Language Arabic"));
+    // The room's chat, never shown yet, turns as it is first shown.
+    MenuManager& menus = *tw.scene().findObjectOfType<MenuManager>();
+    menus.OpenMenu("Room");
+    tw.frame();
     for (const auto& [left, right] : pairs) EXPECT_GT(x(left), x(right)) << left;
+    menus.OpenMenu("MainMenu");
     ASSERT_TRUE(press("Language English"));
     for (std::size_t i = 0; i < english.size(); ++i) EXPECT_NEAR(x(pairs[i].first), english[i], 0.01f) << pairs[i].first;
 }
@@ -480,6 +488,27 @@ TEST_F(MainMenuLanguages, TheGarageTipFlipsToArabicAndKeepsTheConfirmedVersion) 
     EXPECT_TRUE(shown("Tip Arabic"));
 }
 
+// The menu's Shop button (slot 3) opens the garage, the screen of the skin shop: its way back
+// (slot 44), its Shop tab (45) and the tab's way back (46) read the main table's rows there, and
+// the way back returns to the menu. In the menu's own scene those slots stay out of sight.
+TEST_F(MainMenuLanguages, TheMenusShopButtonOpensTheShopScreenOfSlotsFortyFourToFortySix) {
+    Settings::setString("Notice", "true");
+    openMenu();
+    ASSERT_TRUE(press("Language French"));
+    EXPECT_EQ(tw.scene().find("Garage")->getComponentInChildren<Text>(true)->text, texts::mainMenuTexts().text("3", Language::French));
+    ASSERT_TRUE(press("Garage"));
+    tw.frames(2);
+    ASSERT_EQ(tw.scene().name(), content::kGarageSelection);
+    Transform& garage = tw.scene().find("Garage Canvas")->transform();
+    for (const auto& [button, slot] : {std::pair{"Back To Menu", "44"}, std::pair{"Tab Shop", "45"}, std::pair{"Shop Back", "46"}})
+        EXPECT_EQ(garage.find(button)->gameObject().getComponentInChildren<Text>(true)->text,
+                  texts::mainMenuTexts().text(slot, Language::French))
+            << button;
+    ASSERT_TRUE(press("Back To Menu"));
+    tw.frames(2);
+    EXPECT_EQ(tw.scene().buildIndex(), 0);
+}
+
 TEST_F(MainMenuLanguages, TheGarageShopSpeaksTheStoredLanguageFromItsStart) {
     auto caption = [&](const char* button) {
         return tw.scene().find("Garage Canvas")->transform().find(button)->gameObject().getComponentInChildren<Text>(true);
@@ -598,6 +627,40 @@ TEST_F(MainMenuLanguages, EachHowToPlayPageFlipsAndKeepsOnlyItsOwnConfirmedVersi
         EXPECT_EQ(Settings::getInt(c.key), 0);
         ASSERT_TRUE(press(name + " Close"));
         EXPECT_TRUE(shown("MainMenu"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The lists' friend entries and the room chat read from the right for Arabic wherever they are
+// made: a friend's name stands right of its room, the chat's Send left of its field, and its
+// hint starts at the right; in any other language as built.
+TEST_F(MainMenuLanguages, FriendEntriesAndTheBattlesRoomChatReadFromTheRightInArabic) {
+    for (const char* stored : {"Arabic", "German"}) {
+        SCOPED_TRACE(stored);
+        const bool arabic = std::string(stored) == "Arabic";
+        Settings::deleteAll();
+        Settings::setString("Langauge", stored);
+        Settings::setString("Offline", "true");
+        ASSERT_TRUE(tw.world().loadSceneNow(2));
+        tw.frames(2);
+        auto x = [&](Transform& t, const char* name) {
+            return t.find(name)->gameObject().getComponent<RectTransform>()->worldRect().center().x;
+        };
+        Transform& chat = *tw.scene().find("Battle Canvas")->transform().find("Room Chat");
+        EXPECT_EQ(x(chat, "Send") < x(chat, "Chat Input"), arabic);
+        EXPECT_EQ(chat.find("Chat Input/Placeholder")->gameObject().getComponent<Text>()->alignment,
+                  arabic ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft);
+
+        GameObject* item = tw.scene().instantiate(*Templates::find(content::kFriendItemTemplate), {}, Quat::identity(),
+                                                  &chat);
+        ASSERT_NE(item, nullptr);
+        tw.frame();
+        EXPECT_EQ(x(item->transform(), "Friend Name") > x(item->transform(), "Friend Room"), arabic);
+        EXPECT_EQ(item->transform().find("Friend Name")->gameObject().getComponent<Text>()->alignment,
+                  arabic ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft);
     }
 }
 
