@@ -1,7 +1,7 @@
 #pragma once
 // Pointer events of the interface, delivered by the EventSystem to components that implement
 // these handler interfaces (beside kv::Component): a press, a release, a click, a drag with
-// its begin and end, and a drop of a dragged object.
+// its begin and end, a drop of a dragged object, and a turn of the mouse wheel.
 
 #include "engine/core/Handle.h"
 #include "engine/core/Vec3.h"
@@ -22,6 +22,7 @@ struct PointerEventData {
     Ref<GameObject> pointerDrag;  // the object being dragged, if any
     bool dragging = false;
     int button = 0;
+    Vec2 scrollDelta{}; // wheel notches, up and right positive (scroll events)
 };
 
 struct PointerDownHandler {
@@ -47,6 +48,10 @@ struct DragHandler {
 struct EndDragHandler {
     virtual ~EndDragHandler() = default;
     virtual void onEndDrag(PointerEventData& e) = 0;
+};
+struct ScrollHandler {
+    virtual ~ScrollHandler() = default;
+    virtual void onScroll(PointerEventData& e) = 0;
 };
 struct DropHandler {
     virtual ~DropHandler() = default;

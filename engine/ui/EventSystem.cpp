@@ -144,6 +144,17 @@ GameObject* EventSystem::drop(GameObject& target, GameObject* dragged, int point
     return deliver<DropHandler>(target, [&](DropHandler& h) { h.onDrop(d); });
 }
 
+GameObject* EventSystem::scroll(Vec2 p, Vec2 notches, bool touch) {
+    if (!std::isfinite(notches.x) || !std::isfinite(notches.y) || (notches.x == 0 && notches.y == 0)) return nullptr;
+    GameObject* hit = raycastTop(p, touch);
+    if (!hit) return nullptr;
+    PointerEventData d;
+    d.pointerId = touch ? 0 : kMousePointer;
+    d.position = p;
+    d.scrollDelta = notches;
+    return deliver<ScrollHandler>(*hit, [&](ScrollHandler& h) { h.onScroll(d); });
+}
+
 GameObject* EventSystem::press(int pointerId, Vec2 p, bool touch) {
     if (!std::isfinite(p.x) || !std::isfinite(p.y)) return nullptr;
     if (isDown(pointerId)) cancel(pointerId);

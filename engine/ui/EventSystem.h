@@ -53,6 +53,10 @@ public:
     // Drops `dragged` (may be null) on `target`.
     GameObject* drop(GameObject& target, GameObject* dragged, int pointerId = 0);
 
+    // The mouse wheel turned by `notches` over a screen point: the topmost hit under it, or
+    // the nearest of its parents that takes wheel turns, gets them. Returns that object.
+    GameObject* scroll(Vec2 screenPoint, Vec2 notches, bool touch = false);
+
     // A device pointer's life, as the window reports it; each pointer is raycast on its own and
     // its events go to what it pressed, whatever the other pointers do.
     //  - press: the topmost hit under the point (finger or mouse, see raycast) takes the press;

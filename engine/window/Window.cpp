@@ -93,6 +93,7 @@ struct Window::Impl {
     std::vector<SDL_GameController*> pads;
     bool triggers[2] = {false, false};
     float mouseDx = 0, mouseDy = 0, wheel = 0;
+    Vec2 mouseAt{}; // the mouse's last screen point
     bool lookHeld = false;
     // Fingers down, by touch device and SDL finger id, each with its pointer number in the event
     // system (the lowest free one, from 0); the mouse is a pointer of its own.
@@ -361,6 +362,7 @@ bool Window::pollEvents() {
             if (e.motion.which == SDL_TOUCH_MOUSEID) break;
             const Vec2 p = d.toScreen(e.motion.x, e.motion.y);
             dev.setPointer(p);
+            d.mouseAt = p;
             if (d.lookHeld) {
                 d.mouseDx += static_cast<float>(e.motion.xrel);
                 d.mouseDy -= static_cast<float>(e.motion.yrel);
@@ -382,12 +384,19 @@ bool Window::pollEvents() {
             if (index == d.bindings.lookButton) d.lookHeld = down;
             const Vec2 p = d.toScreen(e.button.x, e.button.y);
             dev.setPointer(p);
+            d.mouseAt = p;
             if (index == 0) d.mouseButton(p, down);
             break;
         }
         case SDL_MOUSEWHEEL:
             if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-            d.wheel += static_cast<float>(e.wheel.y); break;
+            {
+                // A scroll view under the mouse takes the wheel; elsewhere it zooms the game.
+                const float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+                const Vec2 notches{flip * static_cast<float>(e.wheel.x), flip * static_cast<float>(e.wheel.y)};
+                if (!EventSystem::current().scroll(d.mouseAt, notches, false)) d.wheel += static_cast<float>(e.wheel.y);
+            }
+            break;
         case SDL_FINGERDOWN:
         case SDL_FINGERUP:
         case SDL_FINGERMOTION: d.finger(e.tfinger, e.type); break;

@@ -17,6 +17,7 @@
 #include "engine/ui/Text.h"
 #include "engine/input/OnScreenInput.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
 #include "tests/support/TestWorld.h"
 
@@ -64,6 +65,52 @@ TEST_F(PointerWidgets, ASliderFollowsThePointerAlongIt) {
     slider->interactable = false;
     events().tap({100, 120});
     EXPECT_FLOAT_EQ(slider->value(), 10) << "a slider that cannot be operated keeps its value";
+}
+
+TEST_F(PointerWidgets, AScrollViewFollowsItsFingerAndTheWheelAndStopsAtItsEnds) {
+    canvas->getComponent<Canvas>()->setScaleFactor(2); // a screen twice the layout's size
+    GameObject& view = widget("View", {100, 100}, {200, 100});
+    auto* scroll = view.addComponent<ScrollRect>();
+    scroll->horizontal = false;
+    // A column three views high, its top at the view's top: the view shows its upper end.
+    GameObject& column = widget("Column", {0, -200}, {200, 300}, &view.transform());
+    scroll->content = column.getComponent<RectTransform>();
+    RectTransform& content = *column.getComponent<RectTransform>();
+    std::vector<Vec2> told;
+    scroll->onValueChanged.addListener([&](Vec2 v) { told.push_back(v); });
+    const Vec2 middle = view.getComponent<RectTransform>()->worldRect().center();
+    ASSERT_EQ(events().raycastTop(middle), &column);
+
+    // A finger pushes the column up 60 pixels (30 layout units) and sideways, which the view
+    // does not scroll; the pixels are the canvas's units halved.
+    events().press(0, middle);
+    events().move(0, middle + Vec2(20, 60));
+    EXPECT_NEAR(content.anchoredPosition().y, -170, 1e-3);
+    EXPECT_NEAR(content.anchoredPosition().x, 0, 1e-3);
+    ASSERT_FALSE(told.empty());
+    EXPECT_NEAR(told.back().y, 0.85f, 1e-4) << "the view has moved a little down the column";
+    // A second finger on the view meanwhile scrolls nothing.
+    events().press(1, middle + Vec2(0, -40));
+    events().move(1, middle + Vec2(0, 100));
+    EXPECT_NEAR(content.anchoredPosition().y, -170, 1e-3);
+    events().release(1, middle);
+    // Far past the end, the column stops with its lower end at the view's.
+    events().move(0, middle + Vec2(0, 1000));
+    EXPECT_NEAR(content.anchoredPosition().y, 0, 1e-3);
+    EXPECT_NEAR(scroll->normalizedPosition().y, 0, 1e-4);
+    events().release(0, middle + Vec2(0, 1000));
+    events().move(0, middle);
+    EXPECT_NEAR(content.anchoredPosition().y, 0, 1e-3) << "the lifted finger scrolls no more";
+
+    // The wheel turned up over it climbs back toward the top, a step a notch; over nothing it
+    // reaches no view.
+    EXPECT_EQ(events().scroll(middle, {0, 1}), &view);
+    EXPECT_NEAR(content.anchoredPosition().y, -30, 1e-3);
+    EXPECT_NEAR(scroll->normalizedPosition().y, 0.15f, 1e-4);
+    EXPECT_EQ(events().scroll(middle, {0, 100}), &view);
+    EXPECT_NEAR(content.anchoredPosition().y, -200, 1e-3) << "and stops at the top";
+    EXPECT_NEAR(scroll->normalizedPosition().y, 1, 1e-4);
+    EXPECT_EQ(events().scroll({1200, 700}, {0, 1}), nullptr);
 }
 
 TEST_F(PointerWidgets, ATappedTextFieldTakesTyping) {
