@@ -1,7 +1,10 @@
 // The battle screen's control sets under the object tagged "UiControll", and the pause and
 // settings menu, the small and big maps, the compass and the camp marker.
+#include <algorithm>
+#include <cmath>
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "battle/GameManagerUI.h"
 #include "battle/GameQuality.h"
@@ -21,8 +24,10 @@
 #include "content/BattleContent.h"
 #include "content/HudContent.h"
 #include "engine/core/GameObject.h"
+#include "engine/core/Mathf.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
 #include "engine/render/QualitySettings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -33,6 +38,7 @@
 #include "engine/ui/OnScreenLookPad.h"
 #include "engine/ui/OnScreenStick.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
@@ -332,22 +338,44 @@ void addRestartButton(GameObject& canvas) {
 namespace kv::content::hud {
 
 void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>& at) {
-    // The world map: the field's near corner and, as its child, the far one.
+    // The world map: the field's middle and, as its child, its far corner, so the small map's
+    // middle is the field's and its corners the field's corners.
     GameObject& map = s.createObject(names::object::Map);
-    const Vec3 origin = at({-200, 0, -200});
-    map.transform().setPosition(origin);
-    s.createObject("End", &map.transform()).transform().setLocalPosition(at({200, 0, 200}) - origin);
+    const Vec3 middle = at({0, 0, 0});
+    map.transform().setPosition(middle);
+    const Vec3 reach = at({200, 0, 200}) - middle;
+    s.createObject("End", &map.transform()).transform().setLocalPosition(reach);
+    // The map camera: straight down over the whole field into the map picture, turned so that
+    // the far corner is the picture's upper right, as it is the marker's.
+    GameObject& eye = s.createObject("Minimap Camera", &map.transform());
+    eye.transform().setLocalPosition({0, 150, 0});
+    eye.transform().setEulerAngles({90, Mathf::Rad2Deg * std::atan2(reach.x, reach.z) - 45, 0});
+    auto* lens = eye.addComponent<Camera>();
+    lens->orthographic = true;
+    lens->orthographicSize = std::max(std::fabs(reach.x), std::fabs(reach.z));
+    lens->nearClipPlane = 1;
+    lens->farClipPlane = 400;
+    lens->targetTexture = kMiniMapTexture;
+    lens->backgroundColor = Color(0.12f, 0.16f, 0.12f, 1);
 
-    // The small map: a frame showing the map camera's picture, its content with the marker and
-    // the 2D far corner, the zoom and the big-map buttons.
+    // The small map: a frame that clips the map picture with the marker and the 2D far corner
+    // on it; the picture grows about the frame's middle as the zoom buttons enlarge it.
     GameObject& small = widget(canvas, "Small Map", {140, 140}, {240, 240});
     GameObject& frame = widget(small, "Minimap Frame", {120, 120}, {120, 120});
-    frame.addComponent<RawImage>()->texture = "MiniMap";
-    GameObject& content = widget(frame, "Minimap Content", {60, 60}, {120, 120});
-    GameObject& corner = widget(content, MiniMap::kMapEnd, {120, 120}, {1, 1});
+    frame.addComponent<Image>()->color = Color(0.05f, 0.06f, 0.08f, 0.85f);
+    frame.addComponent<RectMask>();
+    auto centred = [](GameObject& o, Vec2 anchor) {
+        auto* r = o.getComponent<RectTransform>();
+        r->setAnchors(anchor, anchor);
+        r->setAnchoredPosition({0, 0});
+    };
+    GameObject& content = widget(frame, "Minimap Content", {0, 0}, {120, 120});
+    centred(content, {0.5f, 0.5f});
+    content.addComponent<RawImage>()->texture = kMiniMapTexture;
+    centred(widget(content, MiniMap::kMapEnd, {0, 0}, {1, 1}), {1, 1});
     GameObject& marker = widget(content, MiniMap::kMarker, {0, 0}, {12, 12});
+    centred(marker, {0.5f, 0.5f});
     marker.addComponent<Image>()->sprite = "player marker";
-    (void)corner;
     auto* size = small.addComponent<minimapSize>();
     size->map = small.getComponent<RectTransform>();
     size->RawImageMiniMap = frame.getComponent<RectTransform>();
@@ -355,6 +383,7 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
     size->SmallMiniMap = widget(canvas, "Small Map Place", {140, 140}, {1, 1}).getComponent<RectTransform>();
     size->BigMiniMap = widget(canvas, "Big Map Place", {640, 360}, {1, 1}).getComponent<RectTransform>();
     GameObject& zoom = widget(small, "Minimap Zoom", {120, 10}, {200, 16});
+    zoom.addComponent<Image>()->color = Color(0.25f, 0.28f, 0.32f, 0.9f); // what a finger lands on
     auto* slider = zoom.addComponent<Slider>();
     slider->setMaxValue(minimapSize::kSteps - 1);
     slider->setWholeNumbers(true);
@@ -367,9 +396,18 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
     Button& close = button(canvas, "Close Map", "Close", {1180, 560}, size, "closeMap");
     size->mapComponents = {Ref<GameObject>(&close.gameObject())};
 
-    // The full-screen map camera's switch ("MiniMapC" / "MiniMapCC").
+    // The full-screen map camera's switch ("MiniMapC" / "MiniMapCC"): a button beside the small
+    // map opens the map screen in its place, one on the screen closes it.
     canvas.scene().createObject("Map Camera Switch", &canvas.transform()).addComponent<MiniMapCameraS>()->MiniMapPlayer =
         &small;
+    control(small, "Map Camera Button", "View", {25, 170}, {in::MiniMapC}).getComponent<RectTransform>()->setSizeDelta({50, 40});
+    std::vector<GameObject*> screens;
+    for (GameObject* o : s.objects())
+        if (o->compareTag(names::tag::MiniMapSC) && o->getComponent<RectTransform>()) screens.push_back(o);
+    for (GameObject* o : screens)
+        control(*o, "Close Map Camera", "Close", {o->getComponent<RectTransform>()->rect().width - 50, 30}, {in::MiniMapCC})
+                .getComponent<RectTransform>()
+                ->setSizeDelta({90, 50});
 
     GameObject& strip = widget(canvas, "Compass", {640, 640}, {480, 30});
     auto* compass = strip.addComponent<Compass>();

@@ -23,6 +23,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/Light.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 
 namespace kv::content {
@@ -107,8 +108,10 @@ void buildBattleMap(Scene& s, int layout) {
     GameObject& withBuildings = picture(ui, "map_Building_active", {140, 580});
     GameObject& withoutBuildings = picture(ui, "map_Building_Notactive", {140, 580});
     withoutBuildings.setActive(false);
-    GameObject& minimap = picture(ui, "MiniMap Screen", {140, 140});
-    // Shown at load so that its switch finds it; the switch hides it until opened.
+    // The map screen: the map camera's picture over the middle of the battle. Shown at load so
+    // that its switch finds it; the switch hides it until opened.
+    GameObject& minimap = widget(ui, "MiniMap Screen", {640, 360}, {660, 660});
+    minimap.addComponent<RawImage>()->texture = hud::kMiniMapTexture;
     minimap.setTag(names::tag::MiniMapSC);
 
     GameObject& managerObject = s.createObject("GameManager");

@@ -51,6 +51,8 @@ inline constexpr const char* kMusicSlider = "Music Slider";
 inline constexpr const char* kEffectsSlider = "Effects Slider";
 inline constexpr const char* kPingText = "Ping Text";
 inline constexpr const char* kFpsText = "FPS Text";
+// The picture the map camera draws the field into, for the small map and the map screen.
+inline constexpr const char* kMiniMapTexture = "MiniMap";
 // The driving-mode list the vehicle content puts under "UiControll"; the settings panel takes it.
 inline constexpr const char* kDrivingModeList = "Driving Mode";
 

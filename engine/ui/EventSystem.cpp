@@ -9,7 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
-#include "engine/ui/Mask.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
 
 namespace kv {
@@ -55,7 +55,7 @@ struct Walker {
         RectTransform* rt = o.getComponent<RectTransform>();
         // A mask hides, and so shields from the pointer, whatever lies outside its rectangle.
         if (rt && !clipped)
-            if (Mask* m = o.getComponent<Mask>(); m && m->enabled() && !rt->worldRect().contains(point)) clipped = true;
+            if (RectMask* m = o.getComponent<RectMask>(); m && m->enabled() && !rt->worldRect().contains(point)) clipped = true;
         if (rt && !clipped) {
             for (Graphic* g : o.getComponents<Graphic>()) {
                 if (!g->enabled() || !g->raycastTarget || (g->touchOnly && !touch)) continue;

@@ -13,7 +13,7 @@
 // raycast finds the interface graphics under a screen point, topmost first: active objects
 // with a RectTransform whose rectangle holds the point and an enabled graphic that is a
 // raycast target, skipping objects whose transparency groups (on them or above them) do not
-// block raycasts and points outside an enabled Mask above them, and, for the mouse, graphics
+// block raycasts and points outside an enabled RectMask above them, and, for the mouse, graphics
 // that only fingers hit. Later objects in the hierarchy are drawn, and hit, above earlier ones;
 // canvases with a higher sortingOrder are above lower ones.
 

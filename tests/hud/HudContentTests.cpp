@@ -222,7 +222,7 @@ TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
     ASSERT_NE(soldier, nullptr);
 
     // The map camera was found at load and waits hidden; the small map's marker shows where the
-    // soldier stands between the map's corners.
+    // soldier stands on the map, whose middle is the field's.
     for (GameObject* o : s.objects())
         if (o->compareTag(names::tag::MiniMapSC)) {
             EXPECT_FALSE(o->activeSelf());
@@ -235,8 +235,7 @@ TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
     const Vec3 corner = s.find("Map 2D End")->transform().localPosition();
     EXPECT_NEAR(marker.x, p.x / e.x * corner.x, 1e-2);
     EXPECT_NEAR(marker.y, p.z / e.z * corner.y, 1e-2);
-    EXPECT_GT(marker.x, 0);
-    EXPECT_LT(marker.x, corner.x);
+    EXPECT_LT(std::fabs(marker.x), corner.x) << "inside the map, whose middle is the field's";
 
     // The camp marker tells its distance; the compass follows the soldier's heading.
     const std::string meter = s.find("Camp Distance")->getComponent<Text>()->text;

@@ -25,7 +25,7 @@
 #include "engine/ui/Gui.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/Mask.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -827,7 +827,7 @@ void GlRenderer::Impl::walkUi(GameObject& o, float alpha, const Rect* clip) {
         if (g->enabled()) alpha = g->ignoreParentGroups ? g->alpha() : alpha * g->alpha();
     if (alpha <= 0) return;
     RectTransform* rt = o.getComponent<RectTransform>();
-    Mask* mask = o.getComponent<Mask>();
+    RectMask* mask = o.getComponent<RectMask>();
     if (mask && !mask->enabled()) mask = nullptr;
     Rect own;
     if (rt) own = rt->worldRect();

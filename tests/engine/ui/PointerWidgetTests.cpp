@@ -10,7 +10,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
-#include "engine/ui/Mask.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/OnScreenButton.h"
 #include "engine/ui/OnScreenLookPad.h"
 #include "engine/ui/OnScreenStick.h"
@@ -126,7 +126,7 @@ TEST_F(PointerWidgets, ATappedTextFieldTakesTyping) {
 
 TEST_F(PointerWidgets, AMaskKeepsHitsInsideIt) {
     GameObject& view = widget("View", {100, 100}, {200, 200});
-    view.addComponent<Mask>();
+    view.addComponent<RectMask>();
     GameObject& content = widget("Content", {0, 0}, {600, 600}, &view.transform());
     EXPECT_EQ(events().raycastTop({150, 150}), &content);
     EXPECT_EQ(events().raycastTop({500, 500}), nullptr) << "the content outside the view is hidden";

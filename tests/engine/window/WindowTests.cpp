@@ -29,7 +29,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
-#include "engine/ui/Mask.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -530,7 +530,7 @@ TEST_F(WindowTest, MasksClipAndTransparencyGroupsFade) {
             return o;
         };
         GameObject& view = box("View", &c.transform(), {100, 100}, {200, 200}, Color(0, 0, 1, 1));
-        view.addComponent<Mask>();
+        view.addComponent<RectMask>();
         // Twice the view's size: only the part inside the view shows.
         box("Content", &view.transform(), {0, 0}, {400, 400}, Color(1, 0, 0, 1));
         GameObject& faded = box("Faded", &c.transform(), {600, 100}, {100, 100}, Color(1, 1, 1, 1));
