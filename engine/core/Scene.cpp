@@ -352,6 +352,7 @@ void Scene::releasePooled() {
 
 void Scene::callbacksAdded(GameObject& o, std::uint8_t callbacks) {
     if (callbacks & kTriggerCallbacks) ++triggerListenersAdded_;
+    if (callbacks & kCollisionCallbacks) ++collisionListenersAdded_;
     const std::uint8_t fresh = callbacks & ~o.callbacks_;
     o.callbacks_ |= callbacks;
     for (int k = 0; k < kPasses; ++k) {

@@ -108,6 +108,8 @@ public:
     // How many components with trigger callbacks have been added so far; physics looks at it to
     // find static colliders that have begun to listen.
     std::uint64_t triggerListenersAdded() const { return triggerListenersAdded_; }
+    // The same for collision callbacks.
+    std::uint64_t collisionListenersAdded() const { return collisionListenersAdded_; }
     // Around a frame-loop pass over objectsWith(): an object that would join the list in its
     // middle meanwhile joins when the pass ends (it has not started, so the pass skips it anyway).
     void beginPass() { ++passDepth_; }
@@ -213,6 +215,7 @@ private:
     std::vector<std::pair<int, GameObject*>> deferredPassJoins_;
     int passDepth_ = 0;
     std::uint64_t triggerListenersAdded_ = 0;
+    std::uint64_t collisionListenersAdded_ = 0;
     std::vector<Ref<Component>> componentRemovals_;
     std::vector<std::unique_ptr<RunningCoroutine>> coroutines_;
     std::uint64_t nextCoroutineId_ = 1;

@@ -4,6 +4,7 @@
 #include <typeinfo>
 
 #include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/core/Guarded.h"
 #include "engine/core/Log.h"
 #include "engine/physics/Joint.h"
@@ -74,7 +75,11 @@ void WorldImpl::compareWithLastStep() {
 }
 
 void WorldImpl::dispatchEvents() {
-    if (events.empty()) return;
+    // A kind of callback that no component of the scene has ever had costs nothing: its pass
+    // is skipped (the counts only grow, so a listener added later is heard from its first step).
+    const bool triggersHeard = scene->triggerListenersAdded() > 0;
+    const bool collisionsHeard = scene->collisionListenersAdded() > 0;
+    if (events.empty() || (!triggersHeard && !collisionsHeard)) return;
     // Pre-step velocities, for the relative velocity of collisions.
     auto velocityOf = [](Collider& c) {
         Rigidbody* rb = c.attachedRigidbody();
@@ -114,6 +119,7 @@ void WorldImpl::dispatchEvents() {
     };
     for (int pass = 0; pass < 2; ++pass) {
         bool triggers = pass == 0;
+        if (!(triggers ? triggersHeard : collisionsHeard)) continue;
         for (const PairEvent& e : events) {
             if (e.trigger != triggers) continue;
             Collider* a = e.a;
