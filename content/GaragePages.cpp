@@ -26,6 +26,9 @@
 #include "garage/OptionPage.h"
 #include "garage/PreviewSpawner.h"
 #include "garage/ShowHidePanel.h"
+#include "localisation/Fonts.h"
+#include "localisation/ScreenLanguage.h"
+#include "localisation/Texts.h"
 
 namespace kv::content {
 
@@ -96,6 +99,17 @@ void doors(Scene& s, GameObject& ui, bool back) {
     if (back) button(ui, "Back To Garage", "Garage", {1180, 500}, &door, "OpenScene", std::string(kGarageSelection));
 }
 
+// The pages' own words in the stored language, found by their English text (the pages' and
+// handlers' names stay as they are).
+void pageWords(GameObject& ui) {
+    auto& words = *ui.addComponent<ScreenLanguage>();
+    words.table = &texts::garageTexts();
+    words.Font_1 = texts::kArabicFont.name;
+    words.Font_2 = texts::kWorldFont.name;
+    words.addTextsUnder(ui, {"confirm", "menu", "garage", "confirmModel", "showroom", "close"});
+    for (const ScreenLanguage::Row& r : words.rows) r.text->font = texts::kLatinFont.name;
+}
+
 template <class Spawner>
 void spawner(Scene& s, GameObject& showroom, GameObject& ui, float x, int slot) {
     GameObject& o = s.createObject(std::string(Spawner().spec().className), &showroom.transform());
@@ -151,6 +165,7 @@ void buildGarageVehicles(Scene& s) {
     pageTab(t, garage::page::CharacterSelection5);
     pageTab(t, garage::page::KVC_Guns_List);
     pageTab(t, garage::page::cruser1997_Guns_List);
+    pageWords(*t.ui);
 }
 
 void buildGarageGuns(Scene& s) {
@@ -165,6 +180,7 @@ void buildGarageGuns(Scene& s) {
           &garage::page::KVC_next1, &garage::page::Modara_next, &garage::page::Mtishi_next, &garage::page::Pickup_next,
           &garage::page::Serlion_next})
         pageTab(t, *p);
+    pageWords(*t.ui);
 }
 
 void buildGarageFinal(Scene& s) {
@@ -181,6 +197,7 @@ void buildGarageFinal(Scene& s) {
     auto* sp = soldiers.addComponent<insaaa_Characters123>();
     sp->spawnPoint = &soldiers.transform();
     sp->modelTemplate = Templates::find("Garage player1");
+    pageWords(*t.ui);
 }
 
 void registerGarageContent() {

@@ -509,6 +509,31 @@ TEST_F(MainMenuLanguages, TheMenusShopButtonOpensTheShopScreenOfSlotsFortyFourTo
     EXPECT_EQ(tw.scene().buildIndex(), 0);
 }
 
+// The garage's vehicle and gun pages: their ways out and their own buttons in the stored
+// language; the pages' names stay.
+TEST_F(MainMenuLanguages, TheGaragePagesWaysOutAndButtonsSpeakTheStoredLanguage) {
+    for (const char* stored : {"Russian", "Arabic"}) {
+        const Language l = *texts::languageNamed(stored);
+        for (int scene : {content::kGarageVehiclesScene, content::kGarageGunsScene, content::kGarageFinalScene}) {
+            SCOPED_TRACE(std::string(stored) + " " + std::to_string(scene));
+            Settings::deleteAll();
+            Settings::setString("Langauge", stored);
+            ASSERT_TRUE(tw.world().loadSceneNow(scene));
+            tw.frames(2);
+            Transform& ui = tw.scene().find("Garage Canvas")->transform();
+            std::vector<std::pair<const char*, const char*>> words = {{"Back To Menu", "menu"}, {"Back To Garage", "garage"}};
+            if (scene == content::kGarageVehiclesScene)
+                words.insert(words.end(), {{"Model Confirm", "confirmModel"}, {"Open Showroom", "showroom"},
+                                           {"Close Showroom", "close"}, {"CharacterSelection Confirm", "confirm"}});
+            for (const auto& [button, key] : words) {
+                Text* t = ui.find(button)->gameObject().getComponentInChildren<Text>(true);
+                EXPECT_EQ(t->text, texts::garageTexts().text(key, l)) << button;
+                EXPECT_EQ(t->font, l == Language::Arabic ? texts::kArabicFont.name : texts::kWorldFont.name) << button;
+            }
+        }
+    }
+}
+
 TEST_F(MainMenuLanguages, TheGarageShopSpeaksTheStoredLanguageFromItsStart) {
     auto caption = [&](const char* button) {
         return tw.scene().find("Garage Canvas")->transform().find(button)->gameObject().getComponentInChildren<Text>(true);

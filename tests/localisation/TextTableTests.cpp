@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 
 #include "engine/text/ArabicShaping.h"
 #include "engine/text/FontCoverage.h"
@@ -110,18 +111,26 @@ TEST(TextTables, TheMainMenuWritesItsEightyFourSlots) {
     }
 }
 
-TEST(TextTables, NoLanguageCopiesTheEnglishMenuWhereItHasItsOwnWord) {
+TEST(TextTables, NoLanguageCopiesTheEnglishTextWhereItHasItsOwnWord) {
     // Texts that are the same in every language, and words each language spells as English does.
-    const std::set<std::string> same{"1", "60", "61", "62"};
-    const std::set<std::pair<std::string, Language>> ownWord{{"16", Language::German}, {"50", Language::Spanish}};
-    const TextTable& menu = mainMenuTexts();
-    for (std::size_t r = 0; r < menu.rows(); ++r) {
-        const std::string key(menu.key(r));
-        if (same.count(key)) continue;
-        for (Language l : kLanguages)
-            if (l != Language::English && !ownWord.count({key, l})) {
-                EXPECT_NE(menu.text(r, l), menu.text(r, Language::English)) << "slot " << key << " " << languageName(l);
-            }
+    const std::set<std::pair<std::string, std::string>> same{
+        {"main_menu", "1"}, {"main_menu", "60"}, {"main_menu", "61"}, {"main_menu", "62"}};
+    const std::set<std::tuple<std::string, std::string, Language>> ownWord{
+        {"main_menu", "16", Language::German}, {"main_menu", "50", Language::Spanish},
+        {"battle", "start", Language::German}, {"battle", "camp", Language::French},
+        {"battle", "pause", Language::German}, {"battle", "pause", Language::French},
+        {"garage", "ok", Language::German},    {"garage", "ok", Language::French},
+        {"garage", "ok", Language::Japanese}};
+    for (const TextTable* table : allTables()) {
+        const std::string screen(table->screen());
+        for (std::size_t r = 0; r < table->rows(); ++r) {
+            const std::string key(table->key(r));
+            if (same.count({screen, key})) continue;
+            for (Language l : kLanguages)
+                if (l != Language::English && table->has(l) && !ownWord.count({screen, key, l})) {
+                    EXPECT_NE(table->text(r, l), table->text(r, Language::English)) << screen << " " << key << " " << languageName(l);
+                }
+        }
     }
 }
 
