@@ -223,10 +223,23 @@ namespace kv::content::hud {
 
 namespace {
 
+// A slider's fill: over the whole bar, drawn up to the value's place; taps go to the slider.
+Image& sliderFill(GameObject& bar, Color c) {
+    GameObject& o = bar.scene().createObject(bar.name() + " Fill", &bar.transform());
+    auto* r = o.addComponent<RectTransform>();
+    r->setAnchors({0, 0}, {1, 1});
+    r->setSizeDelta({0, 0});
+    auto* image = o.addComponent<Image>();
+    image->color = c;
+    image->raycastTarget = false;
+    return *image;
+}
+
 Slider& slider(GameObject& parent, const std::string& name, const std::string& caption, Vec2 at, float min, float max) {
     GameObject& w = widget(parent, name, at, {360, 30});
     w.addComponent<Image>()->color = Color(0.25f, 0.28f, 0.32f, 0.9f);
     auto* s = w.addComponent<Slider>();
+    s->fill = &sliderFill(w, Color(0.55f, 0.7f, 0.85f, 0.95f));
     s->setMinValue(min);
     s->setMaxValue(max);
     label(parent, name + " Caption", caption, {at.x - 300, at.y});
@@ -385,6 +398,7 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
     GameObject& zoom = widget(small, "Minimap Zoom", {120, 10}, {200, 16});
     zoom.addComponent<Image>()->color = Color(0.25f, 0.28f, 0.32f, 0.9f); // what a finger lands on
     auto* slider = zoom.addComponent<Slider>();
+    slider->fill = &sliderFill(zoom, Color(0.55f, 0.7f, 0.85f, 0.95f));
     slider->setMaxValue(minimapSize::kSteps - 1);
     slider->setWholeNumbers(true);
     size->slider = slider;
@@ -453,6 +467,7 @@ LoadingBar& addLoadingOverlay(Scene& s) {
     bar.addComponent<Image>()->color = Color(0.25f, 0.28f, 0.32f, 1);
     auto* slider = bar.addComponent<Slider>();
     slider->interactable = false;
+    slider->fill = &sliderFill(bar, Color(0.85f, 0.75f, 0.3f, 1));
     auto* loader = overlay.addComponent<LoadingBar>();
     loader->loadingScreen = &overlay;
     loader->slider = slider;

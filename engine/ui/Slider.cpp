@@ -17,9 +17,34 @@ float Slider::clampRound(float v) const {
 void Slider::set(float v, bool notify) {
     if (!std::isfinite(v)) return;
     v = clampRound(v);
-    if (v == value_) return;
+    const bool changed = v != value_;
     value_ = v;
-    if (notify) onValueChanged.invoke(v);
+    showFill(); // the bounds may have moved under an unchanged value
+    if (changed && notify) onValueChanged.invoke(v);
+}
+
+void Slider::showFill() {
+    Image* f = fill.get();
+    if (!f) return;
+    f->type = Image::Type::Filled;
+    f->setFillAmount(normalizedValue());
+}
+
+void Slider::onPointerDown(PointerEventData& e) {
+    if (held_ && e.pointerId != pointer_) return;
+    held_ = true;
+    pointer_ = e.pointerId;
+    moveTo(e.position);
+}
+
+void Slider::onPointerUp(PointerEventData& e) {
+    if (held_ && e.pointerId == pointer_) held_ = false;
+}
+
+void Slider::onDrag(PointerEventData& e) {
+    // A drag begun without a press (a bot's) moves it too, unless another pointer holds it.
+    if (held_ && e.pointerId != pointer_) return;
+    moveTo(e.position);
 }
 
 void Slider::setMinValue(float v) {

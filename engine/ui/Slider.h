@@ -3,18 +3,23 @@
 // notifies onValueChanged with the value as stored (clamped, rounded); setValueWithoutNotify
 // does not. Changing the bounds re-clamps the value, with notification.
 
+#include "engine/core/Handle.h"
 #include "engine/core/Vec3.h"
 #include "engine/ui/EventHandlers.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Selectable.h"
 #include "engine/ui/UiEvent.h"
 
 namespace kv {
 
 // A press or a drag on the slider moves the value to the pointer's place along it (left end
-// minValue, right end maxValue), as a finger does.
-class Slider : public Selectable, public PointerDownHandler, public BeginDragHandler, public DragHandler {
+// minValue, right end maxValue), as a finger does; it follows the pointer that pressed it until
+// that one lifts, so a second finger on it meanwhile does not pull it about. `fill`, when set,
+// is drawn filled from the left end to the value's place, so a player sees the value.
+class Slider : public Selectable, public PointerDownHandler, public PointerUpHandler, public BeginDragHandler, public DragHandler {
 public:
     UiEvent<float> onValueChanged;
+    Ref<Image> fill;
 
     float value() const { return value_; }
     void setValue(float v) { set(v, true); }
@@ -31,12 +36,18 @@ public:
 
     // Sets the value from a screen point over the slider; false when it cannot be operated.
     bool moveTo(Vec2 screenPoint);
-    void onPointerDown(PointerEventData& e) override { moveTo(e.position); }
+    void onPointerDown(PointerEventData& e) override;
+    void onPointerUp(PointerEventData& e) override;
     void onBeginDrag(PointerEventData&) override {}
-    void onDrag(PointerEventData& e) override { moveTo(e.position); }
+    void onDrag(PointerEventData& e) override;
+    void start() override { showFill(); }
+    void onDisable() override { held_ = false; }
 
 private:
     void set(float v, bool notify);
+    void showFill();
+    bool held_ = false;
+    int pointer_ = 0; // the pointer that holds it, while held
     float clampRound(float v) const;
     float value_ = 0, min_ = 0, max_ = 1;
     bool whole_ = false;

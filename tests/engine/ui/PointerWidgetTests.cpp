@@ -62,9 +62,25 @@ TEST_F(PointerWidgets, ASliderFollowsThePointerAlongIt) {
     events().beginDrag(o, {400, 120});
     events().drag(o, {300, 0});
     EXPECT_FLOAT_EQ(slider->value(), 10);
+    // Its fill shows the value's place, also when only the bounds move.
+    GameObject& bar = widget("Fill", {0, 0}, {400, 40}, &o.transform());
+    slider->fill = bar.getComponent<Image>();
+    slider->setValue(2.5f);
+    EXPECT_FLOAT_EQ(bar.getComponent<Image>()->fillAmount(), 0.25f);
+    slider->setMaxValue(5);
+    EXPECT_FLOAT_EQ(bar.getComponent<Image>()->fillAmount(), 0.5f);
+    // Held by one finger, a second finger on it does not pull it about.
+    events().press(0, {150, 120});
+    events().press(1, {450, 120});
+    EXPECT_FLOAT_EQ(slider->value(), 0.625f);
+    events().move(1, {480, 120});
+    events().move(0, {300, 120});
+    EXPECT_FLOAT_EQ(slider->value(), 2.5f);
+    events().release(1, {480, 120});
+    events().release(0, {300, 120});
     slider->interactable = false;
     events().tap({100, 120});
-    EXPECT_FLOAT_EQ(slider->value(), 10) << "a slider that cannot be operated keeps its value";
+    EXPECT_FLOAT_EQ(slider->value(), 2.5f) << "a slider that cannot be operated keeps its value";
 }
 
 TEST_F(PointerWidgets, AScrollViewFollowsItsFingerAndTheWheelAndStopsAtItsEnds) {
