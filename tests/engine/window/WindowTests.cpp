@@ -32,6 +32,7 @@
 #include "engine/ui/RectMask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/window/Window.h"
 #include "combat/Weapon.h"
@@ -540,6 +541,64 @@ TEST_F(WindowTest, MasksClipAndTransparencyGroupsFade) {
     EXPECT_TRUE(near(at(150, 150), Color(1, 0, 0, 1))) << "inside the mask";
     EXPECT_TRUE(near(at(350, 350), Color(0, 0, 0, 1))) << "outside the mask";
     EXPECT_TRUE(near(at(650, 150), Color(0.5f, 0.5f, 0.5f, 1), 8)) << "half transparent";
+}
+
+TEST_F(WindowTest, AScrollViewTakesTheWheelUnderTheMouseAndARealFingersDrag) {
+    world->loadSceneNow([](Scene& s) {
+        s.createObject("Camera").addComponent<Camera>();
+        GameObject& c = s.createObject("Canvas");
+        c.addComponent<RectTransform>();
+        c.addComponent<Canvas>();
+        GameObject& view = s.createObject("View", &c.transform());
+        auto* rt = view.addComponent<RectTransform>();
+        rt->setAnchors({0, 0}, {0, 0});
+        rt->setPivot({0, 0});
+        rt->setSizeDelta({300, 200});
+        rt->setAnchoredPosition({100, 100});
+        view.addComponent<Image>();
+        view.addComponent<RectMask>();
+        GameObject& column = s.createObject("Column", &view.transform());
+        auto* ct = column.addComponent<RectTransform>();
+        ct->setAnchors({0, 0}, {0, 0});
+        ct->setPivot({0, 0});
+        ct->setSizeDelta({300, 600});
+        ct->setAnchoredPosition({0, -400}); // its top at the view's top
+        column.addComponent<Image>();
+        auto* scroll = view.addComponent<ScrollRect>();
+        scroll->horizontal = false;
+        scroll->content = ct;
+    });
+    frames(1, false);
+    RectTransform& column = *world->scene().find("Column")->getComponent<RectTransform>();
+    auto wheel = [&](Vec2 at, int notches) {
+        SDL_Event m{};
+        m.type = SDL_MOUSEMOTION;
+        m.motion.windowID = SDL_GetWindowID(SDL_GL_GetCurrentWindow());
+        m.motion.x = static_cast<int>(at.x);
+        m.motion.y = window->height() - 1 - static_cast<int>(at.y);
+        SDL_PushEvent(&m);
+        SDL_Event w{};
+        w.type = SDL_MOUSEWHEEL;
+        w.wheel.windowID = m.motion.windowID;
+        w.wheel.y = notches;
+        SDL_PushEvent(&w);
+        frames(1, false);
+    };
+    // Turned down over the view, the column climbs a step a notch; elsewhere nothing scrolls.
+    wheel({250, 200}, -2);
+    EXPECT_NEAR(column.anchoredPosition().y, -340, 1e-3);
+    wheel({800, 500}, -2);
+    EXPECT_NEAR(column.anchoredPosition().y, -340, 1e-3);
+    // A real finger drags it back down to its top and stops there.
+    touch(SDL_FINGERDOWN, {250, 200}, 4);
+    frames(1, false);
+    for (int i = 1; i <= 4; ++i) {
+        touch(SDL_FINGERMOTION, {250, 200 - 40.0f * static_cast<float>(i)}, 4);
+        frames(1, false);
+    }
+    touch(SDL_FINGERUP, {250, 40}, 4);
+    frames(1, false);
+    EXPECT_NEAR(column.anchoredPosition().y, -400, 1e-3);
 }
 
 TEST_F(WindowTest, ACameraDrawsIntoTheRawImageThatShowsItsTexture) {
