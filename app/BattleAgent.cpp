@@ -49,7 +49,7 @@ public:
             traceFile_.open(o.traceFile, std::ios::out | std::ios::trunc);
             if (!traceFile_) Log::error("cannot write the trace file '" + o.traceFile + "'; playing without a trace");
         }
-        observer_ = std::make_unique<BotObserver>(traceFile_.is_open() ? &traceFile_ : nullptr, o.fps);
+        observer_ = std::make_unique<BotObserver>(traceFile_.is_open() ? &traceFile_ : nullptr);
     }
 
     void begin(World& w) override { observer_->begin(w); }

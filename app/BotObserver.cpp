@@ -53,11 +53,11 @@ GameObject* enemyRootOf(GameObject& marker) {
 
 } // namespace
 
-BotObserver::BotObserver(std::ostream* trace, int fps) : trace_(trace), fps_(fps > 0 ? fps : 60) {}
+BotObserver::BotObserver(std::ostream* trace) : trace_(trace) {}
 
 JsonLine BotObserver::event(const char* kind) {
     JsonLine line;
-    line.field("t", static_cast<double>(frame_) / fps_).field("frame", static_cast<long long>(frame_)).field("event", kind);
+    line.field("t", seconds_).field("frame", static_cast<long long>(frame_)).field("event", kind);
     return line;
 }
 
@@ -70,6 +70,7 @@ void BotObserver::begin(World& w) { sceneChanged(w); }
 
 void BotObserver::afterFrame(World& w, std::uint64_t frame) {
     frame_ = frame;
+    seconds_ = w.time().unscaledTime;
     firedThisFrame_ = false;
     if (&w.scene() != scene_ || w.scenesLoaded() != scenesLoaded_) sceneChanged(w);
     Scene& s = w.scene();

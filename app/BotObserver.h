@@ -36,8 +36,8 @@ class JsonLine;
 
 class BotObserver {
 public:
-    // `trace` may be null: then only the counters are kept. `fps` turns frames into seconds.
-    BotObserver(std::ostream* trace, int fps);
+    // `trace` may be null: then only the counters are kept.
+    explicit BotObserver(std::ostream* trace);
 
     void begin(World& w);
     void afterFrame(World& w, std::uint64_t frame);
@@ -97,7 +97,8 @@ private:
     JsonLine event(const char* kind);
 
     std::ostream* trace_;
-    int fps_;
+    // Unscaled seconds since the run started, at the end of the last frame.
+    double seconds_ = 0;
     std::uint64_t frame_ = 0;
     std::uint64_t events_ = 0;
 

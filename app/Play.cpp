@@ -115,24 +115,34 @@ int runPlay(const PlayOptions& options, std::ostream& out) {
     }
     for (auto& a : agents) a->begin(world);
 
-    const float dt = 1.0f / static_cast<float>(o.fps);
-    const auto totalFrames = static_cast<std::uint64_t>(std::llround(o.seconds * o.fps));
-    const auto framesPerProgress = static_cast<std::uint64_t>(10 * o.fps);
+    // Frames come at --fps, the device's own rate, or at the game's frame-rate cap where that is
+    // lower (the menus keep to 60): each frame is as long as the rate it runs at.
+    const auto frameRate = [&] {
+        const int cap = world.time().targetFrameRate;
+        return cap > 0 ? std::min(o.fps, cap) : o.fps;
+    };
+    // Whole frames at a steady rate add up to the seconds asked for to within this much.
+    constexpr double kSlack = 1e-6;
+    constexpr double kProgressEvery = 10;
     const auto wallStart = std::chrono::steady_clock::now();
     std::uint64_t frames = 0;
+    double simulated = 0;
+    double nextProgress = kProgressEvery;
     std::vector<bool> shotTaken(o.screenshots.size(), false);
     int exitCode = 0;
     auto titleSince = wallStart;
     std::uint64_t titleFrames = 0;
-    while (frames < totalFrames && !world.quitRequested()) {
+    while (simulated + kSlack < o.seconds && !world.quitRequested()) {
         if (window && !window->pollEvents()) break;
         for (auto& a : agents) a->beforeFrame(world);
-        world.frame(dt);
+        const int rate = frameRate();
+        world.frame(1.0f / static_cast<float>(rate));
         ++frames;
+        simulated += 1.0 / rate;
         for (auto& a : agents) a->afterFrame(world, frames);
         if (window) {
             window->render();
-            const double simulatedNow = static_cast<double>(frames) / o.fps;
+            const double simulatedNow = simulated;
             for (std::size_t i = 0; i < o.screenshots.size(); ++i) {
                 if (shotTaken[i] || simulatedNow + 1e-9 < o.screenshots[i].seconds) continue;
                 shotTaken[i] = true;
@@ -155,14 +165,16 @@ int runPlay(const PlayOptions& options, std::ostream& out) {
                 titleFrames = 0;
             }
             const auto due = wallStart + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                             std::chrono::duration<double>(static_cast<double>(frames) / o.fps));
+                                             std::chrono::duration<double>(simulated));
             if (due > now) std::this_thread::sleep_until(due);
         }
-        if (!o.quiet && frames % framesPerProgress == 0 && frames < totalFrames) {
+        if (simulated + kSlack >= nextProgress) {
+            nextProgress += kProgressEvery;
+            if (o.quiet || simulated + kSlack >= o.seconds) continue;
             std::vector<std::pair<std::string, std::string>> fields{
                 {"scene", std::to_string(world.scene().buildIndex())}};
             for (auto& a : agents) a->progressFields(world, fields);
-            out << "progress: " << fixed(static_cast<double>(frames) / o.fps, 1) << " s";
+            out << "progress: " << fixed(simulated, 1) << " s";
             writeFields(out, fields);
             out << '\n' << std::flush;
         }
@@ -174,7 +186,6 @@ int runPlay(const PlayOptions& options, std::ostream& out) {
             exitCode = 2;
         }
     const double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count();
-    const double simulated = static_cast<double>(frames) / o.fps;
 
     for (auto& a : agents) a->end(world);
     std::vector<std::pair<std::string, std::string>> fields{

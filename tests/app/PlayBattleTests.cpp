@@ -330,3 +330,29 @@ TEST(PlayBattle, ProgressLinesShowPingAndFrameRateAndTheBotVisitsThePauseMenuOnc
     EXPECT_EQ(field(summary, "quality"), "Low") << summary;
     EXPECT_EQ(field(summary, "sensitivity"), "1.25") << summary;
 }
+
+// The menu keeps to its 60 frames a second; the battle lifts the cap and runs at the device's
+// rate (--fps 120), which its frame-rate read-out shows.
+TEST(PlayBattle, TheMenuKeepsToSixtyFramesASecondAndTheBattleRunsAtTheDevicesRate) {
+    TempFolder dir;
+    const std::string trace = (dir.path() / "trace.jsonl").string();
+    ChildProcess child(KORVANE_BIN, {"play", "--headless", "--seconds", "11", "--fps", "120", "--seed", "1", "--data-dir",
+                                     (dir.path() / "data").string(), "--trace", trace});
+    std::string line, summary, progress;
+    while (child.readLine(line, 240.0)) {
+        if (line.rfind("summary:", 0) == 0) summary = line;
+        if (line.rfind("progress:", 0) == 0) progress = line;
+    }
+    ASSERT_EQ(child.stop(), 0);
+    std::ifstream in(trace);
+    std::stringstream all;
+    all << in.rdbuf();
+    std::smatch m;
+    const std::string t = all.str();
+    ASSERT_TRUE(std::regex_search(t, m, std::regex(R"rx("t":([0-9.]+),"frame":([0-9]+),"event":"scene","index":2)rx")));
+    const double battleAt = std::stod(m[1]);
+    const int menuFrames = std::stoi(m[2]);
+    EXPECT_NEAR(menuFrames, battleAt * 60, 1) << "the menu at 60 frames a second";
+    EXPECT_NEAR(number(field(summary, "frames")), menuFrames + (11 - battleAt) * 120, 1) << summary;
+    EXPECT_NE(progress.find(" fps 120"), std::string::npos) << progress;
+}
