@@ -94,6 +94,7 @@ InputBindings desktopControls() {
     button(b, kScreen, in::frontLighton, {K::L}, {P::DpadRight});
     button(b, kScreen, in::GlassUp, {K::T});
     button(b, kScreen, in::MiniMapC, {K::M});
+    button(b, kScreen, in::MiniMapCC, {K::Escape});
     button(b, kScreen, in::weapon1, {K::Alpha1});
     button(b, kScreen, in::Weapon1, {K::Alpha1});
     button(b, kScreen, in::weapon2, {K::Alpha2});
@@ -106,9 +107,9 @@ const char* desktopControlsHelp() {
     return "         keys: W A S D or arrows walk and drive, right mouse button + mouse look, left\n"
            "               mouse or Ctrl fire, R reload, Space jump, C crouch, Shift sprint, E pick up,\n"
            "               F enter or leave a vehicle, G man its gun, Z scope, V vehicle camera,\n"
-           "               H horn, L lights, 1 2 weapons, M map; on the first map N pauses and R\n"
-           "               resumes, on the second Q held slows the battle; a game controller works\n"
-           "               as well\n";
+           "               H horn, L lights, 1 2 weapons, M map camera (Escape closes it); on the\n"
+           "               first map N pauses and R resumes, on the second Q held slows the battle;\n"
+           "               a game controller works as well\n";
 }
 
 } // namespace kv::app

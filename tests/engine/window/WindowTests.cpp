@@ -640,8 +640,8 @@ TEST_F(WindowTest, ACameraDrawsIntoTheRawImageThatShowsItsTexture) {
 }
 
 // The desktop keys of the second map: Q held slows the battle and leaves the scope alone; Z is
-// the scope's key.
-TEST_F(WindowTest, QHeldSlowsTheSecondMapAndZIsTheScopesKey) {
+// the scope's key; M and Escape open and close the map camera.
+TEST_F(WindowTest, QHeldSlowsTheSecondMapZIsTheScopesKeyAndMOpensTheMapCamera) {
     startBattle();
     key(SDL_SCANCODE_Q, true);
     frames(2, false);
@@ -657,6 +657,15 @@ TEST_F(WindowTest, QHeldSlowsTheSecondMapAndZIsTheScopesKey) {
     key(SDL_SCANCODE_Z, false);
     frames(2, false);
     EXPECT_FALSE(OnScreenInput::getButton(names::input::Scop));
+    // M opens the map camera in the small map's place, Escape closes it.
+    GameObject& small = *world->scene().find("Small Map");
+    for (auto [code, open] : {std::pair{SDL_SCANCODE_M, true}, std::pair{SDL_SCANCODE_ESCAPE, false}}) {
+        key(code, true);
+        frames(2, false);
+        key(code, false);
+        frames(2, false);
+        EXPECT_EQ(small.activeSelf(), !open);
+    }
 }
 
 } // namespace
