@@ -18,6 +18,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/net/client/RoomClient.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Toggle.h"
 #include "engine/ui/Text.h"
@@ -45,6 +46,12 @@ std::string number(double v, int digits) {
 class BattleAgent : public PlayAgent {
 public:
     explicit BattleAgent(const PlayOptions& o) : online_(!o.server.empty()) {
+        // Online the room's crates are shared and the battle is short: the bot tops its weapon
+        // up at a crate once a twentieth of its rounds are spent, or between two enemies.
+        if (online_) {
+            soldier_.topUpShare = 0.95f;
+            soldier_.topUpBetweenFights = true;
+        }
         if (!o.traceFile.empty()) {
             traceFile_.open(o.traceFile, std::ios::out | std::ios::trunc);
             if (!traceFile_) Log::error("cannot write the trace file '" + o.traceFile + "'; playing without a trace");
@@ -105,7 +112,12 @@ public:
             // fights on foot again.
             const auto a = soldier_.activity();
             const bool armed = a != BotSoldier::Activity::Waiting && a != BotSoldier::Activity::Arming;
-            if (!driver_.beforeFrame(w, armed)) soldier_.beforeFrame(w);
+            // Online the room's master takes the truck and the others fight on foot beside it.
+            if (online_ && !crewChosen_ && RoomClient::of(w).inRoom()) {
+                crewChosen_ = true;
+                onFoot_ = !RoomClient::of(w).isMasterClient();
+            }
+            if (onFoot_ || !driver_.beforeFrame(w, armed)) soldier_.beforeFrame(w);
         }
     }
 
@@ -199,6 +211,8 @@ private:
     }
 
     bool online_ = false;
+    bool crewChosen_ = false;
+    bool onFoot_ = false;
     std::ofstream traceFile_;
     std::unique_ptr<BotObserver> observer_;
     BotSoldier soldier_;

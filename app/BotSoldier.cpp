@@ -214,8 +214,22 @@ void BotSoldier::arm(Scene& s, InputChannel& pad, double now) {
 
 bool BotSoldier::resupply(Scene& s, InputChannel& pad, Weapon& gun, double now) {
     const int rounds = gun.currentAmmo + gun.AmmunitionStore;
-    const bool low = static_cast<float>(rounds) <= resupplyMagazines * static_cast<float>(std::max(1, gun.ammoCapacity));
+    const float full = static_cast<float>(gun.ammoCapacitypickup + gun.AmmunitionStorepickup);
+    const bool low = static_cast<float>(rounds) <= resupplyMagazines * static_cast<float>(std::max(1, gun.ammoCapacity)) ||
+                     (topUpShare > 0 && static_cast<float>(rounds) <= topUpShare * full) ||
+                     (topUpBetweenFights && static_cast<float>(rounds) < full &&
+                      !nearestEnemy(s, soldier_->transform().position()));
     if (!low) {
+        crate_ = nullptr;
+        return false;
+    }
+    // A crate fills a reserve that is short only: with the reserve full, the magazine takes its
+    // rounds from it first.
+    if (gun.AmmunitionStore >= gun.AmmunitionStorepickup) {
+        if (gun.fireTimer >= 0 && !fireHeld_ && now - reloadAskedAt_ > 1.0) {
+            pad.tap(controls::Reload);
+            reloadAskedAt_ = now;
+        }
         crate_ = nullptr;
         return false;
     }

@@ -45,8 +45,12 @@ public:
     float burstPause = 0.35f;
     // Reload when the magazine holds this share of its capacity or less.
     float reloadShare = 0.2f;
-    // Fetch ammunition when magazine and reserve together hold this many magazines or less.
+    // Fetch ammunition when magazine and reserve together hold this many magazines or less, or
+    // (when above 0) this share of a full load or less: a top-up between fights.
+    // With `topUpBetweenFights`, also whenever no enemy is about and the weapon is not full.
     float resupplyMagazines = 1.0f;
+    float topUpShare = 0;
+    bool topUpBetweenFights = false;
     // Below this health the bot runs behind the nearest building or vehicle, away from the
     // enemy, and stays there `coverFor` seconds; it takes cover again `coverAgainAfter` seconds
     // after it came out.

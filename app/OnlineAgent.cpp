@@ -25,6 +25,8 @@
 #include "lobby/Lists.h"
 #include "lobby/Menu.h"
 #include "lobby/NetworkManager.h"
+#include "combat/Weapon.h"
+#include "pickup/HaveWeapon.h"
 
 namespace kv::app {
 
@@ -74,6 +76,13 @@ bool isCrateTemplate(const std::string& name) {
     for (const content::CrateKind& k : content::kCrateKinds)
         if (name == k.networked) return true;
     return false;
+}
+
+// One of the battle managers' ammunition crates (the ones a weapon takes its rounds from).
+const char* crateKindOf(const GameObject& o) {
+    for (const content::CrateKind& k : content::kCrateKinds)
+        if (o.compareTag(k.tag)) return k.tag;
+    return nullptr;
 }
 
 class OnlineAgent : public PlayAgent {
@@ -128,11 +137,29 @@ public:
         f.emplace_back("others moved", moved);
         f.emplace_back("enemies", joined(enemies_));
         f.emplace_back("crates", joined(crates_));
+        // The crates of the room as this client saw them: which of its own soldier's weapons took
+        // rounds from which kind, the crates that went, and the ones made during the battle
+        // (view:kind:the actor that made it), with this client's actor number to match them.
+        f.emplace_back("actor", std::to_string(actor_));
+        std::string uses;
+        for (const auto& [kind, n] : crateUses_) uses += (uses.empty() ? "" : ",") + kind + ":" + std::to_string(n);
+        f.emplace_back("crate uses", uses.empty() ? "-" : uses);
+        f.emplace_back("crates taken", joined(cratesTaken_));
+        std::string made;
+        for (const auto& [id, c] : cratesMade_)
+            made += (made.empty() ? "" : ",") + std::to_string(id) + ":" + c.kind + ":" + std::to_string(c.creator);
+        f.emplace_back("crates made", made.empty() ? "-" : made);
         f.emplace_back("chat said", said_.empty() ? "-" : "\"" + said_ + "\"");
         f.emplace_back("chat seen", seen_.empty() ? "-" : "\"" + seen_ + "\"");
     }
 
 private:
+    struct Crate {
+        std::string kind;
+        int creator = 0; // 0: one of the map's own
+        Vec3 at;
+    };
+
     void go(const char* step) {
         step_ = step;
         stepTime_ = 0;
@@ -225,10 +252,27 @@ private:
                 if (line.find("  :  ") != std::string::npos && line.rfind(nick_ + "  :  ", 0) != 0) seen_ = line;
             }
         if (!room.inRoom()) return;
+        actor_ = room.localActor();
+        // The crates are watched while the whole room plays: a player who leaves takes what it
+        // made with it.
+        const bool wholeRoom = room.roomPlayerCount() >= players_;
+        if (w.scenesLoaded() != crateScene_) {
+            crateScene_ = w.scenesLoaded();
+            cratesHere_.clear();
+        }
+        std::set<int> present;
+        GameObject* mine = nullptr;
         for (GameObject* o : s.objects()) {
             if (o->isDestroyed()) continue;
             NetworkView* v = o->getComponent<NetworkView>();
             if (!v || v->viewId == 0) continue;
+            if (const char* kind = crateKindOf(*o); kind && wholeRoom && !o->transform().parent()) {
+                present.insert(v->viewId);
+                auto [it, fresh] = cratesHere_.try_emplace(v->viewId, Crate{kind, v->creatorActor, {}});
+                it->second.at = o->transform().position();
+                if (fresh && v->creatorActor != 0) cratesMade_.emplace(v->viewId, it->second);
+            }
+            if (o->compareTag(names::tag::Player) && v->isMine()) mine = o;
             if (o->compareTag(names::tag::Player) && v->ownerActor() != room.localActor()) {
                 othersSeen_.insert(v->viewId);
                 const Vec3 p = o->transform().position();
@@ -242,6 +286,38 @@ private:
             if (o->compareTag(names::tag::Enemy)) enemies_.insert(v->viewId);
             if (isCrateTemplate(v->templateName)) crates_.insert(v->viewId);
         }
+        if (!wholeRoom) return;
+        // Crates that went since the last frame; the one nearest this client's soldier is the
+        // one its weapon took when the weapon's rounds went up in the same frame.
+        std::vector<Crate> gone;
+        for (auto it = cratesHere_.begin(); it != cratesHere_.end();) {
+            if (present.count(it->first)) {
+                ++it;
+                continue;
+            }
+            cratesTaken_.insert(it->first);
+            gone.push_back(it->second);
+            it = cratesHere_.erase(it);
+        }
+        watchOwnRounds(mine, gone);
+    }
+
+    void watchOwnRounds(GameObject* soldier, const std::vector<Crate>& gone) {
+        std::map<const Weapon*, int> now;
+        if (HaveWeapon* have = soldier ? soldier->getComponent<HaveWeapon>() : nullptr)
+            for (GameObject* item : {have->Weapon.get(), have->Weapon2.get()})
+                if (Weapon* gun = item ? item->getComponent<Weapon>() : nullptr)
+                    now[gun] = gun->currentAmmo + gun->AmmunitionStore;
+        bool filled = false;
+        for (const auto& [gun, rounds] : now)
+            if (auto it = rounds_.find(gun); it != rounds_.end() && rounds > it->second) filled = true;
+        rounds_ = std::move(now);
+        if (!filled || gone.empty()) return;
+        const Vec3 at = soldier->transform().position();
+        const Crate* nearest = &gone.front();
+        for (const Crate& c : gone)
+            if (Vec3::distance(c.at, at) < Vec3::distance(nearest->at, at)) nearest = &c;
+        ++crateUses_[nearest->kind];
     }
 
     PlayOptions o_;
@@ -260,6 +336,13 @@ private:
     double othersMoved_ = 0;
     std::set<int> enemies_;
     std::set<int> crates_;
+    int actor_ = 0;
+    int crateScene_ = -1;
+    std::map<int, Crate> cratesHere_;
+    std::map<int, Crate> cratesMade_;
+    std::set<int> cratesTaken_;
+    std::map<std::string, int> crateUses_;
+    std::map<const Weapon*, int> rounds_;
     std::string said_;
     std::string seen_;
     std::chrono::steady_clock::time_point wallStart_;

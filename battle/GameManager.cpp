@@ -213,7 +213,7 @@ void GameManager::addAmmo(const CrateKind& k) {
     RoomClient& room = RoomClient::of(world());
     if (online && room.inRoom() && !room.isMasterClient()) {
         // The room has one count per kind, the master client's; it makes the replacements.
-        if (NetworkView* v = view()) v->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {static_cast<int>(&k - kCrates)});
+        if (NetworkView* v = view()) v->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {static_cast<int>(&k - kCrates), 0});
         return;
     }
     const std::string& networked = this->*k.networked;
@@ -227,10 +227,41 @@ void GameManager::addAmmo(const CrateKind& k) {
                   k.kind);
 }
 
-void GameManager::CrateUsed(int kind) {
+void GameManager::CrateUsed(int kind, int crateView) {
     RoomClient& room = RoomClient::of(world());
-    if (!room.isMasterClient() || kind < 0 || kind >= 6) return;
-    addAmmo(kCrates[kind]);
+    if (!room.isMasterClient() || kind < -1 || kind >= 6) return;
+    if (crateView != 0) {
+        NetworkView* v = room.findView(crateView);
+        GameObject* crate = v ? &v->gameObject() : nullptr;
+        if (!crate || crate->isDestroyed()) return; // taken by someone whose word came first
+        if (kind >= 0 && !crate->compareTag(kCrates[kind].kind)) {
+            Log::oncePerScene(LogLevel::Warning, "gm-crate-kind", "\"CrateUsed\" names a crate of another kind; ignored");
+            return;
+        }
+        room.destroy(crate);
+    }
+    if (kind >= 0) addAmmo(kCrates[kind]);
+}
+
+void GameManager::crateTaken(GameObject& crate) {
+    int kind = -1;
+    for (int k = 0; k < 6; ++k)
+        if (crate.compareTag(kCrates[k].kind)) kind = k;
+    RoomClient& room = RoomClient::of(world());
+    NetworkView* cv = crate.getComponent<NetworkView>();
+    if (Offline || !room.inRoom() || !cv || cv->viewId == 0) {
+        destroy(&crate);
+        if (kind >= 0) addAmmo(kCrates[kind]);
+        return;
+    }
+    if (room.isMasterClient()) {
+        CrateUsed(kind, cv->viewId);
+        return;
+    }
+    // Gone from this screen now; the master takes it from the room (or finds it taken already).
+    const int crateView = cv->viewId;
+    destroy(&crate);
+    if (NetworkView* v = view()) v->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {kind, crateView});
 }
 
 void GameManager::add_AmmoM4() { addAmmo(kCrates[0]); }

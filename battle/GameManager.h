@@ -107,8 +107,15 @@ public:
     void add_AmmoPKT();
     void add_AmmoRPG();
     void add_AmmoOUM();
-    // Network message to the master client: a crate of kind `kind` (an index of kCrates) was used.
-    void CrateUsed(int kind);
+    // Network message to the master client: a crate of kind `kind` (an index of kCrates, or -1
+    // for a crate the manager does not count) was used. With `crateView` (not 0) that crate was
+    // taken: the master removes it for the room and counts the use only while the crate still
+    // stands there, so of two players taking one crate at once only the first counts.
+    void CrateUsed(int kind, int crateView);
+    // A weapon took its rounds from `crate`: offline it goes and its kind is counted (add_Ammo*);
+    // online it goes from this screen at once and from the room through the master, which
+    // counts the use and makes the replacements.
+    void crateTaken(GameObject& crate);
 
     // Sends "LoseGame" with `playerID` to every client through this manager's network view
     // (the master client's health component reports a defeat this way).

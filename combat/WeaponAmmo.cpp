@@ -11,6 +11,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
+#include "engine/net/client/RoomClient.h"
 #include "engine/physics/Collider.h"
 
 namespace kv {
@@ -79,23 +80,34 @@ void Weapon::crateRefill() {
         AmmoM4 = false;
         return;
     }
+    // Online the client that decides for this weapon takes the crate, for the whole room; the
+    // other copies touch it too, but take nothing and hear the rounds from that client.
+    if (!ownedHere()) {
+        weaponAmmo = nullptr;
+        AmmoM4 = false;
+        return;
+    }
     if (AmmunitionStore == AmmunitionStorepickup) return;
     AmmunitionStore = AmmunitionStorepickup;
     currentAmmo = ammoCapacitypickup;
-    scene().destroy(crate);
     weaponAmmo = nullptr;
-    // The battle manager makes the next crates as networked objects, so only the client that
-    // decides for this weapon reports the use.
-    if (ownedHere())
-        if (GameManager* manager = GameManager::Instance.get().get()) {
-            if (Ammo_M4) manager->add_AmmoM4();
-            if (AmmoM16) manager->add_AmmoM16();
-            if (AmmoAKM) manager->add_AmmoAKM();
-            if (AmmoPKT) manager->add_AmmoPKT();
-            if (AmmoRPG) manager->add_AmmoRPG();
-            if (AmmoOUM) manager->add_AmmoOUM();
-        }
     AmmoM4 = false;
+    GameManager* manager = GameManager::Instance.get().get();
+    if (!Offline && RoomClient::of(world()).inRoom()) {
+        tellRounds();
+        if (manager) manager->crateTaken(*crate);
+        else scene().destroy(crate);
+        return;
+    }
+    scene().destroy(crate);
+    if (manager) {
+        if (Ammo_M4) manager->add_AmmoM4();
+        if (AmmoM16) manager->add_AmmoM16();
+        if (AmmoAKM) manager->add_AmmoAKM();
+        if (AmmoPKT) manager->add_AmmoPKT();
+        if (AmmoRPG) manager->add_AmmoRPG();
+        if (AmmoOUM) manager->add_AmmoOUM();
+    }
 }
 
 void Weapon::takeFromStore() {

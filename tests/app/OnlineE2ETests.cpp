@@ -1,5 +1,10 @@
 // Online play end to end: a real korvane-server on a free port and three `korvane play
 // --server` processes that go through the lobby into one room and play its battle.
+//
+// The bots top their weapons up at the map's ammunition crates. Whoever takes a crate, the
+// room counts the uses once (the master) and makes the replacements in fours: after n uses of
+// one kind the room holds 4 * ceil(n / 4) new crates of it, all made by the master, and every
+// client saw each taken crate go and each new one come.
 
 #include <gtest/gtest.h>
 
@@ -7,7 +12,9 @@
 #include <filesystem>
 #include <iterator>
 #include <regex>
+#include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <unistd.h>
 
@@ -40,6 +47,22 @@ bool within(const std::set<int>& a, const std::set<int>& b) {
     return std::includes(b.begin(), b.end(), a.begin(), a.end());
 }
 
+// "kind:n,kind:n" or "view:kind:actor,...": the items between commas, split at the colons.
+std::vector<std::vector<std::string>> items(const std::string& list) {
+    std::vector<std::vector<std::string>> out;
+    if (list.empty() || list == "-") return out;
+    std::stringstream all(list);
+    std::string item;
+    while (std::getline(all, item, ',')) {
+        std::vector<std::string> parts;
+        std::stringstream one(item);
+        std::string part;
+        while (std::getline(one, part, ':')) parts.push_back(part);
+        out.push_back(parts);
+    }
+    return out;
+}
+
 struct Player {
     std::string nick;
     std::string summary;
@@ -60,7 +83,7 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
         runs.push_back(std::make_unique<ChildProcess>(
             KORVANE_BIN, std::vector<std::string>{"play", "--server", address, "--nick", players[i].nick, "--room",
                                                   "arena", "--password", "open sesame", "--players", "3", "--seconds",
-                                                  "120", "--seed", std::to_string(i + 1), "--quiet", "--data-dir",
+                                                  "160", "--seed", std::to_string(i + 1), "--quiet", "--data-dir",
                                                   (dir / players[i].nick).string()}));
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(players[i].nick);
@@ -106,4 +129,41 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
     }
     EXPECT_EQ(masters, 1) << "one room, one creator";
     EXPECT_GE(counted, 1) << "kills are counted";
+
+    // One count for the room: the uses every client made, the crates the master made for them.
+    std::string masterActor;
+    std::map<std::string, int> uses;
+    std::map<int, std::pair<std::string, std::string>> made; // view: kind, maker
+    std::set<int> taken;
+    for (const Player& p : players) {
+        if (field(p.summary, "master (\\w+)") == "yes") masterActor = field(p.summary, " actor (\\d+)");
+        for (const auto& u : items(field(p.summary, "crate uses (\\S+)"))) uses[u.at(0)] += std::stoi(u.at(1));
+        for (const auto& m : items(field(p.summary, "crates made (\\S+)"))) made[std::stoi(m.at(0))] = {m.at(1), m.at(2)};
+        const std::set<int> t = ids(field(p.summary, "crates taken ([0-9,\\-]+)"));
+        taken.insert(t.begin(), t.end());
+    }
+    int used = 0;
+    for (const auto& [kind, n] : uses) {
+        used += n;
+        int fresh = 0;
+        for (const auto& [view, m] : made) fresh += m.first == kind;
+        EXPECT_EQ(fresh, 4 * ((n + 3) / 4)) << n << " uses of " << kind << " crates";
+    }
+    for (const auto& [view, m] : made) {
+        EXPECT_TRUE(uses.count(m.first)) << "crate " << view << " made without a use of its kind";
+        EXPECT_EQ(m.second, masterActor) << "crate " << view << " made by another than the master";
+    }
+    EXPECT_GE(used, 1) << "the bots top up at the crates";
+    EXPECT_EQ(static_cast<int>(taken.size()), used) << "each use takes one crate";
+    for (std::size_t i = 0; i < players.size(); ++i)
+        for (std::size_t j = 0; j < players.size(); ++j) {
+            SCOPED_TRACE(players[i].nick + " and " + players[j].nick);
+            std::set<int> a = ids(field(players[i].summary, "crates taken ([0-9,\\-]+)"));
+            std::set<int> b = ids(field(players[j].summary, "crates taken ([0-9,\\-]+)"));
+            EXPECT_TRUE(within(a, b) || within(b, a)) << "the crates taken went on every screen";
+            std::set<int> ma, mb;
+            for (const auto& m : items(field(players[i].summary, "crates made (\\S+)"))) ma.insert(std::stoi(m.at(0)));
+            for (const auto& m : items(field(players[j].summary, "crates made (\\S+)"))) mb.insert(std::stoi(m.at(0)));
+            EXPECT_TRUE(within(ma, mb) || within(mb, ma)) << "the new crates came on every screen";
+        }
 }

@@ -20,6 +20,8 @@ using namespace kv::test;
 namespace {
 
 constexpr int kCarMap = 92;
+constexpr int kCrateMap = 93;
+constexpr int kFirstCrate = 60;
 
 class OnlineBattle : public ::testing::Test {
 protected:
@@ -36,6 +38,15 @@ protected:
                     if (o->name() == name) o->addComponent<NetworkView>()->viewId = id++;
         });
         BuildList::set(names::scene::Map2, "test map 2", [](Scene& s) { s.createObject("map 2"); });
+        // The test map with two rifle crates lying ready as scene views.
+        BuildList::set(kCrateMap, "test map with crates", [](Scene& s) {
+            buildTestMap(s);
+            for (int i = 0; i < 2; ++i) {
+                GameObject& crate = s.createObject("lying crate " + std::to_string(i));
+                crate.setTag("AmmoM4");
+                crate.addComponent<NetworkView>()->viewId = kFirstCrate + i;
+            }
+        });
     }
     // Clients 0 .. joined-1 in one room, playing `map` loaded by the master for the room.
     void start(int joined, int map = kTestMap) {
@@ -106,9 +117,43 @@ TEST_F(OnlineBattle, TheMasterAloneCountsCrateUses) {
     }
     EXPECT_EQ(gm(0).AmmoM4, 3);
     // A forged count from a player is the master's to take only as a use: never a free set.
-    room.with(1, [&] { gm(1).getComponent<NetworkView>()->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {99}); });
+    room.with(1, [&] { gm(1).getComponent<NetworkView>()->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {99, 0}); });
     room.steps(3);
     EXPECT_EQ(gm(0).AmmoM4, 3);
+}
+
+// A weapon's client takes a crate for the room: it goes from every screen and the master counts
+// the use; two players taking one crate at once count once.
+TEST_F(OnlineBattle, ACrateTakenOnOneScreenGoesEverywhereAndCountsOnce) {
+    start(2, kCrateMap);
+    auto crate = [&](int w, int i) -> GameObject* {
+        NetworkView* v = room.client(w).findView(kFirstCrate + i);
+        return v && !v->gameObject().isDestroyed() ? &v->gameObject() : nullptr;
+    };
+    ASSERT_TRUE(crate(0, 0) && crate(1, 0));
+    const int before = countNamed(room.world(0).scene(), "test crate net");
+    room.with(1, [&] { gm(1).crateTaken(*crate(1, 0)); });
+    EXPECT_FALSE(crate(1, 0)) << "gone at once from the taker's screen";
+    ASSERT_TRUE(room.stepUntil([&] { return !crate(0, 0); })) << "and from the master's";
+    room.steps(5);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(countNamed(room.world(i).scene(), "test crate net"), before + 4) << i;
+    EXPECT_EQ(gm(0).AmmoM4, 4) << "the first use made four";
+
+    // Both players take the other crate in the same moment: the room counts one use.
+    room.with(1, [&] { gm(1).crateTaken(*crate(1, 1)); });
+    room.with(0, [&] { gm(0).crateTaken(*crate(0, 1)); });
+    room.steps(10);
+    EXPECT_FALSE(crate(0, 1));
+    EXPECT_FALSE(crate(1, 1));
+    EXPECT_EQ(gm(0).AmmoM4, 3);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(countNamed(room.world(i).scene(), "test crate net"), before + 4) << i;
+    // A use named for a crate that is gone counts nothing.
+    room.with(1, [&] {
+        gm(1).getComponent<NetworkView>()->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {1, kFirstCrate});
+    });
+    room.steps(5);
+    EXPECT_EQ(gm(0).AmmoM16, 0);
+    EXPECT_EQ(countNamed(room.world(0).scene(), "test crate net"), before + 4);
 }
 
 TEST_F(OnlineBattle, TheVehiclesOwnerDrawsItsPlace) {
