@@ -149,8 +149,8 @@ void buildMainMenu(Scene& s) {
     button(create, "Private", "Private", {640, 540}, &nm, "PrivateOrPublicRoom", Value(false));
     button(create, "Choose Map 1", "Map 1", {340, 440}, &nm, "ChooseMap", Value(1));
     button(create, "Choose Map 2", "Map 2", {640, 440}, &nm, "ChooseMap", Value(2));
-    // Not offered yet: a room that stays out of the lobby's list, and a third battle map.
-    button(create, "Invisible", "Invisible", {940, 540}, nullptr, nullptr).interactable = false;
+    // A room on no list, joined by its name. Not offered yet: a third battle map.
+    button(create, "Invisible", "Invisible", {940, 540}, &nm, "InvisibleRoom");
     button(create, "Choose Map 3", "Map 3", {940, 440}, nullptr, nullptr).interactable = false;
     struct Limit {
         int players;

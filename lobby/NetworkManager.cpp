@@ -53,6 +53,7 @@ void show(Ref<GameObject>& o, bool on) {
 void NetworkManager::describe(Operations<NetworkManager>& ops) {
     ops.message("CreatRoom", &NetworkManager::CreatRoom);
     ops.message("PrivateOrPublicRoom", &NetworkManager::PrivateOrPublicRoom);
+    ops.message("InvisibleRoom", &NetworkManager::InvisibleRoom);
     ops.message("CreatePrivateRoom", &NetworkManager::CreatePrivateRoom);
     ops.message("ChooseMap", &NetworkManager::ChooseMap);
     ops.message("MaxPlayerInRoom", &NetworkManager::MaxPlayerInRoom);
@@ -83,6 +84,7 @@ void NetworkManager::start() {
     mapIndex = 2;
     maxPlayer = 4;
     IsOpen = true;
+    IsVisible = true;
     RoomClient& room = RoomClient::of(world());
     const int number = Random::range(0, 10000);
     const std::string stored = Settings::getString(names::key::playername.name);
@@ -151,7 +153,10 @@ void NetworkManager::showError(const std::string& message) {
 void NetworkManager::PrivateOrPublicRoom(bool isOpen) {
     IsOpen = isOpen;
     canCreateRoom = isOpen;
+    if (isOpen) IsVisible = true;
 }
+
+void NetworkManager::InvisibleRoom() { IsVisible = false; }
 
 void NetworkManager::CreatePrivateRoom() {
     if (passwordInputField && !passwordInputField->text().empty()) {
@@ -181,8 +186,10 @@ void NetworkManager::CreatRoom() {
     o.customProperties = {{"mapIndex", net::Arg(static_cast<std::int32_t>(mapIndex))},
                           {"IsOpen", net::Arg(IsOpen)},
                           {"C0", net::Arg(static_cast<std::int32_t>(mapIndex))},
-                          {"Password", net::Arg(std::string())}};
+                          {"Password", net::Arg(std::string())},
+                          {"IsVisible", net::Arg(IsVisible)}};
     o.lobbyProperties = {"IsOpen", "Password", "mapIndex", "C0"};
+    o.isVisible = IsVisible;
     if (!IsOpen) o.password = password;
     RoomClient& room = RoomClient::of(world());
     if (!room.createRoom(_roomNameInputField->text(), o)) {
@@ -193,6 +200,7 @@ void NetworkManager::CreatRoom() {
 }
 
 void NetworkManager::JoinRoom(std::string roomName) {
+    byName_.clear();
     if (!RoomClient::of(world()).joinRoom(roomName)) showError("the room cannot be joined now");
 }
 
@@ -204,7 +212,8 @@ void NetworkManager::askPassword(const std::string& roomName) {
 
 void NetworkManager::JoinRoomWithName() {
     if (!_enterRoomNameInputField) return;
-    const std::string& name = _enterRoomNameInputField->text();
+    const std::string name = _enterRoomNameInputField->text();
+    if (name.empty()) return;
     for (const net::RoomInfo& r : _roomListInfo) {
         if (r.name != name) continue;
         const bool* open = boolProp(r.props, "IsOpen");
@@ -212,6 +221,10 @@ void NetworkManager::JoinRoomWithName() {
         else if (open) JoinRoom(r.name);
         return;
     }
+    // On no list (an invisible room, or none of that name): the server knows; a password room
+    // answers that it needs its password.
+    if (RoomClient::of(world()).joinRoom(name)) byName_ = name;
+    else showError("the room cannot be joined now");
 }
 
 void NetworkManager::joinPrivateRoom() {
@@ -219,6 +232,7 @@ void NetworkManager::joinPrivateRoom() {
     if (passwordRoom_.empty()) return;
     const std::string password = enterpasswordInputField ? enterpasswordInputField->text() : std::string();
     const std::string target = std::exchange(passwordRoom_, std::string());
+    byName_.clear();
     show(enterpasswordPanel, false);
     if (!RoomClient::of(world()).joinRoom(target, password)) showError("the room cannot be joined now");
 }
@@ -330,10 +344,18 @@ void NetworkManager::writeRoomCounts() {
 
 void NetworkManager::onCreatedRoom() { Log::info("CreatedRoom Done"); }
 void NetworkManager::onCreateRoomFailed(int, const std::string& message) { showError(message); }
-void NetworkManager::onJoinRoomFailed(int, const std::string& message) { showError(message); }
+void NetworkManager::onJoinRoomFailed(int code, const std::string& message) {
+    const std::string asked = std::exchange(byName_, std::string());
+    if (!asked.empty() && code == static_cast<int>(net::ErrorCode::WrongPassword)) {
+        askPassword(asked);
+        return;
+    }
+    showError(message);
+}
 void NetworkManager::onJoinRandomFailed(int, const std::string&) { openMenu("CreateRoom"); }
 
 void NetworkManager::onJoinedRoom() {
+    byName_.clear();
     RoomClient& room = RoomClient::of(world());
     openMenu("Room");
     if (_roomNameText) _roomNameText->text = room.roomName();
@@ -368,7 +390,8 @@ void NetworkManager::onRoomPropertiesUpdate(const std::vector<std::string>& keys
     const bool master = room.isMasterClient();
     show(CantStartPanel, !full && master);
     if (master && !battleStarting_) {
-        room.setRoomVisible(!full);
+        const bool* listedKind = boolProp(*props, "IsVisible");
+        room.setRoomVisible(!full && (!listedKind || *listedKind));
         room.setRoomOpen(!full);
     }
 }

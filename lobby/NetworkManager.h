@@ -6,8 +6,9 @@
 // Its object stays inactive until the player chooses online play.
 //
 // Room-level writes are the master client's: it writes "MaxPlayers" and "PlayersCount" and
-// opens or closes the room on every join and leave (the server refuses anyone else's). A
-// room's password is a create option held by the server; the lobby sees an empty "Password".
+// opens or closes the room on every join and leave (the server refuses anyone else's); an
+// invisible room ("IsVisible" false) is never made visible. A room's password is a create
+// option held by the server; the lobby sees an empty "Password".
 
 #include <cstdint>
 #include <map>
@@ -58,6 +59,9 @@ public:
     Ref<GameObject> passwordPanel;
     bool IsOpen = true;
     bool canCreateRoom = false;
+    // false: the room to create stays out of every list and random join; it is joined by its
+    // exact name (and its password, when it has one).
+    bool IsVisible = true;
     // Picture k shows the map of build index k + 1.
     std::vector<std::string> mapsImgs;
     Ref<InputField> _playerNameInputField;
@@ -89,7 +93,9 @@ public:
 
     // ---- buttons
     void CreatRoom();
+    // Public also makes the room listed again; private keeps the choice of InvisibleRoom.
     void PrivateOrPublicRoom(bool isOpen);
+    void InvisibleRoom();
     void CreatePrivateRoom();
     void ChooseMap(int _indexmap);
     void MaxPlayerInRoom(int _maxPlayers);
@@ -149,6 +155,9 @@ private:
     void refreshMasterControls();
 
     std::string passwordRoom_;
+    // A room asked for by its typed name alone (it is on no list): told it needs a password,
+    // the panel asks for one.
+    std::string byName_;
     std::string appliedNick_;
     bool battleStarting_ = false;
 };

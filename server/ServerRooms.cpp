@@ -22,6 +22,9 @@ std::pair<ErrorCode, std::string> ServerCore::joinCheck(Peer& p, const Room& r, 
     if (!r.open || r.nextActor > limits::MaxActorNumber) return {ErrorCode::Closed, "room " + quoted(r.name) + " is closed"};
     if (r.full()) return {ErrorCode::Full, "room " + quoted(r.name) + " is full"};
     if (r.password) {
+        // Asking with no password guesses nothing: the player is told that one is needed (a room
+        // joined by its name alone may have one) and spends no try.
+        if (password.empty()) return {ErrorCode::WrongPassword, "room " + quoted(r.name) + " needs a password"};
         // Wrong guesses spend the address's tries; with none left, no password is checked.
         if (!addresses_->passwordTriesLeft(p.address, now_))
             return {ErrorCode::TooManyAttempts, "too many wrong passwords; try again later"};

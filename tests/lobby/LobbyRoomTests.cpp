@@ -204,3 +204,92 @@ TEST(LobbyRoom, ThreeFriendsAreLookedUpOneByOneAndSurviveClearingTheSettings) {
         EXPECT_EQ(saved.size(), 4u);
     });
 }
+
+namespace {
+
+// Client i makes an invisible room on the creation screen (a password makes it private too).
+bool createInvisibleRoom(LobbyClients& c, int i, const std::string& name, int maxPlayers, const std::string& password = {}) {
+    if (!c.press(i, "Create Room") || !c.type(i, "Room Name", name) || !c.press(i, "Players " + std::to_string(maxPlayers)))
+        return false;
+    if (!password.empty()) {
+        if (!c.press(i, "Private") || !c.press(i, "Invisible") || !c.press(i, "Create")) return false;
+        if (!c.type(i, "New Password", password) || !c.press(i, "Confirm Password")) return false;
+    } else if (!c.press(i, "Invisible")) {
+        return false;
+    }
+    if (!c.press(i, "Create")) return false;
+    return c.room.stepUntil([&] { return c.room.client(i).inRoom() && c.openPanel(i) == "Room"; });
+}
+
+bool joinByName(LobbyClients& c, int i, const std::string& name) {
+    return c.type(i, "Join Room Name", name) && c.press(i, "Join By Name");
+}
+
+bool listed(LobbyClients& c, int i, const std::string& name) {
+    for (const net::RoomInfo& r : c.nm(i)._roomListInfo)
+        if (r.name == name) return true;
+    return has(c.roomEntries(i), name);
+}
+
+} // namespace
+
+TEST(LobbyRoom, AnInvisibleRoomIsOnNoListNorRandomAndIsJoinedByItsExactName) {
+    LobbyClients c(4);
+    for (int i = 0; i < 4; ++i) ASSERT_TRUE(c.goOnline(i, "p" + std::to_string(i)));
+    ASSERT_TRUE(createInvisibleRoom(c, 0, "Hideout", 8));
+    ASSERT_TRUE(c.createRoom(3, "Plaza", 4));
+    // The lists that show the later room leave the invisible one out.
+    ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(1), "Plaza") && has(c.roomEntries(2), "Plaza"); }, 200));
+    EXPECT_FALSE(listed(c, 1, "Hideout"));
+    EXPECT_FALSE(listed(c, 2, "Hideout"));
+    // Random join with the invisible room's own map and limit finds nothing.
+    ASSERT_TRUE(c.press(2, "Random Room"));
+    ASSERT_TRUE(c.press(2, "Filter Players 8") && c.press(2, "Filter Map 2") && c.press(2, "Join Random"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(2) == "CreateRoom"; }, 100));
+    EXPECT_FALSE(c.room.client(2).inRoom());
+
+    // Its name, exactly: another case is another room.
+    ASSERT_TRUE(joinByName(c, 1, "hideout"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "error"; }, 100));
+    EXPECT_FALSE(c.room.client(1).inRoom());
+    ASSERT_TRUE(c.press(1, "Error Back"));
+    c.room.steps(2);
+    ASSERT_TRUE(joinByName(c, 1, "Hideout"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "Room" && c.playerEntries(0).size() == 2; }, 100));
+    EXPECT_EQ(c.playerEntries(1).size(), 2u);
+    EXPECT_EQ(c.object(1, "Room Title")->getComponent<Text>()->text, "Hideout");
+
+    // The master's share of the join (counts, open and visible) keeps it off the lists.
+    ASSERT_TRUE(c.room.stepUntil([&] {
+        const net::PropList* props = c.room.client(1).roomProperties();
+        const net::Arg* count = props ? net::findProp(*props, "PlayersCount") : nullptr;
+        return count && *count->get<std::int32_t>() == 2;
+    }, 200));
+    c.room.steps(30);
+    ASSERT_TRUE(c.press(2, "Back")) << "from the creation screen a failed random join opened";
+    ASSERT_TRUE(c.press(2, "Refresh"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(2), "Plaza"); }, 200));
+    EXPECT_FALSE(listed(c, 2, "Hideout"));
+}
+
+TEST(LobbyRoom, AnInvisiblePasswordRoomJoinedByNameAsksItsPassword) {
+    LobbyClients c(2);
+    ASSERT_TRUE(c.goOnline(0, "Alice"));
+    ASSERT_TRUE(c.goOnline(1, "Bob"));
+    ASSERT_TRUE(createInvisibleRoom(c, 0, "Vault", 4, "s3cret"));
+    ASSERT_TRUE(joinByName(c, 1, "Vault"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.visible(1, "Room Password Panel"); }, 100)) << "the server says it needs one";
+    EXPECT_FALSE(c.room.client(1).inRoom());
+    EXPECT_EQ(c.nm(1).passwordRoom(), "Vault");
+    ASSERT_TRUE(c.type(1, "Room Password", "guess"));
+    ASSERT_TRUE(c.press(1, "Join Private"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "error"; }, 100)) << "a wrong one is an error";
+    EXPECT_FALSE(c.room.client(1).inRoom());
+    ASSERT_TRUE(c.press(1, "Error Back"));
+    c.room.steps(2);
+    ASSERT_TRUE(joinByName(c, 1, "Vault"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.visible(1, "Room Password Panel"); }, 100));
+    ASSERT_TRUE(c.type(1, "Room Password", "s3cret"));
+    ASSERT_TRUE(c.press(1, "Join Private"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "Room" && c.playerEntries(0).size() == 2; }, 100));
+}

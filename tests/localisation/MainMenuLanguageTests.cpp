@@ -353,9 +353,9 @@ TEST_F(MainMenuLanguages, TheMenusWaysOutAndItsAboutPanelWork) {
         ASSERT_TRUE(back->click());
         EXPECT_FALSE(d.activeSelf());
     }
-    // Not offered yet: the third map and a room kept out of the list.
-    for (const char* later : {"Choose Map 3", "Invisible"})
-        EXPECT_FALSE(canvas.find(later)->gameObject().getComponent<Button>()->isInteractable()) << later;
+    // Not offered yet: the third map. A room kept out of the list is.
+    EXPECT_FALSE(canvas.find("Choose Map 3")->gameObject().getComponent<Button>()->isInteractable());
+    EXPECT_TRUE(canvas.find("Invisible")->gameObject().getComponent<Button>()->isInteractable());
 
     EXPECT_FALSE(tw.world().quitRequested());
     ASSERT_TRUE(press("Quit"));
