@@ -45,7 +45,7 @@ std::string number(double v, int digits) {
 
 class BattleAgent : public PlayAgent {
 public:
-    explicit BattleAgent(const PlayOptions& o) : online_(!o.server.empty()) {
+    explicit BattleAgent(const PlayOptions& o) : online_(!o.server.empty()), ownVehicle_(o.garage) {
         // Online the room's crates are shared and the battle is short: the bot tops its weapon
         // up at a crate once a twentieth of its rounds are spent, or between two enemies.
         if (online_) {
@@ -112,10 +112,11 @@ public:
             // fights on foot again.
             const auto a = soldier_.activity();
             const bool armed = a != BotSoldier::Activity::Waiting && a != BotSoldier::Activity::Arming;
-            // Online the room's master takes the truck and the others fight on foot beside it.
+            // Online the room's master takes the truck they all start beside and the others
+            // fight on foot; a player who chose a vehicle in the garage drives that one.
             if (online_ && !crewChosen_ && RoomClient::of(w).inRoom()) {
                 crewChosen_ = true;
-                onFoot_ = !RoomClient::of(w).isMasterClient();
+                onFoot_ = !ownVehicle_ && !RoomClient::of(w).isMasterClient();
             }
             if (onFoot_ || !driver_.beforeFrame(w, armed)) soldier_.beforeFrame(w);
         }
@@ -211,6 +212,7 @@ private:
     }
 
     bool online_ = false;
+    bool ownVehicle_ = false;
     bool crewChosen_ = false;
     bool onFoot_ = false;
     std::ofstream traceFile_;

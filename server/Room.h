@@ -31,8 +31,9 @@ struct RoomMember {
 
 struct CachedItem {
     // SceneRemoval: the master removed an object of the scene content; joiners remove it too,
-    // until the room loads another scene.
-    enum class Kind : std::uint8_t { Creation, Message, SceneRemoval } kind = Kind::Message;
+    // until the room loads another scene. PartRemoval: a part of a creation (one of its views
+    // after the first) was removed; joiners remove it too, for as long as the creation stays.
+    enum class Kind : std::uint8_t { Creation, Message, SceneRemoval, PartRemoval } kind = Kind::Message;
     std::int32_t owner = 0;              // the creator, or the sender of a message
     std::vector<std::int32_t> viewIds;   // a creation's views; a message's one view
     Packet packet;                       // what a joiner is sent, encoded once

@@ -24,9 +24,9 @@ void ServerCore::removeCreation(Room& r, std::size_t index) {
     std::vector<std::int32_t> views = c.viewIds;
     for (std::int32_t v : views) r.viewOwners.erase(v);
     r.cache.erase(r.cache.begin() + static_cast<std::ptrdiff_t>(index));
-    // Buffered messages aimed at a removed view go with it.
+    // Buffered messages aimed at a removed view go with it, and so do removals of its parts.
     std::erase_if(r.cache, [&](const CachedItem& m) {
-        return m.kind == CachedItem::Kind::Message &&
+        return (m.kind == CachedItem::Kind::Message || m.kind == CachedItem::Kind::PartRemoval) &&
                std::find(views.begin(), views.end(), m.viewIds.front()) != views.end();
     });
 }
@@ -124,12 +124,27 @@ void ServerCore::on(Peer& p, const c2s::Destroy& m) {
     Room& r = *rp;
     for (std::size_t i = 0; i < r.cache.size(); ++i) {
         const CachedItem& c = r.cache[i];
-        if (c.kind != CachedItem::Kind::Creation || c.viewIds.front() != m.viewId) continue;
+        if (c.kind != CachedItem::Kind::Creation) continue;
+        const auto at = std::find(c.viewIds.begin(), c.viewIds.end(), m.viewId);
+        if (at == c.viewIds.end()) continue;
         if (c.owner != p.actor && r.master != p.actor)
             return fail<M>(p, ErrorCode::NotAllowed,
                            "only the owner or the master client can remove view " + std::to_string(m.viewId));
-        removeCreation(r, i);
-        sendTo(roomPeers(r, p.id), s2c::Destroyed{m.viewId, p.actor});
+        if (at == c.viewIds.begin()) {
+            removeCreation(r, i);
+            sendTo(roomPeers(r, p.id), s2c::Destroyed{m.viewId, p.actor});
+            return;
+        }
+        // A part of it (a vehicle's pane or tyre): gone for everyone now and for later joiners.
+        for (const CachedItem& k : r.cache)
+            if (k.kind == CachedItem::Kind::PartRemoval && k.viewIds.front() == m.viewId) return;
+        std::string err;
+        if (!encode(ServerMessage(s2c::Destroyed{m.viewId, p.actor}), scratch_, &err))
+            return fail<M>(p, ErrorCode::BadRequest, err);
+        if (!cacheFits(r, scratch_.size())) return fail<M>(p, ErrorCode::Full, "the room keeps no more removals");
+        r.viewOwners.erase(m.viewId);
+        r.keep({CachedItem::Kind::PartRemoval, p.actor, {m.viewId}, packetOf(scratch_)});
+        sendCached(roomPeers(r, p.id), r.cache.back().packet);
         return;
     }
     if (m.viewId > 0 && m.viewId < limits::ViewsPerActor) {

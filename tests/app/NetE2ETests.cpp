@@ -68,7 +68,7 @@ TEST(NetE2E, BotFailsAtOnceWithOneLineOnEveryFailure) {
     const Case cases[] = {
         {"no server", {"--server", nobody, "--room", "x"}, 1, "connect failed"},
         {"wrong password", {"--server", address, "--room", "locked", "--join", "--password", "nope"}, 1, "wrong password"},
-        {"missing password", {"--server", address, "--room", "locked", "--join"}, 1, "wrong password"},
+        {"missing password", {"--server", address, "--room", "locked", "--join"}, 1, "needs a password"},
         {"not found", {"--server", address, "--room", "nowhere", "--join"}, 1, "not found"},
         {"name taken", {"--server", address, "--room", "locked", "--create"}, 1, "exists"},
         {"nickname too long", {"--server", address, "--nick", std::string(57, 'n')}, 2, ""},  // 56 bytes at most

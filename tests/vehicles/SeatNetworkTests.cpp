@@ -16,6 +16,9 @@
 #include "engine/render/Renderer.h"
 #include "engine/vehicle/VehicleCamera.h"
 #include "vehicles/Update_Player_car.h"
+#include "vehicles/healtglass.h"
+#include "vehicles/healthofwheel.h"
+#include "engine/core/Messages.h"
 #include "tests/support/LoopbackRoom.h"
 #include "tests/vehicles/SeatRoom.h"
 
@@ -334,4 +337,56 @@ TEST_F(SeatRoom, ASoldierWhoDiesOnTheGunLeavesItOnEveryScreen) {
         EXPECT_TRUE(c && !c->enabled()) << "the gun takes no input from here";
     EXPECT_FALSE(seatOf(1).trigger);
     for (int w : {0, 1}) EXPECT_FALSE(seatOf(w).occupied()) << "client " << w;
+}
+
+// A truck made during the battle (not one of the scene's): whoever drives it, a pane or a tyre
+// shot off goes on every screen and stays gone for a player who joins later.
+TEST_F(SeatRoom, ATruckMadeDuringTheBattleLosesItsPartsForTheWholeRoom) {
+    GameObject* made = nullptr;
+    room.with(0, [&] { made = room.client(0).instantiate(kTruck, {20, 0, 20}, Quat::identity()); });
+    ASSERT_TRUE(made);
+    const int id = made->getComponent<NetworkView>()->viewId;
+    auto copy = [&](int w) -> GameObject* {
+        NetworkView* v = room.client(w).findView(id);
+        return v ? &v->gameObject() : nullptr;
+    };
+    ASSERT_TRUE(room.stepUntil([&] { return copy(1) != nullptr; }));
+    auto panesOf = [&](int w) { return copy(w)->getComponentsInChildren<healtglass>(true).size(); };
+    auto tyresOf = [&](int w) { return copy(w)->getComponentsInChildren<healthofwheel>(true).size(); };
+    auto hit = [&](Component& part, int w) {
+        room.with(w, [&] { sendMessage(part.gameObject(), names::msg::ChangeHealth, -150.0f); });
+    };
+    const std::size_t panes = panesOf(0), tyres = tyresOf(0);
+    ASSERT_GE(panes, 2u);
+
+    // Client 1, neither its maker nor the master, drives it: the parts are its to lose.
+    room.with(1, [&] {
+        player_car& seat = *copy(1)->getComponentInChildren<player_car>(true);
+        GameObject* s = soldierOf(1, 1);
+        const Vec3 door = seat.transform().position() - copy(1)->transform().right() * 0.7f;
+        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+        s->transform().setPosition({door.x, 0.05f, door.z});
+    });
+    room.steps(4);
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(copy(1)->getComponentInChildren<player_car>(true)->InTheCar);
+    ASSERT_TRUE(room.stepUntil([&] { return copy(0)->getComponent<NetworkView>()->ownerActor() == room.client(1).localActor(); }));
+    for (int w : {1, 0}) hit(*copy(w)->getComponentsInChildren<healtglass>(true)[1], w);
+    for (int w : {1, 0}) hit(*copy(w)->getComponentsInChildren<healthofwheel>(true)[0], w);
+    ASSERT_TRUE(room.stepUntil([&] {
+        return panesOf(0) == panes - 1 && panesOf(1) == panes - 1 && tyresOf(0) == tyres - 1 && tyresOf(1) == tyres - 1;
+    })) << "the pane and the tyre are gone on both";
+
+    // On foot again, the maker owns it: another pane, from the master's own hand.
+    tap(1, names::input::Drive);
+    ASSERT_TRUE(room.stepUntil([&] { return copy(1)->getComponent<NetworkView>()->ownerActor() == room.client(0).localActor(); }));
+    for (int w : {0, 1}) hit(*copy(w)->getComponentsInChildren<healtglass>(true)[0], w);
+    ASSERT_TRUE(room.stepUntil([&] { return panesOf(0) == panes - 2 && panesOf(1) == panes - 2; }));
+
+    // A later joiner gets the truck without them.
+    room.client(2).joinRoom("seats");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && copy(2) != nullptr; }));
+    room.steps(10);
+    EXPECT_EQ(panesOf(2), panes - 2);
+    EXPECT_EQ(tyresOf(2), tyres - 1);
 }

@@ -372,3 +372,65 @@ TEST(SeatOverTheRealServer, APlayerWhoJoinsLateSeesTheTrucksAndTheWeaponsAsTheOt
         << rifle(2).getComponent<Weapon>()->currentAmmo << " window " << windowOf(2) << " panes " << panesOf(2);
     EXPECT_EQ(roundsOf(gunOf(0)), roundsOf(gunOf(1)));
 }
+
+// A truck made during the battle by the master and driven by the other player: the pane and
+// the tyre that player's shots take off go on the master's screen and on a later joiner's.
+TEST(SeatOverTheRealServer, ATruckMadeDuringTheBattleLosesItsPartsOnEveryScreen) {
+    Settings::openInMemory();
+    Settings::deleteAll();
+    Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
+    content::registerAll();
+    BuildList::set(kScene, "server seat room", buildRoomScene);
+
+    RealServer server;
+    ASSERT_TRUE(server.start({}));
+    ServerRoom room(3, server.address());
+    for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
+    ASSERT_TRUE(room.joinAll("made", 8, 2));
+    ScriptedInput input(room.world(1));
+    GameObject* made = nullptr;
+    room.with(0, [&] { made = room.client(0).instantiate(kTruck, {20, 0, 20}, Quat::identity()); });
+    room.with(1, [&] { room.client(1).instantiate(names::skin::fallback, {-10, 0, 0}, Quat::identity()); });
+    ASSERT_TRUE(made);
+    const int id = made->getComponent<NetworkView>()->viewId;
+    auto copy = [&](int w) -> GameObject* {
+        NetworkView* v = room.client(w).findView(id);
+        return v ? &v->gameObject() : nullptr;
+    };
+    auto soldier = [&]() -> GameObject* {
+        for (GameObject* o : room.world(1).scene().findAllWithTag(names::tag::Player))
+            if (auto* v = o->getComponent<NetworkView>(); v && v->isMine() && !o->isDestroyed()) return o;
+        return nullptr;
+    };
+    ASSERT_TRUE(room.stepUntil([&] { return copy(1) && soldier(); }));
+    room.with(1, [&] { soldier()->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
+    room.steps(30);
+    auto panesOf = [&](int w) { return copy(w)->getComponentsInChildren<healtglass>(true).size(); };
+    auto tyresOf = [&](int w) { return copy(w)->getComponentsInChildren<healthofwheel>(true).size(); };
+    const std::size_t panes = panesOf(0), tyres = tyresOf(0);
+
+    room.with(1, [&] {
+        player_car& seat = *copy(1)->getComponentInChildren<player_car>(true);
+        const Vec3 door = seat.transform().position() - copy(1)->transform().right() * 0.7f;
+        soldier()->getComponent<Rigidbody>()->setVelocity(Vec3{});
+        soldier()->transform().setPosition({door.x, 0.05f, door.z});
+    });
+    room.steps(4);
+    input.tap(names::input::Drive);
+    room.steps(3);
+    ASSERT_TRUE(room.stepUntil([&] { return copy(0)->getComponent<NetworkView>()->ownerActor() == room.client(1).localActor(); }))
+        << "client 1 drives the master's truck";
+    for (int w : {1, 0})
+        room.with(w, [&] {
+            sendMessage(copy(w)->getComponentsInChildren<healtglass>(true)[1]->gameObject(), names::msg::ChangeHealth, -150.0f);
+            sendMessage(copy(w)->getComponentsInChildren<healthofwheel>(true)[0]->gameObject(), names::msg::ChangeHealth, -150.0f);
+        });
+    ASSERT_TRUE(room.stepUntil([&] {
+        return panesOf(0) == panes - 1 && panesOf(1) == panes - 1 && tyresOf(0) == tyres - 1 && tyresOf(1) == tyres - 1;
+    })) << "panes " << panesOf(0) << "/" << panesOf(1) << " tyres " << tyresOf(0) << "/" << tyresOf(1);
+
+    room.client(2).joinRoom("made");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).inRoom() && copy(2); }));
+    ASSERT_TRUE(room.stepUntil([&] { return panesOf(2) == panes - 1 && tyresOf(2) == tyres - 1; }))
+        << "the joiner: panes " << panesOf(2) << " tyres " << tyresOf(2);
+}

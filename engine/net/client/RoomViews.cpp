@@ -128,14 +128,18 @@ void RoomClient::destroy(GameObject* obj) {
             Log::warning("'" + obj->name() + "' is not this client's to remove");
             return;
         }
-        if (v->isSceneView() && !isMasterClient()) rpc(*v, Name(kRemoveForOwner), RpcTarget::MasterClient, {});
+        // What this client controls but did not make (a scene object, or a part or the whole of
+        // another's creation it drives) the master removes for it; the server takes a removal
+        // from the maker or the master only.
+        if (!isMasterClient() && v->creatorActor != localActor())
+            rpc(*v, Name(kRemoveForOwner), RpcTarget::MasterClient, {});
         else session_->destroy(v->viewId);
     }
     obj->scene().destroy(obj);
 }
 
 void RoomClient::removeForOwner(NetworkView& view, int sender) {
-    if (!isMasterClient() || !view.isSceneView() || sender == 0 || sender != view.ownerActor()) {
+    if (!isMasterClient() || sender == 0 || sender != view.ownerActor()) {
         Log::once(LogLevel::Warning, "remove-for-owner:" + std::to_string(view.viewId),
                   "a removal of '" + view.gameObject().name() + "' asked by actor " + std::to_string(sender) +
                       ", who does not control it; ignored");
