@@ -73,6 +73,21 @@ public:
 
 Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
 
+// The settings and content of an online battle, the server started, `clients` clients with the
+// room's scene and the first `joining` of them in room `name` (null when that fails).
+std::unique_ptr<ServerRoom> roomOnTheServer(RealServer& server, int clients, const std::string& name, int joining) {
+    Settings::openInMemory();
+    Settings::deleteAll();
+    Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
+    content::registerAll();
+    BuildList::set(kScene, "server seat room", buildRoomScene);
+    if (!server.start({})) return nullptr;
+    auto room = std::make_unique<ServerRoom>(clients, server.address());
+    for (int i = 0; i < room->size(); ++i) room->world(i).loadSceneNow(kScene);
+    if (!room->joinAll(name, 8, joining)) return nullptr;
+    return room;
+}
+
 } // namespace
 
 TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
@@ -376,17 +391,10 @@ TEST(SeatOverTheRealServer, APlayerWhoJoinsLateSeesTheTrucksAndTheWeaponsAsTheOt
 // A truck made during the battle by the master and driven by the other player: the pane and
 // the tyre that player's shots take off go on the master's screen and on a later joiner's.
 TEST(SeatOverTheRealServer, ATruckMadeDuringTheBattleLosesItsPartsOnEveryScreen) {
-    Settings::openInMemory();
-    Settings::deleteAll();
-    Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
-    content::registerAll();
-    BuildList::set(kScene, "server seat room", buildRoomScene);
-
     RealServer server;
-    ASSERT_TRUE(server.start({}));
-    ServerRoom room(3, server.address());
-    for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
-    ASSERT_TRUE(room.joinAll("made", 8, 2));
+    std::unique_ptr<ServerRoom> joined = roomOnTheServer(server, 3, "made", 2);
+    ASSERT_TRUE(joined);
+    ServerRoom& room = *joined;
     ScriptedInput input(room.world(1));
     GameObject* made = nullptr;
     room.with(0, [&] { made = room.client(0).instantiate(kTruck, {20, 0, 20}, Quat::identity()); });
