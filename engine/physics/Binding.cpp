@@ -58,7 +58,7 @@ bool listensForTriggers(const GameObject& o) {
 }
 
 void WorldImpl::makeStandalone(ColliderProxy& p) {
-    if (!p.object) p.object = std::make_unique<btCollisionObject>();
+    if (!p.object) p.object.emplace();
     btCollisionObject& o = *p.object;
     o.setCollisionShape(p.shape.get());
     int flags = btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <vector>
 
 #include "engine/core/Handle.h"
@@ -63,6 +64,35 @@ struct ObjectTag {
     std::uint64_t pairedStep = ~0ull; // last collection the object was in a touching pair
 };
 
+// A Bullet object kept inside its owner rather than in a heap block of its own: a scene has
+// one for each piece of scenery, and a block each would be one more to free when it goes.
+template <class T>
+class InPlace {
+public:
+    InPlace() = default;
+    InPlace(const InPlace&) = delete;
+    InPlace& operator=(const InPlace&) = delete;
+    ~InPlace() { reset(); }
+    T& emplace() {
+        reset();
+        made_ = new (storage_) T();
+        return *made_;
+    }
+    void reset() {
+        if (!made_) return;
+        made_->~T();
+        made_ = nullptr;
+    }
+    T* get() const { return made_; }
+    T& operator*() const { return *made_; }
+    T* operator->() const { return made_; }
+    explicit operator bool() const { return made_ != nullptr; }
+
+private:
+    alignas(T) unsigned char storage_[sizeof(T)];
+    T* made_ = nullptr;
+};
+
 struct ColliderProxy final : TransformWatcher {
     // Puts it on the world's list of colliders to look at before the next step.
     void transformChanged() override;
@@ -82,7 +112,7 @@ struct ColliderProxy final : TransformWatcher {
     btTransform centerOffset = btTransform::getIdentity(); // shape centre in the collider's frame
     float volume = 0;
 
-    std::unique_ptr<btCollisionObject> object; // standalone (static, trigger, controller)
+    InPlace<btCollisionObject> object; // standalone (static, trigger, controller)
     ObjectTag tag;
     BodyProxy* owner = nullptr;
     int child = -1; // index in the owner's compound
