@@ -89,13 +89,25 @@ void registerLobbyContent() {
         item->maxPlayerText = Ref<Text>(&label(root, "Players", "", {240, 20}));
         GameObject& map = widget(root, "Map", {360, 20}, {40, 40});
         item->mapImg = Ref<Image>(map.addComponent<Image>());
+        // As wide as the room list: name, players and map, from the right for Arabic.
+        root.getComponent<RectTransform>()->setSizeDelta({420, 40});
+        root.addComponent<ReadingDirection>();
     });
     Templates::add(kPlayerItemTemplate, [](GameObject& root) {
-        root.addComponent<RectTransform>();
+        root.addComponent<RectTransform>()->setSizeDelta({420, 40}); // as wide as the player list
         auto* item = root.addComponent<PlayerItem>();
         item->_playerNameText = Ref<Text>(&label(root, "Player Name", "", {80, 20}));
         Button& kick = button(root, "Kick", "Kick", {300, 20}, item, "KickPlayer");
         item->KickButton = Ref<GameObject>(&kick.gameObject());
+        // The name and its Kick button swap sides for Arabic; Kick is said in the stored language.
+        root.addComponent<ReadingDirection>();
+        auto* words = root.addComponent<ScreenLanguage>();
+        words->table = &texts::menuLabelTexts();
+        words->Font_1 = texts::kArabicFont.name;
+        words->Font_2 = texts::kWorldFont.name;
+        Text* caption = kick.gameObject().getComponentInChildren<Text>(true);
+        caption->font = texts::kLatinFont.name;
+        words->rows = {{Ref<Text>(caption), "kick"}};
     });
     Templates::add(kFriendItemTemplate, [](GameObject& root) {
         // As wide as the friends list: the name, then the friend's room; the other way round

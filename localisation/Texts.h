@@ -68,7 +68,7 @@ const TextTable& howToPlayTexts();
 // "players4" (the room limit of four), "play" (a level), and the hints of the password,
 // friend and chat fields: "passwordHint", "friendHint", "chatHint"; the level page's way back
 // ("back"), the single-player screen's hundred-enemy battle ("hundred") and the loading
-// overlay's caption ("loading").
+// overlay's caption ("loading"), and the player list's Kick ("kick").
 const TextTable& menuLabelTexts();
 
 // Every table, for checks that walk them all.

@@ -659,10 +659,11 @@ TEST_F(MainMenuLanguages, EachHowToPlayPageFlipsAndKeepsOnlyItsOwnConfirmedVersi
 
 namespace {
 
-// The lists' friend entries and the room chat read from the right for Arabic wherever they are
-// made: a friend's name stands right of its room, the chat's Send left of its field, and its
-// hint starts at the right; in any other language as built.
-TEST_F(MainMenuLanguages, FriendEntriesAndTheBattlesRoomChatReadFromTheRightInArabic) {
+// The lists' entries and the room chat read from the right for Arabic wherever they are made: a
+// friend's name stands right of its room, a room's name right of its map, a player's name right
+// of Kick, the chat's Send left of its field, and its hint starts at the right; in any other
+// language as built.
+TEST_F(MainMenuLanguages, ListEntriesAndTheBattlesRoomChatReadFromTheRightInArabic) {
     for (const char* stored : {"Arabic", "German"}) {
         SCOPED_TRACE(stored);
         const bool arabic = std::string(stored) == "Arabic";
@@ -686,6 +687,15 @@ TEST_F(MainMenuLanguages, FriendEntriesAndTheBattlesRoomChatReadFromTheRightInAr
         EXPECT_EQ(x(item->transform(), "Friend Name") > x(item->transform(), "Friend Room"), arabic);
         EXPECT_EQ(item->transform().find("Friend Name")->gameObject().getComponent<Text>()->alignment,
                   arabic ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft);
+        // The room list's and the player list's entries too; Kick in the stored language.
+        GameObject* room = tw.scene().instantiate(*Templates::find(content::kRoomItemTemplate), {}, Quat::identity(), &chat);
+        GameObject* player =
+            tw.scene().instantiate(*Templates::find(content::kPlayerItemTemplate), {}, Quat::identity(), &chat);
+        tw.frame();
+        EXPECT_EQ(x(room->transform(), "Room Name") > x(room->transform(), "Map"), arabic);
+        EXPECT_EQ(x(player->transform(), "Player Name") > x(player->transform(), "Kick"), arabic);
+        EXPECT_EQ(player->transform().find("Kick")->gameObject().getComponentInChildren<Text>(true)->text,
+                  texts::menuLabelTexts().text("kick", *texts::languageNamed(stored)));
     }
 }
 
