@@ -129,11 +129,15 @@ const std::vector<Option>& options() {
              o.fleet.workers = static_cast<int>(v);
              return true;
          }, [](const ServerOptions& o) { return std::to_string(o.fleet.workers); }, "a whole number from 0 to 256"},
-        {"--round-ms", "MS",
-         "a worker's rounds (read, answer, send) start at most this often: under load a round packs what came for one "
-         "player into one datagram; 0: a round for every datagram",
-         [](const std::string& t, ServerOptions& o) { return parseNumber(t, 0, 50, o.fleet.roundMs); },
-         [](const ServerOptions& o) { return num(o.fleet.roundMs); }, "a number of milliseconds from 0 to 50"},
+        {"--send-ms", "MS",
+         "what a worker sends goes out at most this often: under load the messages for one player gather into one "
+         "datagram; 0: each at once",
+         [](const std::string& t, ServerOptions& o) {
+             double ms = 0;
+             if (!parseNumber(t, 0, 50, ms)) return false;
+             o.host.sendIntervalSeconds = ms / 1000.0;
+             return true;
+         }, [](const ServerOptions& o) { return num(o.host.sendIntervalSeconds * 1000.0); }, "a number of milliseconds from 0 to 50"},
         {"--directory", "URL",
          "redis://HOST:PORT: share the lobby (rooms, names, random joins, friends) with the other servers using it",
          [](const std::string& t, ServerOptions& o) { return parseRedisUrl(t, o.fleet.redisHost, o.fleet.redisPort); },

@@ -17,11 +17,13 @@ struct FleetOptions {
     int redisPort = 0;
     std::string advertise;      // "host:port" other servers send clients to
     double directoryTtl = 6.0;  // seconds a dead server's rooms stay listed at most
-    double roundMs = 2.0;       // a worker's rounds start at most this often (0: at once)
 };
 
 struct ServerOptions {
-    ServerOptions() { host.maxPeers = 16000; }
+    ServerOptions() {
+        host.maxPeers = 16000;
+        host.sendIntervalSeconds = 0.002;
+    }
     net::EnetServerHost::Options host;
     ServerConfig core;
     FleetOptions fleet;

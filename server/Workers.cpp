@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -413,15 +414,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
     }
     // One wait and what came; true when the others' items were run (the host then has
     // packets to send: service() sent what its own events made).
-    double lastRound = 0;
     bool round(int waitMs) {
-        const double pace = pool.roundSeconds_;
-        if (pace > 0) {
-            // A quiet worker answers at once; a busy one gathers a round's worth.
-            double since = seconds() - lastRound;
-            if (since < pace) std::this_thread::sleep_for(std::chrono::duration<double>(pace - since));
-            lastRound = seconds();
-        }
         if (wakeFd < 0) {  // alone: nothing else fills the queue
             now = seconds();
             host.service(waitMs, now);
@@ -443,7 +436,9 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
         while (!stop) {
             // Waits for traffic, for the others' items or for the next tick: an idle server sleeps.
             double t = seconds();
-            int waitMs = static_cast<int>(std::max(0.0, (lastTick + TickSeconds - t) * 1000.0)) + 1;
+            double until = std::min(lastTick + TickSeconds, host.sendDue());
+            int waitMs = static_cast<int>(std::ceil(std::max(0.0, (until - t) * 1000.0)));
+            if (until == lastTick + TickSeconds) ++waitMs;
             bool sends = round(waitMs);
             if (now - lastTick >= TickSeconds) {
                 onTick();
@@ -453,7 +448,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
             core->pollDirectory(now);
             pushOutboxes();
             // Each flush looks at every peer of the host: only when something waits to go.
-            if (sends) host.flush();
+            if (sends || host.sendDue() <= now) host.flush();
         }
         core->shutdown();
         pushOutboxes();
@@ -489,7 +484,6 @@ bool WorkerPool::open(WorkerSetup setup, std::string* error) {
     } else {
         single_ = std::move(setup.fleet);
     }
-    roundSeconds_ = setup.roundSeconds;
     auto book = std::make_shared<AddressBook>(setup.core);
     const double start = seconds();
     for (int k = 0; k < n; ++k) {

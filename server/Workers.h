@@ -31,10 +31,6 @@ struct WorkerSetup {
     net::EnetServerHost::Options host;  // the port every worker binds, and the limits of them all
     ServerConfig core;
     int workers = 1;
-    // A worker's rounds start at most this often. Under load a round then takes what came
-    // meanwhile and answers it with one datagram per peer (acknowledgements included) rather
-    // than one per message: a fraction of the system calls, for at most this much more latency.
-    double roundSeconds = 0;
     // The other machines' directory (null: none); with one worker it is the core's own.
     std::unique_ptr<Directory> fleet;
 };
@@ -60,7 +56,6 @@ private:
     std::unique_ptr<Directory> single_;  // one worker's own fleet directory
     std::unique_ptr<net::ConnectionCount> connections_;
     std::atomic<int> rooms_{0};
-    double roundSeconds_ = 0;
 };
 
 } // namespace kv::server

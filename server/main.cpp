@@ -46,7 +46,6 @@ int main(int argc, char** argv) {
     kv::server::WorkerSetup setup;
     setup.host = options.host;
     setup.core = options.core;
-    setup.roundSeconds = fleet.roundMs / 1000.0;
     setup.workers = fleet.workers > 0 ? fleet.workers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
     if (!fleet.redisHost.empty()) {
         kv::server::RedisDirectoryOptions d;

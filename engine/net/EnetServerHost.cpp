@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -74,6 +75,53 @@ struct EnetServerHost::Impl {
         while (host->peerCount < slots && used * 2 >= host->peerCount) host->peerCount = std::min(slots, host->peerCount * 2);
     }
 
+    // Sends held for the next release, in the order they were made (sendIntervalSeconds > 0).
+    struct Held {
+        ENetPacket* packet = nullptr;  // null: a close
+        std::uint32_t first = 0, count = 0;  // its peers in heldPeers
+        enet_uint8 channel = 0;
+    };
+    std::vector<Held> held;
+    std::vector<PeerId> heldPeers;
+    double lastRelease = -1e300;
+
+    bool holding() const { return options.sendIntervalSeconds > 0; }
+    void hold(ENetPacket* p, std::span<const PeerId> to, enet_uint8 channel) {
+        Held h{p, static_cast<std::uint32_t>(heldPeers.size()), 0, channel};
+        for (PeerId id : to)
+            if (peers.count(id) && !closing.count(id)) heldPeers.push_back(id), ++h.count;
+        if (h.count == 0) {
+            if (p) enet_packet_destroy(p);
+            return;
+        }
+        held.push_back(h);
+    }
+    void enqueue(ENetPacket* p, std::span<const PeerId> to, enet_uint8 channel, bool skipClosing) {
+        for (PeerId id : to) {
+            auto it = peers.find(id);
+            if (it == peers.end() || (skipClosing && closing.count(id))) continue;
+            enet_peer_send(it->second, channel, p);
+        }
+        if (p->referenceCount == 0) enet_packet_destroy(p);
+    }
+    // Hands what was held to ENet, when its time has come (or `now` is < 0: at once).
+    void release(double at) {
+        if (held.empty() || (at >= 0 && at - lastRelease < options.sendIntervalSeconds)) return;
+        lastRelease = at;
+        LargeSends large(host);
+        for (const Held& h : held) {
+            std::span<const PeerId> to(heldPeers.data() + h.first, h.count);
+            if (!h.packet) {
+                if (auto it = peers.find(to[0]); it != peers.end()) enet_peer_disconnect_later(it->second, 0);
+                continue;
+            }
+            // Peers closed since were closed after this was sent: it still goes first.
+            enqueue(h.packet, to, h.channel, false);
+        }
+        held.clear();
+        heldPeers.clear();
+    }
+
     void forget(PeerId id) {
         auto a = addressOf.find(id);
         if (a == addressOf.end()) return;
@@ -92,6 +140,8 @@ struct EnetServerHost::Impl {
     };
 
     ~Impl() {
+        for (const Held& h : held)
+            if (h.packet && h.packet->referenceCount == 0) enet_packet_destroy(h.packet);
         if (host) {
             host->peerCount = slots;
             for (auto& [id, p] : peers) enet_peer_disconnect_now(p, 0);
@@ -141,6 +191,11 @@ bool EnetServerHost::open(const Options& options, std::string* error) {
     // what a peer's unfinished fragments and undelivered packets may hold is bounded.
     impl_->host->maximumPacketSize = options.maxIncomingPacketBytes;
     impl_->host->maximumWaitingData = 2 * options.maxIncomingPacketBytes;
+    // Room for a burst while the host's thread waits for a core: ENet's default buffer holds
+    // a few hundred datagrams, and what overflows costs a resend a round trip or more later.
+    // (The system caps the size at its own maximum.)
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_RCVBUF, 8 * 1024 * 1024);
+    enet_socket_set_option(impl_->host->socket, ENET_SOCKOPT_SNDBUF, 2 * 1024 * 1024);
     impl_->slots = impl_->host->peerCount;
     impl_->host->peerCount = std::min<std::size_t>(impl_->slots, 64);
     impl_->options = options;
@@ -235,11 +290,19 @@ void EnetServerHost::service(int waitMs, double now) {
         m.forget(id);
         if (handler_) handler_->peerDisconnected(id, now, false);
     }
+    m.release(now);
     enet_host_flush(m.host);
 }
 
 void EnetServerHost::flush() {
-    if (impl_->host) enet_host_flush(impl_->host);
+    if (!impl_->host) return;
+    impl_->release(impl_->now);
+    enet_host_flush(impl_->host);
+}
+
+double EnetServerHost::sendDue() const {
+    if (impl_->held.empty()) return std::numeric_limits<double>::infinity();
+    return impl_->lastRelease + impl_->options.sendIntervalSeconds;
 }
 
 void EnetServerHost::send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) {
@@ -249,13 +312,9 @@ void EnetServerHost::send(std::span<const PeerId> peers, std::span<const std::ui
     // One packet shared by every recipient; ENet frees it when the last one has sent it.
     ENetPacket* p = enet_packet_create(packet.data(), packet.size(), flags);
     if (!p) return;
+    if (m.holding()) return m.hold(p, peers, static_cast<enet_uint8>(channel));
     Impl::LargeSends large(m.host);
-    for (PeerId id : peers) {
-        auto it = m.peers.find(id);
-        if (it == m.peers.end() || m.closing.count(id)) continue;
-        enet_peer_send(it->second, static_cast<enet_uint8>(channel), p);
-    }
-    if (p->referenceCount == 0) enet_packet_destroy(p);
+    m.enqueue(p, peers, static_cast<enet_uint8>(channel), true);
 }
 
 EnetServerHost::Prepared::Prepared(std::span<const std::uint8_t> bytes, Channel channel) : channel_(channel) {
@@ -283,15 +342,13 @@ void EnetServerHost::send(std::span<const PeerId> peers, Prepared& packet) {
     ENetPacket* p = packet.packet_;
     packet.packet_ = nullptr;  // ENet's now, or freed below
     if (!p) return;
-    if (m.host) {
-        Impl::LargeSends large(m.host);
-        for (PeerId id : peers) {
-            auto it = m.peers.find(id);
-            if (it == m.peers.end() || m.closing.count(id)) continue;
-            enet_peer_send(it->second, static_cast<enet_uint8>(packet.channel_), p);
-        }
+    if (!m.host) {
+        if (p->referenceCount == 0) enet_packet_destroy(p);
+        return;
     }
-    if (p->referenceCount == 0) enet_packet_destroy(p);
+    if (m.holding()) return m.hold(p, peers, static_cast<enet_uint8>(packet.channel_));
+    Impl::LargeSends large(m.host);
+    m.enqueue(p, peers, static_cast<enet_uint8>(packet.channel_), true);
 }
 
 void EnetServerHost::abort(PeerId peer) {
@@ -327,7 +384,13 @@ void EnetServerHost::close(PeerId peer) {
     Impl& m = *impl_;
     auto it = m.peers.find(peer);
     if (it == m.peers.end() || m.closing.count(peer)) return;
-    enet_peer_disconnect_later(it->second, 0);
+    // After what was sent to it before: held sends go first.
+    if (m.holding() && !m.held.empty()) {
+        PeerId one[1] = {peer};
+        m.hold(nullptr, one, 0);
+    } else {
+        enet_peer_disconnect_later(it->second, 0);
+    }
     m.closing[peer] = m.now;
 }
 

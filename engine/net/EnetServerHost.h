@@ -57,6 +57,10 @@ public:
         PeerId idOffset = 0, idStride = 1;
         // Shared by the hosts of one port (kept by the caller); null: this host's own.
         ConnectionCount* connections = nullptr;
+        // > 0: what is sent is handed to ENet at most this often (at the end of service() or
+        // flush()), so under load the messages for one peer gather into one datagram instead
+        // of one each. A quiet host still sends at once. Acknowledgements are not held.
+        double sendIntervalSeconds = 0;
     };
 
     EnetServerHost();
@@ -74,8 +78,10 @@ public:
     // A file descriptor that ends service()'s wait when it becomes readable (the caller reads
     // it); -1: none.
     void setWakeHandle(int fd) { wakeFd_ = fd; }
-    // Sends everything queued now.
+    // Sends what is queued (held sends too, once their interval is over).
     void flush();
+    // When held sends are due to go (a wait should end by then); infinity when none wait.
+    double sendDue() const;
 
     void send(std::span<const PeerId> peers, std::span<const std::uint8_t> packet, Channel channel) override;
 

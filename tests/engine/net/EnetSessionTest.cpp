@@ -191,6 +191,63 @@ TEST(EnetClientHost, ManySessionsShareOneSocketEach) {
     Log::setEchoToStderr(true);
 }
 
+// A host that holds its sends gathers what it sends one peer over many rounds into one
+// datagram, keeps it in order, and closes the peer only after it.
+TEST(EnetServerHost, HeldSendsGoTogetherInOrderAndBeforeTheClose) {
+    struct Peers : PacketHandler {
+        std::vector<PeerId> connected;
+        void peerConnected(PeerId peer, double) override { connected.push_back(peer); }
+        void peerDisconnected(PeerId, double, bool) override {}
+        void receive(PeerId, std::span<const std::uint8_t>, Channel, double) override {}
+        void tick(double) override {}
+    } peers;
+    EnetServerHost server;
+    EnetServerHost::Options options;
+    options.sendIntervalSeconds = 0.05;
+    ASSERT_TRUE(server.open(options, nullptr));
+    server.setHandler(&peers);
+    EnetClientHost socket;
+    ASSERT_TRUE(socket.open("127.0.0.1", 1, nullptr));
+    std::unique_ptr<Transport> client = socket.transport();
+    ASSERT_TRUE(client->connect("127.0.0.1:" + std::to_string(server.port())));
+
+    // The host's clock is the test's: 1 ms a round.
+    double clock = 100.0;
+    std::vector<TransportEvent> events;
+    auto round = [&] {
+        server.service(0, clock += 0.001);
+        socket.service();
+        client->poll(events);
+        socket.flush();
+    };
+    double end = seconds() + 5.0;
+    while (seconds() < end && peers.connected.empty()) round();
+    ASSERT_EQ(peers.connected.size(), 1u);
+    const PeerId peer = peers.connected[0];
+    for (int i = 0; i < 10; ++i) round();  // the connection's own traffic is done
+    events.clear();
+
+    const std::uint64_t before = socket.datagramsReceived();
+    for (std::uint8_t i = 0; i < 30; ++i) {
+        const std::uint8_t packet[] = {i, 0x4B};
+        server.send(std::span<const PeerId>(&peer, 1), packet, Channel::Reliable);
+        round();
+    }
+    server.close(peer);
+    end = seconds() + 5.0;
+    while (seconds() < end && (events.empty() || events.back().kind != TransportEvent::Kind::Disconnected)) round();
+
+    ASSERT_EQ(events.size(), 31u);
+    for (std::uint8_t i = 0; i < 30; ++i) {
+        ASSERT_EQ(events[i].kind, TransportEvent::Kind::Received);
+        EXPECT_EQ(events[i].data, (std::vector<std::uint8_t>{i, 0x4B}));
+    }
+    EXPECT_EQ(events[30].kind, TransportEvent::Kind::Disconnected);
+    // 30 sends within one interval: a datagram for them and one for the goodbye, give or take
+    // a resend.
+    EXPECT_LE(socket.datagramsReceived() - before, 4u);
+}
+
 TEST(EnetTransport, ConnectingToNothingFailsInTime) {
     std::string address;
     {
