@@ -3,6 +3,7 @@
 #include <sys/eventfd.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -65,7 +66,19 @@ struct Item {
     bool counted = false;  // its bytes are in the link's inbound count
     std::vector<std::uint8_t> data;
     net::EnetServerHost::Prepared packet;  // Send: one packet for its peers
-    std::vector<PeerId> peers;
+    // A Send's peers: a room's members on one host fit in place, without an allocation.
+    struct Peers {
+        static constexpr std::size_t InPlace = 15;
+        std::array<PeerId, InPlace> few{};
+        std::size_t n = 0;
+        std::vector<PeerId> many;
+        void assign(std::span<const PeerId> ids) {
+            n = ids.size();
+            if (n <= InPlace) std::copy(ids.begin(), ids.end(), few.begin());
+            else many.assign(ids.begin(), ids.end());
+        }
+        std::span<const PeerId> view() const { return n <= InPlace ? std::span<const PeerId>(few.data(), n) : std::span<const PeerId>(many); }
+    } peers;
     ServerCore::HandedPtr handed;
     int to = 0;
     std::shared_ptr<Link> link;
@@ -225,7 +238,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
             e.kind = Item::Kind::Send;
             e.channel = channel;
             e.packet = net::EnetServerHost::Prepared(packet, channel);
-            e.peers = std::move(theirs);
+            e.peers.assign(theirs);
             theirs.clear();
             outbox[static_cast<std::size_t>(h)].push_back(std::move(e));
         }
@@ -331,8 +344,8 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
         switch (item.kind) {
         case Item::Kind::Send: {
             const auto bytes = static_cast<long long>(item.packet.size());
-            host.send(item.peers, item.packet);
-            for (PeerId id : item.peers)
+            host.send(item.peers.view(), item.packet);
+            for (PeerId id : item.peers.view())
                 if (auto r = routes.find(id); r != routes.end()) r->second.link->pending -= bytes;
             break;
         }
@@ -364,14 +377,16 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
 
     // ---- the loop ----
     // Runs what the others sent; false when there was nothing.
+    std::vector<Item> taken;  // drainInbox()'s, kept for its capacity
     bool drainInbox() {
-        std::vector<Item> items;
         {
             std::lock_guard lock(mutex);
-            items.swap(inbox);
+            taken.swap(inbox);
         }
-        for (Item& item : items) coreItem(std::move(item));
-        return !items.empty();
+        const bool any = !taken.empty();
+        for (Item& item : taken) coreItem(std::move(item));
+        taken.clear();
+        return any;
     }
     // Hands what this round made for the others to them, waking those that wait.
     void pushOutboxes() {
