@@ -362,10 +362,19 @@ int runLoad(const std::vector<std::string>& args, std::ostream& out) {
     double from = seconds() + 0.5;  // the last joiners' replays are done by then
     sh.measureFrom = from;
     sh.measureUntil = from + o.seconds;
+    // This process's processor time over the measured time: what the tool itself costs.
+    auto cpuSeconds = [] {
+        rusage u{};
+        getrusage(RUSAGE_SELF, &u);
+        return static_cast<double>(u.ru_utime.tv_sec + u.ru_stime.tv_sec) + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
+    };
+    std::this_thread::sleep_until(Clock::time_point(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(from))));
+    const double cpuFrom = cpuSeconds();
     while (seconds() < from + o.seconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         progress("running");
     }
+    const double cpuUsed = cpuSeconds() - cpuFrom, measuredFor = seconds() - from;
     // What was sent last may still be on its way.
     double drainUntil = seconds() + 2.0;
     while (seconds() < drainUntil) {
@@ -387,6 +396,7 @@ int runLoad(const std::vector<std::string>& args, std::ostream& out) {
     }
     std::uint64_t missing = t.expected > t.delivered ? t.expected - t.delivered : 0;
     // The datagrams that reached the tool's clients for each message and stream write they got.
+    const double cpuMs = 1000.0 * cpuUsed / std::max(1e-9, measuredFor) / o.clients;
     const double perDelivery =
         t.delivered + t.streamGot > 0 ? static_cast<double>(datagramsReceived) / static_cast<double>(t.delivered + t.streamGot) : 0;
     char buf[2048];
@@ -397,13 +407,15 @@ int runLoad(const std::vector<std::string>& args, std::ostream& out) {
                       "\"p99_ms\":%.2f,\"max_ms\":%.2f,\"stream_sent\":%llu,\"stream_received\":%llu,"
                       "\"stream_p99_ms\":%.2f,\"join_p50_ms\":%.2f,\"join_p99_ms\":%.2f,\"ping_p50_ms\":%.2f,"
                       "\"ping_p99_ms\":%.2f,\"datagrams_sent\":%llu,\"datagrams_received\":%llu,"
-                      "\"datagrams_per_delivery\":%.3f}\n",
+                      "\"datagrams_per_delivery\":%.3f,\"measured_from\":%.3f,\"measured_until\":%.3f,"
+                      "\"cpu_ms_per_client_second\":%.3f}\n",
                       o.clients, t.joined, t.connectFailures, t.dropped, (unsigned long long)t.sent,
                       (unsigned long long)t.expected, (unsigned long long)t.delivered, (unsigned long long)missing,
                       (unsigned long long)t.duplicated, latency.quantile(0.5), latency.quantile(0.99), latency.maxMs,
                       (unsigned long long)t.streamSent, (unsigned long long)t.streamGot, stream.quantile(0.99),
                       joinMs.quantile(0.5), joinMs.quantile(0.99), pingMs.quantile(0.5), pingMs.quantile(0.99),
-                      (unsigned long long)datagramsSent, (unsigned long long)datagramsReceived, perDelivery);
+                      (unsigned long long)datagramsSent, (unsigned long long)datagramsReceived, perDelivery, from,
+                      from + measuredFor, cpuMs);
     } else {
         std::snprintf(buf, sizeof buf,
                       "clients              %d (%d in rooms of %d, %d connection failures, %d dropped later)\n"
@@ -415,14 +427,15 @@ int runLoad(const std::vector<std::string>& args, std::ostream& out) {
                       "latency ms           p50 %.2f  p99 %.2f  max %.2f\n"
                       "stream               %llu written, %llu received (unreliable), p99 %.2f ms\n"
                       "server answers ms    join p50 %.2f p99 %.2f; ping round trip p50 %.0f p99 %.0f\n"
-                      "datagrams            %llu sent, %llu received while measured (%.3f per delivery)\n",
+                      "datagrams            %llu sent, %llu received while measured (%.3f per delivery)\n"
+                      "load tool's cpu      %.3f ms per client-second (%.2f cores)\n",
                       o.clients, t.joined, o.roomSize, t.connectFailures, t.dropped, (unsigned long long)t.sent,
                       t.sent / o.seconds, (unsigned long long)t.expected, (unsigned long long)t.delivered,
                       (unsigned long long)missing, (unsigned long long)t.duplicated, latency.quantile(0.5),
                       latency.quantile(0.99), latency.maxMs, (unsigned long long)t.streamSent,
                       (unsigned long long)t.streamGot, stream.quantile(0.99), joinMs.quantile(0.5), joinMs.quantile(0.99),
                       pingMs.quantile(0.5), pingMs.quantile(0.99), (unsigned long long)datagramsSent,
-                      (unsigned long long)datagramsReceived, perDelivery);
+                      (unsigned long long)datagramsReceived, perDelivery, cpuMs, cpuUsed / std::max(1e-9, measuredFor));
     }
     out << buf;
     return t.joined == 0 ? 1 : 0;

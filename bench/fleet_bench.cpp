@@ -19,11 +19,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <string>
 #include <thread>
@@ -97,8 +99,26 @@ double field(const std::string& json, const std::string& key) {
 struct Point {
     int clients = 0;
     double p99 = 0, missingShare = 0, load = 0;
+    double serverMs = 0, loadMs = 0;  // processor time per client-second while measured
     bool pass = false;
 };
+
+// A process's processor time (all threads), in seconds; < 0 when it cannot be read.
+double cpuOf(pid_t pid) {
+    std::ifstream f("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    auto close = text.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::vector<std::string> fields;
+    std::string field;
+    for (char ch : text.substr(close + 2)) {
+        if (ch == ' ') fields.push_back(field), field.clear();
+        else field += ch;
+    }
+    if (fields.size() < 13) return -1;
+    // utime and stime are the 14th and 15th fields of the line (11th and 12th after the name).
+    return (std::atof(fields[11].c_str()) + std::atof(fields[12].c_str())) / static_cast<double>(sysconf(_SC_CLK_TCK));
+}
 
 std::map<int, std::vector<Point>> g_curves;  // workers -> runs in the order made
 std::map<int, int> g_capacity;               // workers -> largest passing count
@@ -120,7 +140,26 @@ Point measure(int workers, int clients) {
     Child load({KORVANE_PATH, "load", "--server", address, "--clients", std::to_string(clients), "--room-size", "8",
                 "--rate", "10", "--stream-hz", "20", "--seconds", std::to_string(envNumber("FLEET_BENCH_SECONDS", 10)),
                 "--threads", std::to_string(static_cast<int>(envNumber("FLEET_BENCH_LOAD_THREADS", 0))), "--json"});
+    // The server's processor time, sampled while the load runs (read against its measured time).
+    std::vector<std::pair<double, double>> samples;
+    std::atomic<bool> done{false};
+    std::thread sampler([&] {
+        while (!done.load()) {
+            samples.emplace_back(now(), cpuOf(server.pid));
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
     std::string json = load.line(600);
+    done = true;
+    sampler.join();
+    auto cpuAt = [&](double t) {
+        for (const auto& [at, cpu] : samples)
+            if (at >= t) return cpu;
+        return samples.empty() ? -1.0 : samples.back().second;
+    };
+    double from = field(json, "measured_from"), until = field(json, "measured_until");
+    if (until > from && from > 0) p.serverMs = 1000.0 * (cpuAt(until) - cpuAt(from)) / (until - from) / clients;
+    p.loadMs = field(json, "cpu_ms_per_client_second");
     double expected = field(json, "expected"), missing = field(json, "missing");
     p.p99 = field(json, "p99_ms");
     p.missingShare = expected > 0 ? missing / expected : 1;
@@ -129,8 +168,10 @@ Point measure(int workers, int clients) {
     double average[3] = {0, 0, 0};
     getloadavg(average, 3);
     p.load = average[0];
-    std::fprintf(stderr, "  workers %d, %d clients: p99 %.2f ms, missing %.4f%%, %s (load average %.2f)\n", workers, clients,
-                 p.p99, 100 * p.missingShare, p.pass ? "ok" : "over", average[0]);
+    std::fprintf(stderr,
+                 "  workers %d, %d clients: p99 %.2f ms, missing %.4f%%, %s (load average %.2f; cpu ms per client-second: "
+                 "server %.3f, load tool %.3f)\n",
+                 workers, clients, p.p99, 100 * p.missingShare, p.pass ? "ok" : "over", average[0], p.serverMs, p.loadMs);
     return p;
 }
 
@@ -198,14 +239,15 @@ struct Canvas {
 void writeOutputs(const std::string& dir) {
     // Table.
     std::ofstream md(dir + "/fleet_curve.md");
-    md << "| workers | clients | p99 ms | missing % | ok | load average |\n|---|---|---|---|---|---|\n";
+    md << "| workers | clients | p99 ms | missing % | ok | load average | server cpu ms per client-s | load tool cpu ms per "
+          "client-s |\n|---|---|---|---|---|---|---|---|\n";
     for (const auto& [w, pts] : g_curves) {
         std::vector<Point> sorted = pts;
         std::sort(sorted.begin(), sorted.end(), [](const Point& a, const Point& b) { return a.clients < b.clients; });
         for (const Point& p : sorted) {
-            char row[200];
-            std::snprintf(row, sizeof row, "| %d | %d | %.2f | %.4f | %s | %.2f |\n", w, p.clients, p.p99,
-                          100 * p.missingShare, p.pass ? "yes" : "no", p.load);
+            char row[240];
+            std::snprintf(row, sizeof row, "| %d | %d | %.2f | %.4f | %s | %.2f | %.3f | %.3f |\n", w, p.clients, p.p99,
+                          100 * p.missingShare, p.pass ? "yes" : "no", p.load, p.serverMs, p.loadMs);
             md << row;
         }
     }

@@ -115,10 +115,10 @@ TEST_F(Fleet, ABotOnOneServerListsAndJoinsARoomMadeOnTheOther) {
     EXPECT_EQ(host.count<net::ev::PlayerEntered>(), 1);
 
     // Friends are found on whichever server they play (once the directory has been read back:
-    // the lookup is asked again until then).
+    // the lookup is asked again until then; an earlier read may show them still in the lobby).
     auto foundBravo = [&] {
         auto* f = lister.last<net::ev::FriendsList>();
-        return f && f->friends.size() == 2 && f->friends[0].online;
+        return f && f->friends.size() == 2 && f->friends[0].online && f->friends[0].roomName == "across";
     };
     double nextAsk = 0;
     ASSERT_TRUE(until([&] {
