@@ -448,20 +448,31 @@ void addNavigation(Scene& s, GameObject& canvas, const std::function<Vec3(Vec3)>
 
 namespace kv::content::hud {
 
-// The loading overlay on a canvas of its own above every other: dark, with the caption and the
-// progress bar; shown through (alpha 0, letting every tap through) until a load fades it in.
-LoadingBar& addLoadingOverlay(Scene& s) {
-    if (GameObject* existing = s.find(kLoadingOverlay))
-        if (auto* loader = existing->getComponent<LoadingBar>()) return *loader;
-    GameObject& top = canvas(s, kLoadingCanvas);
+namespace {
+
+// A scene's loading overlay on a canvas of its own above every other: a dark panel faded by its
+// transparency, at `alpha` to begin with and letting every tap through.
+GameObject& darkOverlay(Scene& s, const char* canvasName, const char* overlayName, float alpha) {
+    GameObject& top = canvas(s, canvasName);
     top.getComponent<Canvas>()->sortingOrder = 100;
-    GameObject& overlay = panel(top, kLoadingOverlay);
+    GameObject& overlay = panel(top, overlayName);
     overlay.addComponent<Image>()->color = Color(0.04f, 0.05f, 0.07f, 1);
     auto* group = overlay.addComponent<CanvasGroup>();
-    group->setAlpha(0);
+    group->setAlpha(alpha);
     group->blocksRaycasts = false;
     overlay.addComponent<FadingGroup>();
     overlay.addComponent<LoadingModal>();
+    return overlay;
+}
+
+} // namespace
+
+// The menu's loading overlay, with the caption and the progress bar; shown through (alpha 0)
+// until a load fades it in.
+LoadingBar& addLoadingOverlay(Scene& s) {
+    if (GameObject* existing = s.find(kLoadingOverlay))
+        if (auto* loader = existing->getComponent<LoadingBar>()) return *loader;
+    GameObject& overlay = darkOverlay(s, kLoadingCanvas, kLoadingOverlay, 0);
     label(overlay, "Loading Caption", "Loading...", {640, 400});
     GameObject& bar = widget(overlay, kLoadingBar, {640, 320}, {600, 24});
     bar.addComponent<Image>()->color = Color(0.25f, 0.28f, 0.32f, 1);
@@ -525,17 +536,9 @@ public:
 } // namespace
 
 void addOpeningFade(Scene& s) {
-    GameObject& top = canvas(s, kOpeningCanvas);
-    top.getComponent<Canvas>()->sortingOrder = 100;
-    GameObject& overlay = panel(top, kOpeningOverlay);
-    overlay.addComponent<Image>()->color = Color(0.04f, 0.05f, 0.07f, 1);
-    auto* group = overlay.addComponent<CanvasGroup>();
     // Dark from the first frame; every tap goes through it to the battle screen below.
-    group->setAlpha(1);
-    group->blocksRaycasts = false;
-    group->interactable = false;
-    overlay.addComponent<FadingGroup>();
-    overlay.addComponent<LoadingModal>();
+    GameObject& overlay = darkOverlay(s, kOpeningCanvas, kOpeningOverlay, 1);
+    overlay.getComponent<CanvasGroup>()->interactable = false;
     overlay.addComponent<OpeningFade>();
 }
 
