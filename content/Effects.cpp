@@ -286,11 +286,17 @@ void registerHealthBar() {
     Templates::add(HealthBar, [](GameObject& root) {
         auto* rect = root.addComponent<RectTransform>();
         rect->setAnchors(Vec2{0.02f, 0.92f}, Vec2{0.3f, 0.96f});
+        rect->setSizeDelta(Vec2{0, 0}); // the anchors' spread alone
         auto* slider = root.addComponent<Slider>();
         slider->interactable = false;
         GameObject& fill = root.createChild("Fill");
-        fill.addComponent<RectTransform>();
+        // Over the whole bar, drawn up to the health's place.
+        auto* fillRect = fill.addComponent<RectTransform>();
+        fillRect->setAnchors(Vec2{0, 0}, Vec2{1, 1});
+        fillRect->setSizeDelta(Vec2{0, 0});
         auto* image = fill.addComponent<Image>();
+        image->raycastTarget = false;
+        slider->fill = image;
         auto* bar = root.addComponent<Health_B>();
         bar->slider = slider;
         bar->fill = image;

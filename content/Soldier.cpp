@@ -200,6 +200,8 @@ void buildSoldier(GameObject& root, int skin) {
     clip->ScopCameraMove = scopeButton.addComponent<Button>();
     controls.setActive(false);
     GameObject& bar = *scene.instantiate(*Templates::find(effects::HealthBar), {}, {}, &hud.transform());
+    // Placed by its anchors in the canvas, not at the world's origin where instantiate put it.
+    bar.getComponent<RectTransform>()->setAnchoredPosition({0, 0});
     hud.createChild("Spare");
     GameObject& pick = hud.createChild("Pick Panel");
     rect(pick, {0.7f, 0.3f}, {0.98f, 0.5f});

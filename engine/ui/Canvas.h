@@ -1,7 +1,9 @@
 #pragma once
 // The root of an interface tree. A root canvas on the screen covers the whole screen: it sits
 // at the screen's centre, scaled by scaleFactor, so its children's units are screen pixels
-// divided by the scale factor.
+// divided by the scale factor. It stays there whatever its parents do: a canvas carried by a
+// soldier that walks and turns is laid over the screen again after the frame's movement, before
+// anything is drawn or hit.
 
 #include "engine/core/Component.h"
 
@@ -19,7 +21,8 @@ public:
     float scaleFactor() const { return scaleFactor_; }
     // Values that are not positive and finite are ignored.
     void setScaleFactor(float s);
-    // Lays the root canvas over the screen again (the screen size or scale changed).
+    // Lays the root canvas over the screen again (the screen size, the scale or its parents'
+    // placement changed).
     void refresh();
 
     void awake() override;
@@ -29,6 +32,7 @@ private:
     float scaleFactor_ = 1;
     int laidOutWidth_ = 0, laidOutHeight_ = 0;
     float laidOutScale_ = 0;
+    bool laidOut() const; // still where refresh put it
 };
 
 } // namespace kv

@@ -8,6 +8,9 @@
 
 #include "hud/Health_B.h"
 #include "engine/core/Log.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "tests/soldier/SoldierFixture.h"
 
@@ -76,8 +79,9 @@ TEST(SoldierHealth, StateMachine) {
         if (c.dead) {
             EXPECT_EQ(u.playerLoseId, u.playerId);
         }
-        // The bar shows what the soldier has.
+        // The bar shows what the soldier has, its fill drawn over that part of it.
         EXPECT_NEAR(u.Helth_B->slider->value(), u.currentHealth, 1e-3f);
+        EXPECT_NEAR(u.Helth_B->fill->fillAmount(), u.Helth_B->slider->normalizedValue(), 1e-4f);
     }
 }
 
@@ -87,6 +91,17 @@ TEST(SoldierHealth, BarStartsFullAtMaxHealth) {
     Slider& bar = *f.control().Helth_B->slider;
     EXPECT_FLOAT_EQ(bar.maxValue(), 100);
     EXPECT_FLOAT_EQ(bar.value(), 100);
+    // On the screen's upper left, where the soldier walks and turns: the soldier's canvas stays
+    // laid over the screen.
+    f.tw.frames(2);
+    GameObject& soldier = f.control().gameObject();
+    soldier.transform().setPosition(soldier.transform().position() + Vec3{30, 0, -12});
+    soldier.transform().setEulerAngles({0, 70, 0});
+    f.tw.frames(2);
+    const Rect shown = f.control().Helth_B->fill->getComponent<RectTransform>()->worldRect();
+    EXPECT_NEAR(shown.x, 0.02f * static_cast<float>(Screen::width()), 1);
+    EXPECT_NEAR(shown.yMax(), 0.96f * static_cast<float>(Screen::height()), 1);
+    EXPECT_NEAR(shown.width, 0.28f * static_cast<float>(Screen::width()), 1);
 }
 
 TEST(SoldierHealth, DownedSoldierBleedsOutCrawlsAndDies) {
