@@ -937,6 +937,15 @@ TEST(RoomService, FloodsGuessesAndSilentConnectionsAreThrottled) {
     EXPECT_EQ(log.count("sends more than"), 1) << "one line, not one per packet";
 
     auto& guesser = net.client("guesser");
+    // Asking with no password (a room joined by its name alone) is told one is needed, and
+    // spends none of the tries below.
+    for (int i = 0; i < 6; ++i) {
+        guesser.clear();
+        guesser->joinRoom("Vault", "");
+        net.settle();
+        ASSERT_NE(guesser.last<ev::JoinFailed>(), nullptr);
+        EXPECT_EQ(guesser.last<ev::JoinFailed>()->code, ErrorCode::WrongPassword);
+    }
     std::vector<ErrorCode> answers;
     for (int i = 0; i < 7; ++i) {
         guesser.clear();
