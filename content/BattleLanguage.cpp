@@ -1,6 +1,7 @@
 // The battle screen's own words in the stored language: the controls' captions, the pause and
-// settings menu, the map's buttons, the inventory, the enemy buttons and the death screen. Each
-// text is found by the English words the screen was built with.
+// settings menu with its Quit and Restart, the map's buttons, the inventory, the enemy buttons,
+// the opening tip and the death screen. Each text is found by the English words the screen was
+// built with.
 #include "content/BattleContent.h"
 
 #include "engine/core/GameObject.h"
@@ -20,7 +21,8 @@ void addBattleWords(GameObject& canvas) {
                                  "gas",      "brake",   "horn",        "lights",     "out",       "drive",    "gun",
                                  "enter",    "stretcher", "pause",     "settings",   "sensitivity", "cameraLook",
                                  "weaponAim", "music",  "effects",     "back",       "map",       "close",    "enemies",
-                                 "nextEnemy", "bag",    "items",       "dragHint",   "gameOver",  "map1",     "playAgain"});
+                                 "nextEnemy", "bag",    "items",       "dragHint",   "gameOver",  "map1",     "playAgain",
+                                 "quit",     "restart", "tip"});
     // English is drawn in the interface's Latin font, which English puts back after another language.
     for (const ScreenLanguage::Row& r : words.rows) r.text->font = texts::kLatinFont.name;
 }
