@@ -21,6 +21,7 @@
 #include "engine/ui/InputField.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 #include "garage/ShowHidePanel.h"
 #include "lobby/Menu.h"
 #include "lobby/MenuManager.h"
@@ -50,6 +51,15 @@ Button& sized(Button& b, Vec2 size, int fontSize = 20) {
     caption->gameObject().getComponent<RectTransform>()->setSizeDelta({size.x - 10, size.y});
     caption->fontSize = fontSize;
     return b;
+}
+
+// A list's entries stand one under the other from its top; a long list grows downward.
+void stacked(GameObject& list) {
+    auto* g = list.addComponent<VerticalLayoutGroup>();
+    g->spacing = 5;
+    g->padding.top = 5;
+    g->fitHeight = true;
+    g->minHeight = list.getComponent<RectTransform>()->rect().height;
 }
 
 // A dialog's way out beside its confirm button: the "Back" button hides the dialog.
@@ -117,6 +127,7 @@ void buildMainMenu(Scene& s) {
     // The lobby: rooms, filters, joining by name or at random, and the way to create a room.
     GameObject& rooms = box(main, "Room List", {640, 360}, {420, 300});
     nm._roomContent = Ref<Transform>(&rooms.transform());
+    stacked(rooms);
     auto lobbyButton = [&](const std::string& name, const std::string& caption, float y, Component* target,
                            const char* op, Value arg = {}) -> Button& {
         return sized(button(main, name, caption, {950, y}, target, op, std::move(arg)), {200, 50});
@@ -141,6 +152,7 @@ void buildMainMenu(Scene& s) {
     sized(button(friendsPanel, "Add Friend", "Add", {174, 340}, &nm, "DoneButton"), {88, 44}, 14);
     GameObject& friendList = box(friendsPanel, "Friend List", {110, 140}, {220, 260});
     nm._FriendContent = Ref<Transform>(&friendList.transform());
+    stacked(friendList);
     menus.FrinedList = Ref<GameObject>(&friendsPanel);
 
     GameObject& create = panel(ui, menus, "CreateRoom");
@@ -176,6 +188,7 @@ void buildMainMenu(Scene& s) {
     nm._roomNameText = Ref<Text>(&label(room, "Room Title", "", {640, 660}));
     GameObject& players = box(room, "Player List", {640, 420}, {420, 300});
     nm._playerContent = Ref<Transform>(&players.transform());
+    stacked(players);
     Button& startButton = button(room, "Start Game", "Start", {1100, 200}, &nm, "StartGame");
     nm.StartButton = Ref<GameObject>(&startButton.gameObject());
     GameObject& cantStart = box(room, "Cant Start", {1100, 280}, {300, 60});

@@ -3,7 +3,9 @@
 
 #include "content/Content.h"
 #include "engine/settings/Settings.h"
+#include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/RectTransform.h"
 #include "lobby/Menu.h"
 #include "lobby/MenuManager.h"
 #include "lobby/NetworkManager.h"
@@ -64,4 +66,72 @@ TEST_F(MainMenuScene, OnlineStoresTheModeAndWakesOneNetworkManager) {
     EXPECT_EQ(Settings::getString("Offline"), "False");
     EXPECT_EQ(tw.scene().findObjectsOfType<NetworkManager>().size(), 1u);
     EXPECT_TRUE(NetworkManager::Instance.get());
+}
+
+namespace {
+
+// The entries' rectangles, in child order, of one of the menu's lists.
+std::vector<Rect> entriesOf(Transform& list) {
+    std::vector<Rect> out;
+    for (Transform* t : list.children())
+        if (!t->gameObject().isDestroyed()) out.push_back(t->gameObject().getComponent<RectTransform>()->worldRect());
+    return out;
+}
+
+void expectStackedInside(Transform& list, size_t count) {
+    const Rect box = list.gameObject().getComponent<RectTransform>()->worldRect();
+    const std::vector<Rect> rows = entriesOf(list);
+    const float gap = 5 * box.height / list.gameObject().getComponent<RectTransform>()->rect().height; // in screen pixels
+    ASSERT_EQ(rows.size(), count) << list.gameObject().name();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_GE(rows[i].yMin(), box.yMin()) << list.gameObject().name() << " entry " << i;
+        EXPECT_LE(rows[i].yMax(), box.yMax()) << list.gameObject().name() << " entry " << i;
+        EXPECT_GE(rows[i].xMin(), box.xMin() - 0.01f);
+        EXPECT_LE(rows[i].xMax(), box.xMax() + 0.01f);
+        if (i > 0) {
+            EXPECT_NEAR(rows[i].yMax(), rows[i - 1].yMin() - gap, 0.01f) << "entry " << i << " right under the one before";
+        }
+    }
+    if (!rows.empty()) {
+        EXPECT_NEAR(rows[0].yMax(), box.yMax() - gap, 0.01f) << "the first entry at the list's top";
+    }
+}
+
+} // namespace
+
+TEST_F(MainMenuScene, ListedRoomsAndFriendsStandOneUnderTheOtherInsideTheirLists) {
+    open();
+    tw.seconds(1.1f);
+    MenuManager::Instance->Online();
+    NetworkManager& nm = *NetworkManager::Instance.get();
+    auto roomNamed = [](const std::string& name) {
+        net::RoomInfo r;
+        r.name = name;
+        r.maxPlayers = 4;
+        return r;
+    };
+    nm.onRoomListUpdate({roomNamed("alpha"), roomNamed("bravo"), roomNamed("charlie")}, true);
+    std::vector<net::FriendInfo> friends(3);
+    for (int i = 0; i < 3; ++i) {
+        friends[i].userId = "friend " + std::to_string(i);
+        friends[i].online = true;
+    }
+    nm.onFriendListUpdate(friends);
+    tw.frame();
+    expectStackedInside(*nm._roomContent, 3);
+    expectStackedInside(*nm._FriendContent, 3);
+
+    // A room leaving the list closes its gap.
+    net::RoomInfo gone = roomNamed("alpha");
+    gone.removed = true;
+    nm.onRoomListUpdate({gone}, false);
+    tw.frames(2);
+    expectStackedInside(*nm._roomContent, 2);
+
+    // More rooms than the list's height holds: the list grows downward and keeps them all.
+    std::vector<net::RoomInfo> many;
+    for (int i = 0; i < 10; ++i) many.push_back(roomNamed("room " + std::to_string(i)));
+    nm.onRoomListUpdate(many, false);
+    tw.frame();
+    expectStackedInside(*nm._roomContent, 12);
 }
