@@ -18,8 +18,11 @@
 #include "engine/net/client/NetworkView.h"
 #include "engine/render/Camera.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectMask.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 #include "garage/ShowHidePanel.h"
@@ -53,13 +56,23 @@ Button& sized(Button& b, Vec2 size, int fontSize = 20) {
     return b;
 }
 
-// A list's entries stand one under the other from its top; a long list grows downward.
-void stacked(GameObject& list) {
-    auto* g = list.addComponent<VerticalLayoutGroup>();
+// A list in a scroll view: the view (`name`, what the menu lays out) clips what lies outside it
+// and scrolls up and down by a finger's drag or the mouse wheel; the entries go into its content,
+// which stacks them one under the other from its top and grows downward. Returns the content.
+GameObject& scrolledList(GameObject& parent, const std::string& name, Vec2 at, Vec2 size) {
+    GameObject& view = box(parent, name, at, size);
+    view.addComponent<Image>()->color = Color(0, 0, 0, 0.12f); // what a finger lands on between entries
+    view.addComponent<RectMask>();
+    GameObject& content = widget(view, name + " Content", {size.x / 2, size.y / 2}, size);
+    auto* g = content.addComponent<VerticalLayoutGroup>();
     g->spacing = 5;
     g->padding.top = 5;
     g->fitHeight = true;
-    g->minHeight = list.getComponent<RectTransform>()->rect().height;
+    g->minHeight = size.y;
+    auto* scroll = view.addComponent<ScrollRect>();
+    scroll->content = Ref<RectTransform>(content.getComponent<RectTransform>());
+    scroll->horizontal = false;
+    return content;
 }
 
 // A dialog's way out beside its confirm button: the "Back" button hides the dialog.
@@ -125,9 +138,7 @@ void buildMainMenu(Scene& s) {
     Button& clear = button(main, "Clear Settings", "Reset", {140, 80}, &menus, "delet");
     nm._playerNameInputField = Ref<InputField>(&textField(main, "Player Name", {640, 600}));
     // The lobby: rooms, filters, joining by name or at random, and the way to create a room.
-    GameObject& rooms = box(main, "Room List", {640, 360}, {420, 300});
-    nm._roomContent = Ref<Transform>(&rooms.transform());
-    stacked(rooms);
+    nm._roomContent = Ref<Transform>(&scrolledList(main, "Room List", {640, 360}, {420, 300}).transform());
     auto lobbyButton = [&](const std::string& name, const std::string& caption, float y, Component* target,
                            const char* op, Value arg = {}) -> Button& {
         return sized(button(main, name, caption, {950, y}, target, op, std::move(arg)), {200, 50});
@@ -150,9 +161,7 @@ void buildMainMenu(Scene& s) {
     nm._FindFriendsInputField = Ref<InputField>(&textField(friendsPanel, "Friend Name", {66, 340}));
     nm._FindFriendsInputField->gameObject().getComponent<RectTransform>()->setSizeDelta({120, 44});
     sized(button(friendsPanel, "Add Friend", "Add", {174, 340}, &nm, "DoneButton"), {88, 44}, 14);
-    GameObject& friendList = box(friendsPanel, "Friend List", {110, 140}, {220, 260});
-    nm._FriendContent = Ref<Transform>(&friendList.transform());
-    stacked(friendList);
+    nm._FriendContent = Ref<Transform>(&scrolledList(friendsPanel, "Friend List", {110, 140}, {220, 260}).transform());
     menus.FrinedList = Ref<GameObject>(&friendsPanel);
 
     GameObject& create = panel(ui, menus, "CreateRoom");
@@ -186,9 +195,7 @@ void buildMainMenu(Scene& s) {
 
     GameObject& room = panel(ui, menus, "Room");
     nm._roomNameText = Ref<Text>(&label(room, "Room Title", "", {640, 660}));
-    GameObject& players = box(room, "Player List", {640, 420}, {420, 300});
-    nm._playerContent = Ref<Transform>(&players.transform());
-    stacked(players);
+    nm._playerContent = Ref<Transform>(&scrolledList(room, "Player List", {640, 420}, {420, 300}).transform());
     Button& startButton = button(room, "Start Game", "Start", {1100, 200}, &nm, "StartGame");
     nm.StartButton = Ref<GameObject>(&startButton.gameObject());
     GameObject& cantStart = box(room, "Cant Start", {1100, 280}, {300, 60});

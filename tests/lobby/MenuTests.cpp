@@ -5,6 +5,7 @@
 #include "engine/settings/Settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "lobby/Menu.h"
 #include "lobby/MenuManager.h"
@@ -100,6 +101,7 @@ void expectStackedInside(Transform& list, size_t count) {
 } // namespace
 
 TEST_F(MainMenuScene, ListedRoomsAndFriendsStandOneUnderTheOtherInsideTheirLists) {
+    Settings::setString("Notice", "true"); // the first run's notice, closed for good, lies over nothing
     open();
     tw.seconds(1.1f);
     MenuManager::Instance->Online();
@@ -134,4 +136,36 @@ TEST_F(MainMenuScene, ListedRoomsAndFriendsStandOneUnderTheOtherInsideTheirLists
     nm.onRoomListUpdate(many, false);
     tw.frame();
     expectStackedInside(*nm._roomContent, 12);
+
+    // The list is a scroll view: the rooms below its window are clipped out of drawing and of
+    // taps, and a finger that lands on a room and drags it up brings the last ones in.
+    Transform& content = *nm._roomContent;
+    GameObject& view = content.parent()->gameObject();
+    const Rect window = view.getComponent<RectTransform>()->worldRect();
+    auto belowTheWindow = [&]() -> Transform* {
+        for (Transform* t : content.children()) {
+            const Vec2 c = t->gameObject().getComponent<RectTransform>()->worldRect().center();
+            if (!t->gameObject().isDestroyed() && c.y < window.yMin() && c.y > 0) return t;
+        }
+        return nullptr;
+    };
+    Transform* hidden = belowTheWindow();
+    ASSERT_NE(hidden, nullptr) << "twelve rooms are more than the window shows";
+    const Vec2 hiddenAt = hidden->gameObject().getComponent<RectTransform>()->worldRect().center();
+    for (const RaycastResult& r : EventSystem::current().raycast(hiddenAt))
+        EXPECT_FALSE(r.gameObject->transform().isChildOf(content)) << "a tap below the window reaches no room";
+    const Rect last = entriesOf(content).back();
+    EXPECT_LT(last.yMax(), window.yMin());
+
+    EventSystem& es = EventSystem::current();
+    const Vec2 from = entriesOf(content).front().center();
+    es.press(0, from);
+    for (int i = 1; i <= 40; ++i) es.move(0, from + Vec2{0, 50.0f * static_cast<float>(i)});
+    es.release(0, from + Vec2{0, 2000});
+    tw.frame();
+    const Rect lastNow = entriesOf(content).back();
+    EXPECT_GE(lastNow.yMin(), window.yMin() - 0.01f) << "the last room is in the window";
+    EXPECT_LE(lastNow.yMax(), window.yMax() + 0.01f);
+    EXPECT_NEAR(content.gameObject().getComponent<RectTransform>()->worldRect().yMin(), window.yMin(), 0.01f)
+        << "and the list stops at its end";
 }
