@@ -2,7 +2,6 @@
 
 #include <enet/enet.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "engine/net/EnetLibrary.h"
@@ -11,14 +10,6 @@
 namespace kv::net {
 
 namespace {
-// A goodbye waits this long for the packets before it to be acknowledged.
-constexpr double CloseLingerSeconds = 1.0;
-
-double seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-
 // One connection's state; its ENet peer points back at it while the connection lives.
 struct Link {
     ENetPeer* peer = nullptr;
@@ -90,7 +81,7 @@ public:
         enet_peer_timeout(p, 0, ms, ms);
         p->data = &link_;
         link_.peer = p;
-        link_.connectStarted = seconds();
+        link_.connectStarted = steadySeconds();
         host_->queued = true;
         return true;
     }
@@ -106,7 +97,7 @@ public:
             // The goodbye is queued behind what was sent; poll() reports the end when it is done.
             enet_peer_disconnect_later(link_.peer, GoodbyeCode);
             link_.closing = true;
-            link_.closeStarted = seconds();
+            link_.closeStarted = steadySeconds();
             host_->queued = true;
             return;
         }
@@ -118,11 +109,11 @@ public:
         for (TransportEvent& e : link_.pending) out.push_back(std::move(e));
         link_.pending.clear();
         if (!link_.peer) return;
-        if (link_.closing && seconds() - link_.closeStarted > CloseLingerSeconds) {
+        if (link_.closing && steadySeconds() - link_.closeStarted > CloseLingerSeconds) {
             ENetPeer* p = link_.peer;
             link_.ended("client disconnect");
             enet_peer_disconnect_now(p, GoodbyeCode);
-        } else if (!link_.up && seconds() - link_.connectStarted > connectTimeout_) {
+        } else if (!link_.up && steadySeconds() - link_.connectStarted > connectTimeout_) {
             ENetPeer* p = link_.peer;
             link_.ended("connect failed");
             enet_peer_reset(p);

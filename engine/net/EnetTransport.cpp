@@ -2,23 +2,12 @@
 
 #include <enet/enet.h>
 
-#include <chrono>
 #include <cstdlib>
 
 #include "engine/net/EnetLibrary.h"
 #include "engine/net/protocol/Limits.h"
 
 namespace kv::net {
-
-namespace {
-// A goodbye waits this long for the packets before it to be acknowledged.
-constexpr double CloseLingerSeconds = 1.0;
-
-double seconds() {
-    using namespace std::chrono;
-    return duration<double>(steady_clock::now().time_since_epoch()).count();
-}
-} // namespace
 
 struct EnetTransport::Impl {
     ENetHost* host = nullptr;
@@ -41,9 +30,9 @@ struct EnetTransport::Impl {
         if (!peer || !up) return;
         if (!closing) enet_peer_disconnect_later(peer, GoodbyeCode);
         closing = true;
-        double until = seconds() + CloseLingerSeconds;
+        double until = steadySeconds() + CloseLingerSeconds;
         ENetEvent ev;
-        while (seconds() < until) {
+        while (steadySeconds() < until) {
             int got = enet_host_service(host, &ev, 10);
             if (got < 0) break;
             if (got > 0 && ev.type == ENET_EVENT_TYPE_DISCONNECT) return;
@@ -87,7 +76,7 @@ bool EnetTransport::connect(const std::string& address) {
     }
     auto ms = static_cast<enet_uint32>(linkTimeout_ * 1000.0);
     enet_peer_timeout(impl_->peer, 0, ms, ms);
-    impl_->connectStarted = seconds();
+    impl_->connectStarted = steadySeconds();
     return true;
 }
 
@@ -105,7 +94,7 @@ void EnetTransport::disconnect() {
         enet_peer_disconnect_later(impl_->peer, GoodbyeCode);
         enet_host_flush(impl_->host);
         impl_->closing = true;
-        impl_->closeStarted = seconds();
+        impl_->closeStarted = steadySeconds();
         return;
     }
     impl_->dropHost();
@@ -144,14 +133,14 @@ void EnetTransport::poll(std::vector<TransportEvent>& out) {
         case ENET_EVENT_TYPE_NONE: break;
         }
     }
-    if (impl_->closing && seconds() - impl_->closeStarted > CloseLingerSeconds) {
+    if (impl_->closing && steadySeconds() - impl_->closeStarted > CloseLingerSeconds) {
         enet_peer_disconnect_now(impl_->peer, GoodbyeCode);
         enet_host_flush(impl_->host);
         impl_->dropHost();
         out.push_back({TransportEvent::Kind::Disconnected, {}, Channel::Reliable, "client disconnect"});
         return;
     }
-    if (impl_->host && !impl_->up && seconds() - impl_->connectStarted > connectTimeout_) {
+    if (impl_->host && !impl_->up && steadySeconds() - impl_->connectStarted > connectTimeout_) {
         impl_->dropHost();
         out.push_back({TransportEvent::Kind::Disconnected, {}, Channel::Reliable, "connect failed"});
     }

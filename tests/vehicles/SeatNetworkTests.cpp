@@ -133,14 +133,7 @@ TEST_F(SeatRoom, APlayerWhoIsNotTheMasterMansTheGunAndTheOtherSeesItTurnAndFire)
         throw std::runtime_error("no mounted gun");
     };
     auto ringOf = [&](int w) -> roat_Left_Right& { return *truck(w).getComponentInChildren<roat_Left_Right>(true); };
-    room.with(1, [&] {
-        GameObject* s = soldierOf(1, 1);
-        const Vec3 seat = seatOf(1).transform().position();
-        const Vec3 door = seat - truck(1).transform().forward() * 0.7f;
-        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
-        s->transform().setPosition({door.x, 0.05f, door.z});
-    });
-    room.steps(4);
+    standBeside(1, seatOf(1).transform(), truck(1).transform().forward());
     tap(1, names::input::CarWeapon);
     ASSERT_TRUE(seatOf(1).OnTheCarWeapon);
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == seatOf(0).Car.get(); }));
@@ -187,13 +180,7 @@ TEST_F(SeatRoom, ALateJoinerSeesTheMountedGunsRoundsMannedOrNot) {
         throw std::runtime_error("no mounted gun");
     };
     auto rounds = [&](int w) { return std::pair{gunOf(w).currentAmmo, gunOf(w).AmmunitionStore}; };
-    room.with(1, [&] {
-        GameObject* s = soldierOf(1, 1);
-        const Vec3 door = seatOf(1).transform().position() - truck(1).transform().forward() * 0.7f;
-        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
-        s->transform().setPosition({door.x, 0.05f, door.z});
-    });
-    room.steps(4);
+    standBeside(1, seatOf(1).transform(), truck(1).transform().forward());
     tap(1, names::input::CarWeapon);
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == seatOf(0).Car.get(); }));
     const auto full = rounds(1);
@@ -317,13 +304,7 @@ TEST_F(SeatRoom, ASoldierWhoDiesAtTheWheelLeavesTheSeatOnEveryScreen) {
 
 TEST_F(SeatRoom, ASoldierWhoDiesOnTheGunLeavesItOnEveryScreen) {
     auto seatOf = [&](int w) -> car_weapon1& { return *truck(w).getComponentInChildren<car_weapon1>(true); };
-    room.with(1, [&] {
-        GameObject* s = soldierOf(1, 1);
-        const Vec3 door = seatOf(1).transform().position() - truck(1).transform().forward() * 0.7f;
-        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
-        s->transform().setPosition({door.x, 0.05f, door.z});
-    });
-    room.steps(4);
+    standBeside(1, seatOf(1).transform(), truck(1).transform().forward());
     tap(1, names::input::CarWeapon);
     ASSERT_TRUE(seatOf(1).OnTheCarWeapon);
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == seatOf(0).Car.get(); }));
@@ -360,14 +341,7 @@ TEST_F(SeatRoom, ATruckMadeDuringTheBattleLosesItsPartsForTheWholeRoom) {
     ASSERT_GE(panes, 2u);
 
     // Client 1, neither its maker nor the master, drives it: the parts are its to lose.
-    room.with(1, [&] {
-        player_car& seat = *copy(1)->getComponentInChildren<player_car>(true);
-        GameObject* s = soldierOf(1, 1);
-        const Vec3 door = seat.transform().position() - copy(1)->transform().right() * 0.7f;
-        s->getComponent<Rigidbody>()->setVelocity(Vec3{});
-        s->transform().setPosition({door.x, 0.05f, door.z});
-    });
-    room.steps(4);
+    standBeside(1, copy(1)->getComponentInChildren<player_car>(true)->transform(), copy(1)->transform().right());
     tap(1, names::input::Drive);
     ASSERT_TRUE(copy(1)->getComponentInChildren<player_car>(true)->InTheCar);
     ASSERT_TRUE(room.stepUntil([&] { return copy(0)->getComponent<NetworkView>()->ownerActor() == room.client(1).localActor(); }));

@@ -65,15 +65,17 @@ protected:
     GameObject& truck(int world) { return room.client(world).findView(kFirstTruckView)->gameObject(); }
     player_car& driverSeat(int world) { return *truck(world).getComponentInChildren<player_car>(true); }
     // Client `world` puts its own soldier at the driver's door.
-    void toDoor(int world) {
+    // Client `world`'s soldier stands still 0.7 m from `seat`, on the side away from `facing`.
+    void standBeside(int world, const Transform& seat, const Vec3& facing) {
         room.with(world, [&] {
             GameObject* s = soldierOf(world, world);
-            const Vec3 door = driverSeat(world).transform().position() - truck(world).transform().right() * 0.7f;
+            const Vec3 door = seat.position() - facing * 0.7f;
             s->getComponent<Rigidbody>()->setVelocity(Vec3{});
             s->transform().setPosition({door.x, 0.05f, door.z});
         });
         room.steps(4);
     }
+    void toDoor(int world) { standBeside(world, driverSeat(world).transform(), truck(world).transform().right()); }
     void tap(int world, const char* button) {
         inputs[static_cast<std::size_t>(world)]->tap(button);
         room.steps(3);
