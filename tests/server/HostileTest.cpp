@@ -106,6 +106,12 @@ protected:
         double start = test::seconds(), nextProbe = start, nextSample = start;
         bool freshStarted = false;
         std::size_t seen = 0;
+        auto collectArrivals = [&](double now) {
+            for (; seen < calmB.events.size(); ++seen)
+                if (auto* m = std::get_if<ev::MessageReceived>(&calmB.events[seen]))
+                    if (auto* v = std::get_if<std::int32_t>(&m->args.at(0).storage()))
+                        latencies.push_back((now - sentAt[*v]) * 1000.0);
+        };
         while (test::seconds() < start + seconds) {
             for (NetClient* c : {&calmA, &calmB, &fresh1, &fresh2}) c->service();
             double now = test::seconds();
@@ -115,10 +121,7 @@ protected:
                 calmA.session.sendMessage(1, "Probe", Target::Others, {Arg(seq++)});
                 calmA.session.service();  // out now, not at the next round
             }
-            for (; seen < calmB.events.size(); ++seen)
-                if (auto* m = std::get_if<ev::MessageReceived>(&calmB.events[seen]))
-                    if (auto* v = std::get_if<std::int32_t>(&m->args.at(0).storage()))
-                        latencies.push_back((now - sentAt[*v]) * 1000.0);
+            collectArrivals(now);
             if (now >= nextSample) {
                 nextSample = now + 0.05;
                 o.peakKiB = std::max(o.peakKiB, server.residentKiB());
@@ -134,6 +137,14 @@ protected:
             if (fresh1.session.inRoom() && fresh2.session.connected() && !fresh2.session.inRoom() &&
                 fresh2.count<ev::JoinFailed>() == 0)
                 fresh2.session.joinRoom("Fresh");
+            usleep(1000);
+        }
+        // Probes still on their way when the watch ends are not lost: under a loaded machine
+        // the last few hundred milliseconds of them are in flight, so let them land.
+        for (double drainEnd = test::seconds() + 5.0; latencies.size() < static_cast<std::size_t>(seq) && test::seconds() < drainEnd;) {
+            for (NetClient* c : {&calmA, &calmB, &fresh1, &fresh2}) c->service();
+            double now = test::seconds();
+            collectArrivals(now);
             usleep(1000);
         }
         o.freshJoined = fresh1.session.inRoom() && fresh2.session.inRoom();
