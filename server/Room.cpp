@@ -40,4 +40,10 @@ std::int32_t Room::lowestPresentActor() const {
     return best;
 }
 
+std::int32_t Room::controllerOf(std::int32_t viewId) const {
+    auto it = viewOwners.find(viewId);
+    if (it == viewOwners.end()) return 0;
+    return it->second == 0 ? master : it->second;
+}
+
 } // namespace kv::server

@@ -38,6 +38,9 @@ struct CachedItem {
     std::vector<std::int32_t> viewIds;   // a creation's views; a message's one view
     Packet packet;                       // what a joiner is sent, encoded once
     std::uint64_t seq = 0;               // the room's count of cached items when it came: a replay's place
+    // A creation that belongs to the room: it stays when its creator leaves, and the master
+    // client of the moment controls it.
+    bool roomObject = false;
 };
 
 struct Room {
@@ -55,7 +58,7 @@ struct Room {
     net::SceneRef scene;
     std::vector<CachedItem> cache;  // in `seq` order
     std::uint64_t nextSeq = 1;
-    std::unordered_map<std::int32_t, std::int32_t> viewOwners;  // views of live creations
+    std::unordered_map<std::int32_t, std::int32_t> viewOwners;  // views of live creations -> creator (0: the room's)
     std::optional<net::RoomInfo> lastListed;  // what the lobby was last told
 
     std::size_t cacheBytes() const {
@@ -71,6 +74,10 @@ struct Room {
     std::int32_t lowestActor() const;
     // The lowest actor whose link is up; 0 when every member is away.
     std::int32_t lowestPresentActor() const;
+    // Who controls a view of a live creation: its creator, or the master client for a room
+    // object; 0 for a view that is no live creation's.
+    std::int32_t controllerOf(std::int32_t viewId) const;
+    std::int32_t controllerOf(const CachedItem& creation) const { return creation.roomObject ? master : creation.owner; }
     void keep(CachedItem item) {
         item.seq = nextSeq++;
         cache.push_back(std::move(item));

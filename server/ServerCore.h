@@ -237,8 +237,12 @@ private:
                      std::uint64_t order);
     void enterRoom(Peer& p, Room& r, bool created);
     void leaveRoom(Peer& p, const char* why);
+    // A leaver's creations and buffered messages; its room objects stay with the room.
     void removeCacheOf(Room& r, std::int32_t actor, std::vector<std::int32_t>& removedRoots);
     void removeCreation(Room& r, std::size_t index);
+    // Removes every creation `gone` picks and appends its own view to `removedRoots`.
+    void removeCreationsIf(Room& r, const std::function<bool(const CachedItem&)>& gone,
+                           std::vector<std::int32_t>& removedRoots);
     void enterLobby(Peer& p, const net::LobbyRef& lobby);
     void leaveLobby(Peer& p);
     void noteListing(Room& r);

@@ -346,8 +346,12 @@ void ServerCore::on(Peer& p, const c2s::LoadScene& m) {
     if (m.scene.empty() || !isPlainText(m.scene.name, limits::MaxSceneName))
         return fail<M>(p, ErrorCode::BadRequest, "bad scene");
     r.scene = m.scene;
-    // The new scene brings its own content: removals of the old one's objects are void.
+    // The new scene brings its own content: removals of the old one's objects are void, and
+    // the room objects made in the old one go with it.
     std::erase_if(r.cache, [](const CachedItem& c) { return c.kind == CachedItem::Kind::SceneRemoval; });
+    std::vector<std::int32_t> gone;
+    removeCreationsIf(r, [](const CachedItem& c) { return c.roomObject; }, gone);
+    for (std::int32_t v : gone) sendTo(roomPeers(r), s2c::Destroyed{v, 0});
     sendTo(roomPeers(r, p.id), s2c::SceneLoad{m.scene, p.actor});
     logLine("room " + quoted(r.name) + " loads scene " +
             (m.scene.name.empty() ? std::to_string(m.scene.index) : quoted(m.scene.name)));

@@ -31,9 +31,10 @@ void ServerCore::removeCreation(Room& r, std::size_t index) {
     });
 }
 
-void ServerCore::removeCacheOf(Room& r, std::int32_t actor, std::vector<std::int32_t>& removedRoots) {
+void ServerCore::removeCreationsIf(Room& r, const std::function<bool(const CachedItem&)>& gone,
+                                   std::vector<std::int32_t>& removedRoots) {
     for (std::size_t i = 0; i < r.cache.size();) {
-        if (r.cache[i].kind == CachedItem::Kind::Creation && r.cache[i].owner == actor) {
+        if (r.cache[i].kind == CachedItem::Kind::Creation && gone(r.cache[i])) {
             removedRoots.push_back(r.cache[i].viewIds.front());
             removeCreation(r, i);
             i = 0;  // removeCreation may have erased earlier entries too
@@ -41,6 +42,10 @@ void ServerCore::removeCacheOf(Room& r, std::int32_t actor, std::vector<std::int
             ++i;
         }
     }
+}
+
+void ServerCore::removeCacheOf(Room& r, std::int32_t actor, std::vector<std::int32_t>& removedRoots) {
+    removeCreationsIf(r, [&](const CachedItem& c) { return c.owner == actor && !c.roomObject; }, removedRoots);
     std::erase_if(r.cache, [&](const CachedItem& m) { return m.kind == CachedItem::Kind::Message && m.owner == actor; });
 }
 
@@ -106,14 +111,16 @@ void ServerCore::on(Peer& p, const c2s::Instantiate& m) {
     for (const Arg& a : m.data)
         if (!argTextsArePlain(a, limits::MaxStringArg))
             return fail<M>(p, ErrorCode::BadRequest, "creation data text has control characters");
+    if (m.roomObject && r.master != p.actor)
+        return fail<M>(p, ErrorCode::NotAllowed, "only the master client can create a room object");
     if (!cacheFits(r, 0)) return fail<M>(p, ErrorCode::Full, "the room keeps no more created objects");
 
-    s2c::Instantiated out{p.actor, m.templateName, m.position, m.rotation, m.viewIds, m.data, serverTimeMs()};
+    s2c::Instantiated out{p.actor, m.templateName, m.position, m.rotation, m.viewIds, m.data, serverTimeMs(), m.roomObject};
     std::string err;
     if (!encode(ServerMessage(std::move(out)), scratch_, &err)) return fail<M>(p, ErrorCode::BadRequest, err);
     if (!cacheFits(r, scratch_.size())) return fail<M>(p, ErrorCode::Full, "the room keeps no more created objects");
-    for (std::int32_t v : m.viewIds) r.viewOwners[v] = p.actor;
-    r.keep({CachedItem::Kind::Creation, p.actor, m.viewIds, packetOf(scratch_)});
+    for (std::int32_t v : m.viewIds) r.viewOwners[v] = m.roomObject ? 0 : p.actor;
+    r.keep({CachedItem::Kind::Creation, p.actor, m.viewIds, packetOf(scratch_), 0, m.roomObject});
     sendCached(roomPeers(r, p.id), r.cache.back().packet);
 }
 
@@ -127,7 +134,7 @@ void ServerCore::on(Peer& p, const c2s::Destroy& m) {
         if (c.kind != CachedItem::Kind::Creation) continue;
         const auto at = std::find(c.viewIds.begin(), c.viewIds.end(), m.viewId);
         if (at == c.viewIds.end()) continue;
-        if (c.owner != p.actor && r.master != p.actor)
+        if (r.controllerOf(c) != p.actor && r.master != p.actor)
             return fail<M>(p, ErrorCode::NotAllowed,
                            "only the owner or the master client can remove view " + std::to_string(m.viewId));
         if (at == c.viewIds.begin()) {
@@ -169,8 +176,8 @@ void ServerCore::on(Peer& p, const c2s::Destroy& m) {
 void ServerCore::on(Peer& p, const c2s::Stream& m) {
     if (!p.room) return;  // streams are fire-and-forget; a late one after leaving is no fault
     Room& r = *p.room;
-    auto owner = r.viewOwners.find(m.viewId);
-    if (owner != r.viewOwners.end() && owner->second != p.actor) return;  // only a creation's owner streams it
+    std::int32_t controller = r.controllerOf(m.viewId);
+    if (controller != 0 && controller != p.actor) return;  // only a creation's controller streams it
     std::vector<PeerId>& to = scratchPeers_;
     to.clear();
     for (const RoomMember& mem : r.members)

@@ -437,9 +437,9 @@ void RoomSession::handle(const ServerMessage& msg) {
         }
         void operator()(const s2c::Instantiated& m) {
             if (m.viewIds.empty()) return;
-            for (std::int32_t v : m.viewIds) s.viewOwners_[v] = m.owner;
+            for (std::int32_t v : m.viewIds) s.viewOwners_[v] = m.roomObject ? 0 : m.owner;
             s.creationViews_[m.viewIds.front()] = m.viewIds;
-            ev::Instantiated e{m.owner, m.templateName, m.position, m.rotation, m.viewIds, m.data, m.serverTimeMs};
+            ev::Instantiated e{m.owner, m.templateName, m.position, m.rotation, m.viewIds, m.data, m.serverTimeMs, m.roomObject};
             if (s.joining_) {
                 s.joining_->cached.emplace_back(std::move(e));
                 return;
@@ -547,7 +547,7 @@ std::int32_t RoomSession::rangeOwnerOfView(std::int32_t viewId) {
 
 std::int32_t RoomSession::viewOwner(std::int32_t viewId) const {
     auto it = viewOwners_.find(viewId);
-    if (it != viewOwners_.end()) return it->second;
+    if (it != viewOwners_.end()) return it->second == 0 ? masterActor() : it->second;  // 0: a room object
     std::int32_t owner = rangeOwnerOfView(viewId);
     return owner == 0 ? masterActor() : owner;
 }
@@ -621,8 +621,8 @@ bool RoomSession::sendMessage(std::int32_t viewId, const std::string& name, Targ
 }
 
 std::vector<std::int32_t> RoomSession::instantiate(const std::string& templateName, Vec3f position, Quatf rotation,
-                                                   const ArgList& data, int viewCount) {
-    if (!inRoom() || viewCount < 1 || viewCount > static_cast<int>(limits::MaxViewsPerCreation)) return {};
+                                                   const ArgList& data, int viewCount, bool roomObject) {
+    if (!inRoom() || (roomObject && !isMaster()) || viewCount < 1 || viewCount > static_cast<int>(limits::MaxViewsPerCreation)) return {};
     std::int32_t base = localActor() * limits::ViewsPerActor;
     std::vector<std::int32_t> ids;
     // Walk the actor's range from where we stopped, skipping ids still in use.
@@ -632,8 +632,8 @@ std::vector<std::int32_t> RoomSession::instantiate(const std::string& templateNa
         if (!viewOwners_.count(id)) ids.push_back(id);
     }
     if (static_cast<int>(ids.size()) < viewCount) return {};
-    if (!sendMsg(c2s::Instantiate{templateName, position, rotation, ids, data})) return {};
-    for (std::int32_t v : ids) viewOwners_[v] = localActor();
+    if (!sendMsg(c2s::Instantiate{templateName, position, rotation, ids, data, roomObject})) return {};
+    for (std::int32_t v : ids) viewOwners_[v] = roomObject ? 0 : localActor();
     creationViews_[ids.front()] = ids;
     return ids;
 }

@@ -78,7 +78,7 @@ public:
 
     // The actor whose range `viewId` is in; 0 for the views of scene content.
     static std::int32_t rangeOwnerOfView(std::int32_t viewId);
-    // Who controls `viewId`: its creator, or the master client for scene views.
+    // Who controls `viewId`: its creator, or the master client for scene views and room objects.
     std::int32_t viewOwner(std::int32_t viewId) const;
     bool isMine(std::int32_t viewId) const { return inRoom() && viewOwner(viewId) == localActor(); }
 
@@ -111,8 +111,10 @@ public:
     bool sendMessage(std::int32_t viewId, const std::string& name, Target target, const ArgList& args);
     // Takes `viewCount` ids from this actor's range and announces the creation; returns the ids
     // (the first is the object's own view), empty when not sent. The sender gets no echo.
+    // A room object (master client only) stays when its creator leaves and is controlled by
+    // whoever is the master client.
     std::vector<std::int32_t> instantiate(const std::string& templateName, Vec3f position, Quatf rotation,
-                                          const ArgList& data = {}, int viewCount = 1);
+                                          const ArgList& data = {}, int viewCount = 1, bool roomObject = false);
     bool destroy(std::int32_t viewId);  // the owner or the master client
     bool writeStream(std::int32_t viewId, const Bytes& data);  // unreliable, to the others
 
@@ -183,7 +185,7 @@ private:
     ev::AppStats stats_;
     std::optional<RoomState> room_;
     std::optional<ev::JoinedRoom> joining_;  // JoinedRoom seen, replay not finished
-    std::map<std::int32_t, std::int32_t> viewOwners_;  // every view of live creations -> creator
+    std::map<std::int32_t, std::int32_t> viewOwners_;  // every view of live creations -> creator (0: the room's)
     std::map<std::int32_t, std::vector<std::int32_t>> creationViews_;  // root -> all its views
     std::int32_t nextViewSlot_ = 1;
     double sessionTimeout_ = 10.0;

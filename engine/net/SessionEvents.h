@@ -56,13 +56,14 @@ struct CreateFailed {
     std::string message;
 };
 struct Instantiated {
-    std::int32_t owner = 0;
+    std::int32_t owner = 0;  // the creator
     std::string templateName;
     Vec3f position;
     Quatf rotation;
     std::vector<std::int32_t> viewIds;
     ArgList data;
     std::uint32_t serverTimeMs = 0;
+    bool roomObject = false;  // the room's: the master client of the moment controls it
 };
 struct MessageReceived {
     std::int32_t sender = 0;  // stamped by the server

@@ -365,6 +365,127 @@ TEST(RoomService, LateJoinerGetsCachedCreationsAndBufferedMessagesInOrder) {
     EXPECT_EQ(c.last<ev::Destroyed>()->by, 0);
 }
 
+// A room object is the room's: only the master makes it, it stays when its maker leaves, the
+// master of the moment alone removes and streams it, and joiners get it; a plain creation still
+// goes with its player, and a room-wide scene load takes the room objects with the old scene.
+TEST(RoomService, RoomObjectsStayWithTheRoomAndFollowTheMaster) {
+    SessionLoop net;
+    auto& a = net.client("a");
+    auto& b = net.client("b");
+    auto& c = net.client("c");
+    net.create(a, "Crates");
+    net.join(b, "Crates");
+    net.join(c, "Crates");
+    PeerId bPeer = LoopbackHub::peerOf(*b->transport());
+
+    // Not the master: refused by the session, and by the server when sent all the same.
+    EXPECT_TRUE(b->instantiate("Crate", {}, {}, {}, 1, true).empty());
+    net.hub.inject(bPeer, packet(c2s::Instantiate{"Crate", {}, {}, {2001}, {}, true}));
+    net.settle();
+    ASSERT_NE(b.last<ev::RequestFailed>(), nullptr);
+    EXPECT_EQ(b.last<ev::RequestFailed>()->code, ErrorCode::NotAllowed);
+    EXPECT_EQ(c.count<ev::Instantiated>(), 0);
+
+    std::vector<std::int32_t> crate = a->instantiate("Crate", {1, 0, 0}, {0, 0, 0, 1}, {}, 1, true);
+    std::vector<std::int32_t> soldier = a->instantiate("Soldier", {}, {0, 0, 0, 1});
+    std::vector<std::int32_t> bSoldier = b->instantiate("Soldier", {}, {0, 0, 0, 1});
+    ASSERT_EQ(crate.size(), 1u);
+    net.settle();
+    ASSERT_NE(c.last<ev::Instantiated>(), nullptr);
+    EXPECT_TRUE(c.all<ev::Instantiated>()[0].roomObject);
+    EXPECT_FALSE(c.all<ev::Instantiated>()[1].roomObject);
+    EXPECT_EQ(c->viewOwner(crate[0]), 1);
+
+    // While a is the master, b neither removes nor streams the crate.
+    b.clear(), c.clear();
+    b->destroy(crate[0]);
+    b->writeStream(crate[0], {9});
+    a->writeStream(crate[0], {1});
+    net.settle();
+    ASSERT_NE(b.last<ev::RequestFailed>(), nullptr);
+    EXPECT_EQ(b.last<ev::RequestFailed>()->code, ErrorCode::NotAllowed);
+    EXPECT_EQ(c.count<ev::Destroyed>(), 0);
+    ASSERT_EQ(c.count<ev::StreamData>(), 1);
+    EXPECT_EQ(c.last<ev::StreamData>()->sender, 1);
+
+    // The maker leaves: its soldier goes, the crate stays and is the new master's.
+    b.clear(), c.clear();
+    a->leaveRoom();
+    net.settle();
+    auto gone = c.all<ev::Destroyed>();
+    ASSERT_EQ(gone.size(), 1u);
+    EXPECT_EQ(gone[0].viewId, soldier[0]);
+    ASSERT_NE(c.last<ev::MasterSwitched>(), nullptr);
+    EXPECT_EQ(c.last<ev::MasterSwitched>()->newMaster, 2);
+    EXPECT_EQ(c->viewOwner(crate[0]), 2);
+    EXPECT_TRUE(b->isMine(crate[0]));
+    b->writeStream(crate[0], {2});
+    c->writeStream(crate[0], {8});
+    net.settle();
+    ASSERT_EQ(c.count<ev::StreamData>(), 1);
+    EXPECT_EQ(c.last<ev::StreamData>()->sender, 2);
+    EXPECT_EQ(b.count<ev::StreamData>(), 0) << "c is not the master";
+    auto& d = net.client("d");
+    net.join(d, "Crates");
+    ASSERT_NE(d.last<ev::JoinedRoom>(), nullptr);
+    std::vector<std::int32_t> replayed;
+    for (const auto& e : d.last<ev::JoinedRoom>()->cached)
+        if (auto* i = std::get_if<ev::Instantiated>(&e)) {
+            replayed.push_back(i->viewIds.front());
+            if (i->viewIds.front() == crate[0]) EXPECT_TRUE(i->roomObject);
+        }
+    EXPECT_EQ(replayed, (std::vector<std::int32_t>{crate[0], bSoldier[0]})) << "the joiner gets the crate, not the leaver's soldier";
+    EXPECT_EQ(d->viewOwner(crate[0]), 2);
+    b->writeStream(crate[0], {3});
+    net.settle();
+    ASSERT_EQ(d.count<ev::StreamData>(), 1) << "the new master streams it";
+
+    // The new master removes it for everyone; c could not.
+    c->destroy(crate[0]);
+    net.settle();
+    ASSERT_NE(c.last<ev::RequestFailed>(), nullptr);
+    EXPECT_EQ(d.count<ev::Destroyed>(), 0);
+    b->destroy(crate[0]);
+    net.settle();
+    ASSERT_NE(d.last<ev::Destroyed>(), nullptr);
+    EXPECT_EQ(d.last<ev::Destroyed>()->viewId, crate[0]);
+
+    // A room-wide load takes the room objects of the old scene with it, for joiners too.
+    std::vector<std::int32_t> next = b->instantiate("Crate", {}, {0, 0, 0, 1}, {}, 1, true);
+    net.settle();
+    d.clear();
+    b->loadScene({3, {}});
+    net.settle();
+    ASSERT_NE(d.last<ev::Destroyed>(), nullptr);
+    EXPECT_EQ(d.last<ev::Destroyed>()->viewId, next[0]);
+    auto& e = net.client("e");
+    net.join(e, "Crates");
+    for (const auto& x : e.last<ev::JoinedRoom>()->cached)
+        if (auto* i = std::get_if<ev::Instantiated>(&x)) EXPECT_NE(i->viewIds.front(), next[0]);
+}
+
+// A master whose link drops hands its room objects on with the role; back in the room, their
+// maker removes them no more.
+TEST(RoomService, AMakerThatIsMasterNoMoreCannotRemoveItsRoomObject) {
+    SessionLoop net;
+    auto& a = net.client("a");
+    auto& b = net.client("b");
+    net.create(a, "Handover");
+    net.join(b, "Handover");
+    std::vector<std::int32_t> crate = a->instantiate("Crate", {}, {0, 0, 0, 1}, {}, 1, true);
+    net.settle();
+    net.hub.loseLink(LoopbackHub::peerOf(*a->transport()), true);
+    net.settle();
+    ASSERT_EQ(a.count<ev::Resumed>(), 1);
+    ASSERT_EQ(a->masterActor(), 2);
+    EXPECT_EQ(a->viewOwner(crate[0]), 2);
+    a->destroy(crate[0]);
+    net.settle();
+    ASSERT_NE(a.last<ev::RequestFailed>(), nullptr);
+    EXPECT_EQ(a.last<ev::RequestFailed>()->code, ErrorCode::NotAllowed);
+    EXPECT_EQ(b.count<ev::Destroyed>(), 0);
+}
+
 TEST(RoomService, CreationsUseOnlyTheCreatorsViewRange) {
     SessionLoop net;
     auto& a = net.client("a");

@@ -23,6 +23,7 @@ void NetworkView::onPooled() {
     onDestroy();
     viewId = 0;
     creatorActor = 0;
+    roomObject = false;
     templateName.clear();
     instantiationData.clear();
     ownerFollows = nullptr;
@@ -41,7 +42,7 @@ int NetworkView::ownerActor() const {
         for (const Transform* t = v->transform().parent(); t; t = t->parent())
             for (NetworkView* carrier : t->gameObject().getComponents<NetworkView>())
                 if (carrier != v) return carrier->ownerActor();
-    if (v->creatorActor != 0) return v->creatorActor;
+    if (v->creatorActor != 0 && !v->roomObject) return v->creatorActor;
     return RoomClient::of(world()).masterActor();
 }
 

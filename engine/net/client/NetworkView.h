@@ -34,6 +34,9 @@ public:
     int viewId = 0;
     // Actor number of the creator; 0 for scene views (the master client controls those).
     int creatorActor = 0;
+    // A room object belongs to the room, not to its creator: it stays when the creator leaves,
+    // and the master client of the moment controls it, as it does scene views.
+    bool roomObject = false;
     // The template a networked creation was made from (empty for scene views).
     std::string templateName;
     // A carried item acts for whoever carries it: while it sits under another networked object
@@ -60,7 +63,8 @@ public:
     bool isSceneView() const { return creatorActor == 0; }
     // Offline (not in a room): always true. Online: this client controls the view.
     bool isMine() const;
-    // The actor that controls the view now: the creator, or the master client for scene views.
+    // The actor that controls the view now: the creator, or the master client for scene views
+    // and room objects.
     int ownerActor() const;
 
     // Sends `method` with `args` to the component operations listed for the network on this

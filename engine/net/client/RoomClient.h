@@ -109,6 +109,12 @@ public:
     // use).
     GameObject* instantiatePooled(const std::string& templateName, const Vec3& position, const Quat& rotation,
                                   const std::vector<Value>& data = {});
+    // A room object: made by the master client alone (elsewhere nothing is made), it belongs to
+    // the room rather than to its maker. It stays when the maker leaves, the master client of
+    // the moment controls it (streams, removal, the owner's checks), later joiners get it, and
+    // it goes when the room loads another scene. Offline, a plain local creation.
+    GameObject* instantiateRoomObject(const std::string& templateName, const Vec3& position, const Quat& rotation,
+                                      const std::vector<Value>& data = {});
     // Removes a networked object everywhere (honoured from its owner or the master client);
     // offline, or for an object without a view, a plain local removal. The room takes the
     // removal of a scene object from the master client alone, so another client that owns one
@@ -191,9 +197,10 @@ private:
     template <class F>
     void notify(F&& f);
     GameObject* create(const std::string& templateName, const Vec3& pos, const Quat& rot, const std::vector<Value>& data,
-                       bool pooled);
+                       bool pooled, bool roomObject);
     GameObject* createCopy(const std::string& templateName, const Vec3& pos, const Quat& rot,
-                           const std::vector<std::int32_t>& ids, int creator, std::vector<Value> data = {});
+                           const std::vector<std::int32_t>& ids, int creator, bool roomObject,
+                           std::vector<Value> data = {});
 
     World& world_;
     std::unique_ptr<net::RoomSession> session_;

@@ -59,7 +59,8 @@ NetworkView* RoomClient::findView(int viewId) const {
 // ---- creation and removal -------------------------------------------------------------------
 
 GameObject* RoomClient::createCopy(const std::string& templateName, const Vec3& pos, const Quat& rot,
-                                   const std::vector<std::int32_t>& ids, int creator, std::vector<Value> data) {
+                                   const std::vector<std::int32_t>& ids, int creator, bool roomObject,
+                                   std::vector<Value> data) {
     const Template* t = Templates::find(templateName);
     if (!t) {
         Log::error("networked creation of '" + templateName + "': no such template; ignored");
@@ -69,6 +70,7 @@ GameObject* RoomClient::createCopy(const std::string& templateName, const Vec3& 
         std::vector<NetworkView*> views = viewsIn(root);
         for (std::size_t i = 0; i < views.size(); ++i) {
             views[i]->creatorActor = creator;
+            views[i]->roomObject = roomObject;
             views[i]->templateName = templateName;
             views[i]->viewId = i < ids.size() ? ids[i] : 0;
         }
@@ -81,19 +83,28 @@ GameObject* RoomClient::createCopy(const std::string& templateName, const Vec3& 
 
 GameObject* RoomClient::instantiate(const std::string& templateName, const Vec3& pos, const Quat& rot,
                                     const std::vector<Value>& data) {
-    return create(templateName, pos, rot, data, false);
+    return create(templateName, pos, rot, data, false, false);
 }
 
 GameObject* RoomClient::instantiatePooled(const std::string& templateName, const Vec3& pos, const Quat& rot,
                                           const std::vector<Value>& data) {
-    return create(templateName, pos, rot, data, true);
+    return create(templateName, pos, rot, data, true, false);
+}
+
+GameObject* RoomClient::instantiateRoomObject(const std::string& templateName, const Vec3& pos, const Quat& rot,
+                                              const std::vector<Value>& data) {
+    return create(templateName, pos, rot, data, false, true);
 }
 
 GameObject* RoomClient::create(const std::string& templateName, const Vec3& pos, const Quat& rot,
-                               const std::vector<Value>& data, bool pooled) {
+                               const std::vector<Value>& data, bool pooled, bool roomObject) {
     const Template* t = Templates::find(templateName);
     if (!t) {
         Log::error("networked creation of '" + templateName + "': no such template");
+        return nullptr;
+    }
+    if (roomObject && inRoom() && !isMasterClient()) {
+        Log::warning("'" + templateName + "' is a room object: only the master client makes one; not made");
         return nullptr;
     }
     Scene& scene = world_.scene();
@@ -107,10 +118,11 @@ GameObject* RoomClient::create(const std::string& templateName, const Vec3& pos,
         for (const Value& v : data) wire.push_back(toArg(v));
         std::vector<std::int32_t> ids = session_->instantiate(
             templateName, net::Vec3f{pos.x, pos.y, pos.z}, net::Quatf{rot.x, rot.y, rot.z, rot.w}, wire,
-            std::max<int>(1, static_cast<int>(views.size())));
+            std::max<int>(1, static_cast<int>(views.size())), roomObject);
         if (ids.empty()) Log::warning("networked creation of '" + templateName + "' could not be announced; it stays local");
         for (std::size_t i = 0; i < views.size(); ++i) {
             views[i]->creatorActor = localActor();
+            views[i]->roomObject = roomObject && !ids.empty();
             views[i]->templateName = templateName;
             views[i]->viewId = i < ids.size() ? ids[i] : 0;
         }
@@ -154,7 +166,8 @@ void RoomClient::deliverInstantiated(const net::ev::Instantiated& m) {
     data.reserve(m.data.size());
     for (const net::Arg& a : m.data) data.push_back(toValue(a, *this));
     createCopy(m.templateName, Vec3{m.position.x, m.position.y, m.position.z},
-               Quat{m.rotation.x, m.rotation.y, m.rotation.z, m.rotation.w}, m.viewIds, m.owner, std::move(data));
+               Quat{m.rotation.x, m.rotation.y, m.rotation.z, m.rotation.w}, m.viewIds, m.owner, m.roomObject,
+               std::move(data));
 }
 
 void RoomClient::deliverDestroyed(const net::ev::Destroyed& m) {

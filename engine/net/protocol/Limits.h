@@ -9,7 +9,8 @@
 namespace kv::net::limits {
 
 // First byte of every packet. A peer speaking another version is refused.
-constexpr std::uint8_t ProtocolVersion = 3;
+// 4: creations carry the room-object switch.
+constexpr std::uint8_t ProtocolVersion = 4;
 
 constexpr std::size_t MaxPacketBytes = 256 * 1024;
 

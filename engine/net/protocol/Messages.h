@@ -186,15 +186,18 @@ struct SendMessage {
     }
 };
 // viewIds[0] is the created object's own view; all come from the creator's range.
+// A room object (the master client's to make) belongs to the room, not to its creator: it
+// stays when the creator leaves, and whoever is the master client controls it.
 struct Instantiate {
     std::string templateName;
     Vec3f position;
     Quatf rotation;
     std::vector<std::int32_t> viewIds;
     ArgList data;
+    bool roomObject = false;
     template <class IO> void io(IO& io) {
         io.text(templateName, limits::MaxTemplateName), io.vec3(position), io.quat(rotation);
-        io.i32s(viewIds, limits::MaxViewsPerCreation), io.args(data);
+        io.i32s(viewIds, limits::MaxViewsPerCreation), io.args(data), io.boolean(roomObject);
     }
 };
 struct Destroy {
@@ -357,6 +360,8 @@ struct Message {
         io.args(args), io.u32(serverTimeMs);
     }
 };
+// A room object is controlled by the master client of the moment (MasterSwitched hands it
+// over); `owner` still names its creator.
 struct Instantiated {
     std::int32_t owner = 0;  // the creator's actor number
     std::string templateName;
@@ -365,9 +370,10 @@ struct Instantiated {
     std::vector<std::int32_t> viewIds;
     ArgList data;
     std::uint32_t serverTimeMs = 0;
+    bool roomObject = false;
     template <class IO> void io(IO& io) {
         io.i32(owner), io.text(templateName, limits::MaxTemplateName), io.vec3(position), io.quat(rotation);
-        io.i32s(viewIds, limits::MaxViewsPerCreation), io.args(data), io.u32(serverTimeMs);
+        io.i32s(viewIds, limits::MaxViewsPerCreation), io.args(data), io.u32(serverTimeMs), io.boolean(roomObject);
     }
 };
 // `by` is 0 when the server removed it (its owner left).

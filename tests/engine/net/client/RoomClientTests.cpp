@@ -323,3 +323,69 @@ TEST_F(RoomClientTest, ADroppedMasterPassesTheRoleAtOnceAndLearnsItOnResuming) {
     EXPECT_EQ(w->masters, (std::vector<int>{2}));
     EXPECT_TRUE(w->left.empty());
 }
+
+// The master's room object (a crate) outlives the master: the next master controls it, a
+// later joiner gets it under that owner, and only the master of the moment removes it. A plain
+// creation still goes with its player.
+TEST_F(RoomClientTest, ARoomObjectStaysWhenItsMakerLeavesAndServesTheNextMaster) {
+    LoopbackRoom room(4);
+    loadBoards(room);
+    for (int i = 0; i < 4; ++i) room.client(i).connectLoopback(room.hub());
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(3).isConnected(); }));
+    room.client(0).createRoom("r", CreateRoomOptions{});
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(0).inRoom(); }));
+    for (int i : {1, 2}) {
+        room.client(i).joinRoom("r");
+        ASSERT_TRUE(room.stepUntil([&] { return room.client(i).inRoom(); }));
+    }
+
+    LogCapture log;
+    GameObject* crate = nullptr;
+    GameObject* soldier = nullptr;
+    room.with(1, [&] { EXPECT_EQ(room.client(1).instantiateRoomObject("net-crate", Vec3{}, Quat::identity()), nullptr); });
+    EXPECT_TRUE(log.contains("only the master client"));
+    room.with(0, [&] {
+        crate = room.client(0).instantiateRoomObject("net-crate", Vec3{3, 0, 0}, Quat::identity());
+        soldier = room.client(0).instantiate("net-crate", Vec3{}, Quat::identity());
+    });
+    ASSERT_NE(crate, nullptr);
+    const int crateId = crate->getComponent<NetworkView>()->viewId;
+    const int soldierId = soldier->getComponent<NetworkView>()->viewId;
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).findView(soldierId) != nullptr; }));
+    EXPECT_TRUE(room.client(0).findView(crateId)->isMine());
+    EXPECT_FALSE(room.client(1).findView(crateId)->isMine());
+
+    // Another player can neither take it from the room nor speak for it.
+    room.with(1, [&] {
+        room.client(1).destroy(&room.client(1).findView(crateId)->gameObject());
+        room.client(1).findView(crateId)->rpc("Post", RpcTarget::Others, {1});
+    });
+    ASSERT_TRUE(room.stepUntil([&] { return !room.client(2).findView(crateId)->getComponent<Board>()->got.empty(); }));
+    EXPECT_FALSE(room.client(2).findView(crateId)->getComponent<Board>()->got.back().fromOwner);
+    EXPECT_NE(room.client(0).findView(crateId), nullptr);
+    EXPECT_NE(room.client(1).findView(crateId), nullptr);
+
+    const int next = room.client(1).localActor();
+    room.client(0).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).masterActor() == next && room.client(2).findView(soldierId) == nullptr; }));
+    for (int i : {1, 2}) {
+        NetworkView* v = room.client(i).findView(crateId);
+        ASSERT_NE(v, nullptr) << "client " << i << " lost the crate with its maker";
+        EXPECT_EQ(v->ownerActor(), next);
+        EXPECT_NEAR(v->transform().position().x, 3.0f, 1e-5f);
+    }
+    EXPECT_TRUE(room.client(1).findView(crateId)->isMine());
+    room.with(1, [&] { room.client(1).findView(crateId)->rpc("Post", RpcTarget::Others, {2}); });
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).findView(crateId)->getComponent<Board>()->got.size() == 2; }));
+    EXPECT_TRUE(room.client(2).findView(crateId)->getComponent<Board>()->got.back().fromOwner) << "the new master speaks for it";
+
+    room.client(3).joinRoom("r");
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(3).inRoom() && room.client(3).findView(crateId) != nullptr; }));
+    room.steps(3);
+    EXPECT_EQ(room.client(3).findView(crateId)->ownerActor(), next);
+    EXPECT_EQ(room.client(3).findView(soldierId), nullptr);
+
+    // The new master can replace a used one: it removes it for the room.
+    room.with(1, [&] { room.client(1).destroy(&room.client(1).findView(crateId)->gameObject()); });
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(2).findView(crateId) == nullptr && room.client(3).findView(crateId) == nullptr; }));
+}
