@@ -63,6 +63,7 @@ void GameManager::start() {
         // Every client answers with its own soldier; see ImInGame. The room's first enemy is
         // the master client's, shared with everyone, unless the map places its own.
         v->rpc(names::net::ImInGame, RpcTarget::All);
+        if (RoomClient::of(world()).isMasterClient()) takeCrateCountsFromRoom();
         if (EnemyPrefab && !scene().find(EnemyPrefab->name)) spawnEnemy();
     } else {
         Log::oncePerScene(LogLevel::Warning, "gm-noview", "the battle manager has no network view; playing locally");
@@ -219,12 +220,32 @@ void GameManager::addAmmo(const CrateKind& k) {
     const std::string& networked = this->*k.networked;
     const Template* local = this->*k.local;
     const bool canSpawn = online ? !networked.empty() : local != nullptr;
+    // Online the crates are the room's, not the master's: they stay when it leaves, and the
+    // next master can take and replace them.
     countCrateUse(this->*k.counter, this->*k.positions, canSpawn,
                   [&](const Vec3& p, const Quat& r) {
-                      if (online) RoomClient::of(world()).instantiate(networked, p, r);
+                      if (online) room.instantiateRoomObject(networked, p, r);
                       else scene().instantiate(*local, p, r);
                   },
                   k.kind);
+    if (online && room.inRoom()) room.setRoomProperties({{crateCountKey(k), net::Arg(this->*k.counter)}});
+}
+
+std::string GameManager::crateCountKey(const CrateKind& k) { return std::string("CrateCount") + k.kind; }
+
+void GameManager::takeCrateCountsFromRoom() {
+    const net::PropList* props = RoomClient::of(world()).roomProperties();
+    if (!props) return;
+    for (const CrateKind& k : kCrates) {
+        const net::Arg* v = net::findProp(*props, crateCountKey(k));
+        const std::int32_t* n = v ? v->get<std::int32_t>() : nullptr;
+        // Written by a master client; a negative count would stop the kind for good.
+        if (n && *n >= 0) this->*k.counter = *n;
+    }
+}
+
+void GameManager::onMasterClientSwitched(const NetPlayer&) {
+    if (!Offline && RoomClient::of(world()).isMasterClient()) takeCrateCountsFromRoom();
 }
 
 void GameManager::CrateUsed(int kind, int crateView) {

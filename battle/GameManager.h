@@ -16,6 +16,7 @@
 #include "engine/core/Handle.h"
 #include "engine/core/Template.h"
 #include "engine/core/World.h"
+#include "engine/net/client/RoomCallbacks.h"
 
 namespace kv {
 
@@ -24,7 +25,7 @@ class NetworkView;
 class Text;
 class Transform;
 
-class GameManager : public Component {
+class GameManager : public Component, public RoomCallbacks {
     KV_OPERATIONS(GameManager)
 public:
     // The running battle manager (weak: reads empty once the scene is gone).
@@ -88,6 +89,9 @@ public:
 
     void awake() override;
     void start() override;
+    // Online the crate counts are the room's: the master client keeps them in room properties,
+    // so a new master goes on from where the last one stopped.
+    void onMasterClientSwitched(const NetPlayer& newMaster) override;
 
     void spawnEnemy();
     void spawnPlayer();
@@ -136,6 +140,9 @@ public:
 
 private:
     void addAmmo(const CrateKind& kind);
+    // The room property that holds a kind's count ("CrateCount" + its tag).
+    static std::string crateCountKey(const CrateKind& kind);
+    void takeCrateCountsFromRoom();
     NetworkView* view() const;
     // The actor behind the operation that is running: the stamped sender while one of this
     // manager's network messages is delivered, else this client.

@@ -172,7 +172,8 @@ void MAKZEN_DAKERA1::replace() {
         if (_AmmoPrefab) scene().instantiate(*_AmmoPrefab, pos, rot);
         return;
     }
-    if (!AmmoPrefab.empty()) RoomClient::of(world()).instantiate(AmmoPrefab, pos, rot);
+    // The master makes it for the room: it stays when the master leaves.
+    if (!AmmoPrefab.empty()) RoomClient::of(world()).instantiateRoomObject(AmmoPrefab, pos, rot);
 }
 
 void MAKZEN_DAKERA1::onTriggerExit(Collider& other) {

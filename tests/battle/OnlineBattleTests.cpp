@@ -122,6 +122,51 @@ TEST_F(OnlineBattle, TheMasterAloneCountsCrateUses) {
     EXPECT_EQ(gm(0).AmmoM4, 3);
 }
 
+// The master's crates and counts are the room's: when it leaves, its crates stay on every
+// screen (and reach a later joiner), the next master takes and replaces them, and the count goes
+// on from where the room was rather than from the new master's own untouched counter.
+TEST_F(OnlineBattle, TheMastersCratesAndCountOutliveIt) {
+    start(2);
+    const int before = countNamed(room.world(0).scene(), "test crate net");
+    room.with(0, [&] {
+        gm(0).add_AmmoM4();  // brings four
+        gm(0).add_AmmoM4();
+    });
+    ASSERT_TRUE(room.stepUntil([&] { return countNamed(room.world(1).scene(), "test crate net") == before + 4; }));
+    ASSERT_EQ(gm(0).AmmoM4, 3);
+
+    room.client(0).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).isMasterClient(); }));
+    room.steps(3);
+    EXPECT_EQ(countNamed(room.world(1).scene(), "test crate net"), before + 4) << "the crates stay with the room";
+    EXPECT_EQ(gm(1).AmmoM4, 3) << "the new master counts on from the room's count";
+
+    // It uses one of them: gone for the room, no set of four yet.
+    GameObject* made = room.world(1).scene().find("test crate net");
+    ASSERT_NE(made, nullptr);
+    ASSERT_TRUE(made->getComponent<NetworkView>()->isMine());
+    made->setTag("AmmoM4");  // the test template is untagged
+    room.with(1, [&] { gm(1).crateTaken(*made); });
+    room.steps(3);
+    EXPECT_EQ(countNamed(room.world(1).scene(), "test crate net"), before + 3);
+    EXPECT_EQ(gm(1).AmmoM4, 2);
+
+    join(2);
+    ASSERT_TRUE(room.stepUntil([&] {
+        return room.world(2).scene().buildIndex() == kTestMap && room.world(2).scene().findObjectOfType<GameManager>() &&
+               countNamed(room.world(2).scene(), "test crate net") == before + 3;
+    })) << "a joiner finds the room's crates";
+
+    // The next set comes once, when the room's count runs out.
+    room.with(1, [&] { gm(1).add_AmmoM4(); });
+    room.steps(3);
+    EXPECT_EQ(countNamed(room.world(2).scene(), "test crate net"), before + 3);
+    room.with(1, [&] { gm(1).add_AmmoM4(); });
+    room.steps(3);
+    for (int i : {1, 2}) EXPECT_EQ(countNamed(room.world(i).scene(), "test crate net"), before + 7) << i;
+    EXPECT_EQ(gm(1).AmmoM4, 4);
+}
+
 // A weapon's client takes a crate for the room: it goes from every screen and the master counts
 // the use; two players taking one crate at once count once.
 TEST_F(OnlineBattle, ACrateTakenOnOneScreenGoesEverywhereAndCountsOnce) {

@@ -158,6 +158,11 @@ TEST_F(PickupRoom, CrateCarriedIntoTheStoreIsCountedEverywhereAndReplacedOnce) {
         EXPECT_EQ(store->AmmoGO, 25) << "client " << w;
         EXPECT_EQ(freshCrates(w), 1) << "client " << w << ": one used up, one fresh in the whole room";
     }
+    // The master made the fresh one for the room: it stays when the master leaves.
+    room.client(0).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).isMasterClient(); }));
+    room.steps(3);
+    EXPECT_EQ(freshCrates(1), 1);
 }
 
 TEST_F(PickupRoom, TwoPicksInTheSameMomentSettleOnOneHolderEverywhere) {
