@@ -12,7 +12,6 @@
 #include <memory>
 #include <random>
 #include <thread>
-#include <unordered_map>
 
 #include "engine/core/Log.h"
 #include "engine/core/Numbers.h"
@@ -87,9 +86,9 @@ struct Client {
     std::size_t group = 0;  // its socket, in its thread's list
     std::unique_ptr<net::RoomSession> session;
     bool joinAsked = false, inRoom = false, failed = false;
-    double connectAt = 0, joinAskedAt = 0, nextSend = 0, nextStream = 0, nextPing = 0;
+    double connectAt = 0, joinAskedAt = 0, nextSend = 0, nextStream = 0, nextPing = 0, lastService = 0;
     std::int32_t seq = 0;
-    std::unordered_map<std::int32_t, std::int32_t> lastSeq;  // sender index -> highest seq seen
+    std::vector<std::int32_t> lastSeq;  // highest seq seen from each player of the room, by place
 };
 
 // What the threads share: the phase and the counters the progress line shows.
@@ -121,12 +120,16 @@ struct Worker {
 
 // ENet's resends, pings and timeouts run at least this often on a quiet socket.
 constexpr double QuietServiceSeconds = 0.01;
+// A session with nothing new and nothing to send is still serviced this often (its own acks,
+// keep-alives and timeouts).
+constexpr double IdleSessionSeconds = 0.02;
 
 std::int32_t microsSince(double start) { return static_cast<std::int32_t>((seconds() - start) * 1e6); }
 
 void runWorker(Worker& w, const LoadOptions& o, Shared& sh, const std::string& runId) {
     std::vector<net::SessionEvent> events;
     std::vector<pollfd> fds(w.groups.size());
+    std::vector<char> news(w.clients.size(), 0);  // by client: its transport got something this round
     auto datagrams = [&w](bool sent) {
         std::uint64_t n = 0;
         for (auto& g : w.groups) n += sent ? g->host.datagramsSent() : g->host.datagramsReceived();
@@ -151,9 +154,17 @@ void runWorker(Worker& w, const LoadOptions& o, Shared& sh, const std::string& r
             if (!group.open || (!(fds[g].revents & POLLIN) && now - group.lastService < QuietServiceSeconds)) continue;
             group.host.service();
             group.lastService = now;
+            for (std::uint32_t k : group.host.ready()) news[k] = 1;
         }
-        for (Client& c : w.clients) {
+        for (std::size_t k = 0; k < w.clients.size(); ++k) {
+            Client& c = w.clients[k];
             if (c.failed) continue;
+            // A player in its room with nothing new, nothing due and serviced a moment ago waits.
+            const bool due = news[k] || !c.inRoom || now - c.lastService >= IdleSessionSeconds ||
+                             (measuring && (now >= c.nextSend || now >= c.nextStream)) || now >= c.nextPing;
+            news[k] = 0;
+            if (!due) continue;
+            c.lastService = now;
             Group& group = *w.groups[c.group];
             if (!c.session) {
                 if (now < c.connectAt) continue;
@@ -161,7 +172,7 @@ void runWorker(Worker& w, const LoadOptions& o, Shared& sh, const std::string& r
                 if (!group.open && !(group.open = group.host.open(group.address, static_cast<std::size_t>(2 * o.perAddress), &error))) {
                     Log::error("korvane load: " + error);
                 }
-                c.session = std::make_unique<net::RoomSession>(group.host.transport());
+                c.session = std::make_unique<net::RoomSession>(group.host.transport(3.0, 5.0, static_cast<std::uint32_t>(k)));
                 c.session->setNickname("load" + std::to_string(c.index));
                 if (!group.open || !c.session->connect(o.server)) {
                     c.failed = true;
@@ -192,7 +203,11 @@ void runWorker(Worker& w, const LoadOptions& o, Shared& sh, const std::string& r
                     const std::int32_t* seq = m->args[1].get<std::int32_t>();
                     const std::int32_t* at = m->args[2].get<std::int32_t>();
                     if (!from || !seq || !at) continue;
-                    std::int32_t& last = c.lastSeq[*from];
+                    // Its room's players are clients room * size + 1 ... (room + 1) * size.
+                    const std::int64_t place = static_cast<std::int64_t>(*from) - 1 - static_cast<std::int64_t>(c.room) * o.roomSize;
+                    if (place < 0 || place >= o.roomSize) continue;
+                    if (c.lastSeq.empty()) c.lastSeq.assign(static_cast<std::size_t>(o.roomSize), 0);
+                    std::int32_t& last = c.lastSeq[static_cast<std::size_t>(place)];
                     if (*seq <= last) {
                         ++w.totals.duplicated;
                         continue;

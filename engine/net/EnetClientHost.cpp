@@ -17,6 +17,8 @@ struct Link {
     bool closing = false;
     double connectStarted = 0, closeStarted = 0;
     std::vector<TransportEvent> pending;
+    std::uint32_t tag = 0;
+    std::uint64_t listedIn = 0;  // the service() whose ready() names it
 
     void detach() {
         if (peer) peer->data = nullptr;
@@ -35,6 +37,14 @@ struct EnetClientHost::Impl {
     ENetHost* host = nullptr;
     bool queued = false;
     std::uint64_t sent = 0, received = 0;
+    std::uint64_t services = 0;
+    std::vector<std::uint32_t> ready;
+
+    void news(Link& link) {
+        if (link.listedIn == services) return;
+        link.listedIn = services;
+        ready.push_back(link.tag);
+    }
 
     void count() {
         sent += host->totalSentPackets;
@@ -54,8 +64,10 @@ namespace {
 
 class HostedTransport : public Transport {
 public:
-    HostedTransport(std::shared_ptr<EnetClientHost::Impl> host, double linkTimeout, double connectTimeout)
-        : host_(std::move(host)), linkTimeout_(linkTimeout), connectTimeout_(connectTimeout) {}
+    HostedTransport(std::shared_ptr<EnetClientHost::Impl> host, double linkTimeout, double connectTimeout, std::uint32_t tag)
+        : host_(std::move(host)), linkTimeout_(linkTimeout), connectTimeout_(connectTimeout) {
+        link_.tag = tag;
+    }
     ~HostedTransport() override {
         if (link_.peer && host_->host) {
             // Goes at once: nothing of this connection is served after it.
@@ -154,20 +166,25 @@ bool EnetClientHost::open(const std::string& localAddress, std::size_t connectio
     return true;
 }
 
-std::unique_ptr<Transport> EnetClientHost::transport(double linkTimeoutSeconds, double connectTimeoutSeconds) {
-    return std::make_unique<HostedTransport>(impl_, linkTimeoutSeconds, connectTimeoutSeconds);
+std::unique_ptr<Transport> EnetClientHost::transport(double linkTimeoutSeconds, double connectTimeoutSeconds, std::uint32_t tag) {
+    return std::make_unique<HostedTransport>(impl_, linkTimeoutSeconds, connectTimeoutSeconds, tag);
 }
+
+const std::vector<std::uint32_t>& EnetClientHost::ready() const { return impl_->ready; }
 
 int EnetClientHost::socket() const { return impl_->host ? static_cast<int>(impl_->host->socket) : -1; }
 
 void EnetClientHost::service() {
     ENetHost* host = impl_->host;
     if (!host) return;
+    ++impl_->services;
+    impl_->ready.clear();
     ENetEvent ev;
     int got = enet_host_service(host, &ev, 0);
     // Bounded per call so a flood cannot hold the round.
     for (int n = 0; got > 0 && n < 65536; ++n) {
         auto* link = static_cast<Link*>(ev.peer->data);
+        if (link) impl_->news(*link);
         switch (ev.type) {
         case ENET_EVENT_TYPE_CONNECT:
             if (link) {

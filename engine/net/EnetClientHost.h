@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/net/Transport.h"
 
@@ -25,14 +26,19 @@ public:
 
     // Binds a socket on `localAddress` (IPv4; empty: any) for up to `connections` at once.
     bool open(const std::string& localAddress, std::size_t connections, std::string* error);
-    // A new connection's transport (it connects when its session does).
-    std::unique_ptr<Transport> transport(double linkTimeoutSeconds = 3.0, double connectTimeoutSeconds = 5.0);
+    // A new connection's transport (it connects when its session does). `tag` is the caller's
+    // name for it in ready().
+    std::unique_ptr<Transport> transport(double linkTimeoutSeconds = 3.0, double connectTimeoutSeconds = 5.0,
+                                         std::uint32_t tag = 0);
     // The socket, for waiting on it with poll(); -1 when not open.
     int socket() const;
 
     // Reads everything that came and hands it to the transports' queues; runs ENet's timers
     // (resends, pings, timeouts).
     void service();
+    // The tags of the transports that got something in the last service(), each once: the
+    // others have nothing new to poll (their own timers aside).
+    const std::vector<std::uint32_t>& ready() const;
     // Sends what the transports queued since the last flush, one datagram per connection.
     void flush();
     // Whether a transport queued something since the last flush.

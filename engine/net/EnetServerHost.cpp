@@ -57,7 +57,13 @@ std::size_t ConnectionCount::total() const {
 struct EnetServerHost::Impl {
     ENetHost* host = nullptr;
     Options options;
-    std::unordered_map<PeerId, ENetPeer*> peers;
+    // A connection's ENet peer and the bytes held for it in the current round of holding.
+    struct Slot {
+        ENetPeer* peer = nullptr;
+        std::size_t heldBytes = 0;
+        std::uint64_t heldRound = 0;  // heldBytes counts when this is the current round
+    };
+    std::unordered_map<PeerId, Slot> peers;
     std::unordered_map<PeerId, double> closing;  // id -> when close() was asked
     std::unique_ptr<ConnectionCount> ownCount;
     ConnectionCount* count = nullptr;
@@ -84,12 +90,20 @@ struct EnetServerHost::Impl {
     std::vector<Held> held;
     std::vector<PeerId> heldPeers;
     double lastRelease = -1e300;
+    std::uint64_t holdRound = 1;  // one per release
 
     bool holding() const { return options.sendIntervalSeconds > 0; }
     void hold(ENetPacket* p, std::span<const PeerId> to, enet_uint8 channel) {
         Held h{p, static_cast<std::uint32_t>(heldPeers.size()), 0, channel};
-        for (PeerId id : to)
-            if (peers.count(id) && !closing.count(id)) heldPeers.push_back(id), ++h.count;
+        const std::size_t bytes = p ? p->dataLength : 0;
+        for (PeerId id : to) {
+            auto it = peers.find(id);
+            if (it == peers.end() || closing.count(id)) continue;
+            Slot& slot = it->second;
+            if (slot.heldRound != holdRound) slot.heldRound = holdRound, slot.heldBytes = 0;
+            slot.heldBytes += bytes;
+            heldPeers.push_back(id), ++h.count;
+        }
         if (h.count == 0) {
             if (p) enet_packet_destroy(p);
             return;
@@ -100,7 +114,7 @@ struct EnetServerHost::Impl {
         for (PeerId id : to) {
             auto it = peers.find(id);
             if (it == peers.end() || (skipClosing && closing.count(id))) continue;
-            enet_peer_send(it->second, channel, p);
+            enet_peer_send(it->second.peer, channel, p);
         }
         if (p->referenceCount == 0) enet_packet_destroy(p);
     }
@@ -108,11 +122,12 @@ struct EnetServerHost::Impl {
     void release(double at) {
         if (held.empty() || (at >= 0 && at - lastRelease < options.sendIntervalSeconds)) return;
         lastRelease = at;
+        ++holdRound;
         LargeSends large(host);
         for (const Held& h : held) {
             std::span<const PeerId> to(heldPeers.data() + h.first, h.count);
             if (!h.packet) {
-                if (auto it = peers.find(to[0]); it != peers.end()) enet_peer_disconnect_later(it->second, 0);
+                if (auto it = peers.find(to[0]); it != peers.end()) enet_peer_disconnect_later(it->second.peer, 0);
                 continue;
             }
             // Peers closed since were closed after this was sent: it still goes first.
@@ -144,7 +159,7 @@ struct EnetServerHost::Impl {
             if (h.packet && h.packet->referenceCount == 0) enet_packet_destroy(h.packet);
         if (host) {
             host->peerCount = slots;
-            for (auto& [id, p] : peers) enet_peer_disconnect_now(p, 0);
+            for (auto& [id, slot] : peers) enet_peer_disconnect_now(slot.peer, 0);
             enet_host_flush(host);
             enet_host_destroy(host);
         }
@@ -250,7 +265,7 @@ void EnetServerHost::service(int waitMs, double now) {
             m.addressOf[id] = std::move(address);
             ev.peer->data = reinterpret_cast<void*>(static_cast<std::uintptr_t>(id));
             enet_peer_timeout(ev.peer, 0, m.options.peerTimeoutMs, m.options.peerTimeoutMs);
-            m.peers[id] = ev.peer;
+            m.peers[id] = Impl::Slot{ev.peer};
             if (handler_) handler_->peerConnected(id, now);
             break;
         }
@@ -282,8 +297,8 @@ void EnetServerHost::service(int waitMs, double now) {
     for (PeerId id : overdue) {
         auto it = m.peers.find(id);
         if (it != m.peers.end()) {
-            it->second->data = nullptr;
-            enet_peer_reset(it->second);
+            it->second.peer->data = nullptr;
+            enet_peer_reset(it->second.peer);
             m.peers.erase(it);
         }
         m.closing.erase(id);
@@ -356,15 +371,16 @@ void EnetServerHost::abort(PeerId peer) {
     auto it = m.peers.find(peer);
     if (it == m.peers.end()) return;
     // Drops the peer's queues and sends the goodbye on its own.
-    enet_peer_disconnect(it->second, 0);
+    enet_peer_disconnect(it->second.peer, 0);
     if (!m.closing.count(peer)) m.closing[peer] = m.now;
 }
 
 std::size_t EnetServerHost::queuedBytes(PeerId peer) const {
     auto it = impl_->peers.find(peer);
     if (it == impl_->peers.end()) return 0;
-    ENetPeer* p = it->second;
-    std::size_t n = p->reliableDataInTransit;
+    ENetPeer* p = it->second.peer;
+    // Held sends count as queued: they are on their way, only later.
+    std::size_t n = p->reliableDataInTransit + (it->second.heldRound == impl_->holdRound ? it->second.heldBytes : 0);
     for (ENetListIterator c = enet_list_begin(&p->outgoingCommands); c != enet_list_end(&p->outgoingCommands);
          c = enet_list_next(c)) {
         const auto* command = reinterpret_cast<const ENetOutgoingCommand*>(c);
@@ -389,7 +405,7 @@ void EnetServerHost::close(PeerId peer) {
         PeerId one[1] = {peer};
         m.hold(nullptr, one, 0);
     } else {
-        enet_peer_disconnect_later(it->second, 0);
+        enet_peer_disconnect_later(it->second.peer, 0);
     }
     m.closing[peer] = m.now;
 }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <map>
 
 #include "server/RedisLink.h"
@@ -356,6 +357,32 @@ TEST(Workers, LimitsCountEveryWorkerTogether) {
         for (const auto& e : c->events)
             if (auto* f = std::get_if<net::ev::JoinFailed>(&e); f && f->code == net::ErrorCode::TooManyAttempts) ++refused;
     EXPECT_EQ(refused, 4) << "two attempts for the address, whichever worker each connection is on";
+}
+
+// `korvane load` against a server of two workers: two full rooms, and every message each
+// player sent reached each other player of its room once.
+TEST(Workers, TheLoadToolCountsEveryMessageOfItsRoomsOnce) {
+    RealServer server;
+    ASSERT_TRUE(server.start({"--workers", "2"}));
+    ChildProcess load(KORVANE_BIN, {"load", "--server", server.address(), "--clients", "16", "--room-size", "8", "--rate",
+                                    "10", "--stream-hz", "20", "--seconds", "2", "--json"},
+                      "/dev/null");
+    std::string report;
+    ASSERT_TRUE(load.waitFor({"\"clients\":16", "\"missing\":"}, 90.0, &report));
+    auto field = [&](const std::string& key) {
+        auto at = report.find("\"" + key + "\":");
+        return at == std::string::npos ? -1.0 : std::atof(report.c_str() + at + key.size() + 3);
+    };
+    EXPECT_EQ(field("joined"), 16);
+    EXPECT_EQ(field("connection_failures"), 0);
+    EXPECT_EQ(field("dropped"), 0);
+    // About 20 messages from each of 16 players, each to the 7 others.
+    EXPECT_GT(field("expected"), 16 * 7 * 10);
+    EXPECT_EQ(field("delivered"), field("expected"));
+    EXPECT_EQ(field("missing"), 0);
+    EXPECT_EQ(field("duplicated"), 0);
+    EXPECT_GT(field("stream_received"), 0);
+    EXPECT_GT(field("datagrams_received"), 0);
 }
 
 } // namespace

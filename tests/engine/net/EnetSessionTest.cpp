@@ -133,7 +133,7 @@ TEST(EnetClientHost, ManySessionsShareOneSocketEach) {
     for (int k = 0; k < 2; ++k) {
         ASSERT_TRUE(sockets[k].open("127.0.0.1", PerSocket, &err)) << err;
         for (int i = 0; i < PerSocket; ++i) {
-            auto c = std::make_unique<UdpClient>(sockets[k].transport());
+            auto c = std::make_unique<UdpClient>(sockets[k].transport(3.0, 5.0, static_cast<std::uint32_t>(clients.size())));
             c->session.setNickname("p" + std::to_string(clients.size()));
             ASSERT_TRUE(c->session.connect(address));
             clients.push_back(std::move(c));
@@ -143,11 +143,20 @@ TEST(EnetClientHost, ManySessionsShareOneSocketEach) {
     RoomSession extra(sockets[0].transport());
     EXPECT_FALSE(extra.connect(address));
 
+    // Each socket names the sessions that got something, once a service.
+    std::vector<int> listed(clients.size(), 0);
+    bool listedTwice = false;
     auto until = [&](const std::function<bool()>& done) {
         double end = seconds() + 10.0;
         while (seconds() < end) {
             server.service(1, seconds());
-            for (EnetClientHost& h : sockets) h.service();
+            for (EnetClientHost& h : sockets) {
+                h.service();
+                std::vector<std::uint32_t> tags = h.ready();
+                std::sort(tags.begin(), tags.end());
+                listedTwice = listedTwice || std::adjacent_find(tags.begin(), tags.end()) != tags.end();
+                for (std::uint32_t t : tags) ++listed.at(t);
+            }
             for (auto& c : clients) {
                 c->session.service();
                 c->session.poll(c->events);
@@ -171,6 +180,7 @@ TEST(EnetClientHost, ManySessionsShareOneSocketEach) {
     ASSERT_TRUE(until([&] { return std::all_of(room.begin(), room.end(), [](UdpClient* c) { return c->session.inRoom(); }); }));
     ASSERT_TRUE(until([&] { return clients[0]->session.room()->players.size() == 8; }));
 
+    std::fill(listed.begin(), listed.end(), 0);
     for (int i = 0; i < 20; ++i) room[0]->session.sendMessage(3, "Seq", Target::Others, {Arg(i)});
     auto received = [](UdpClient* c) {
         std::vector<Arg> got;
@@ -183,6 +193,8 @@ TEST(EnetClientHost, ManySessionsShareOneSocketEach) {
         if (c == room[0]) continue;
         for (int i = 0; i < 20; ++i) EXPECT_EQ(received(c)[static_cast<std::size_t>(i)], Arg(i));
     }
+    for (std::size_t i = 1; i < 8; ++i) EXPECT_GT(listed[i * 15], 0) << "member " << i << " heard but never named ready";
+    EXPECT_FALSE(listedTwice);
     EXPECT_GT(sockets[0].datagramsReceived() + sockets[1].datagramsReceived(), 0u);
 
     room[7]->session.disconnect();
@@ -231,6 +243,10 @@ TEST(EnetServerHost, HeldSendsGoTogetherInOrderAndBeforeTheClose) {
     for (std::uint8_t i = 0; i < 30; ++i) {
         const std::uint8_t packet[] = {i, 0x4B};
         server.send(std::span<const PeerId>(&peer, 1), packet, Channel::Reliable);
+        // What is held counts in the peer's queue (the core paces replays and finds slow peers by it).
+        if (i == 0) {
+            EXPECT_GE(server.queuedBytes(peer), sizeof packet);
+        }
         round();
     }
     server.close(peer);
