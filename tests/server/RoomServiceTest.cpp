@@ -432,7 +432,9 @@ TEST(RoomService, RoomObjectsStayWithTheRoomAndFollowTheMaster) {
     for (const auto& e : d.last<ev::JoinedRoom>()->cached)
         if (auto* i = std::get_if<ev::Instantiated>(&e)) {
             replayed.push_back(i->viewIds.front());
-            if (i->viewIds.front() == crate[0]) EXPECT_TRUE(i->roomObject);
+            if (i->viewIds.front() == crate[0]) {
+                EXPECT_TRUE(i->roomObject);
+            }
         }
     EXPECT_EQ(replayed, (std::vector<std::int32_t>{crate[0], bSoldier[0]})) << "the joiner gets the crate, not the leaver's soldier";
     EXPECT_EQ(d->viewOwner(crate[0]), 2);
@@ -461,7 +463,9 @@ TEST(RoomService, RoomObjectsStayWithTheRoomAndFollowTheMaster) {
     auto& e = net.client("e");
     net.join(e, "Crates");
     for (const auto& x : e.last<ev::JoinedRoom>()->cached)
-        if (auto* i = std::get_if<ev::Instantiated>(&x)) EXPECT_NE(i->viewIds.front(), next[0]);
+        if (auto* i = std::get_if<ev::Instantiated>(&x)) {
+            EXPECT_NE(i->viewIds.front(), next[0]);
+        }
 }
 
 // A master whose link drops hands its room objects on with the role; back in the room, their
