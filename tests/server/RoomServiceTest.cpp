@@ -208,12 +208,7 @@ TEST(RoomService, PasswordIsCheckedOnEveryJoinPathAndNeverShown) {
 
 TEST(RoomService, OnlyTheMasterKicksAndTheTargetLearnsWhy) {
     SessionLoop net;
-    auto& master = net.client("master");
-    auto& b = net.client("b");
-    auto& c = net.client("c");
-    net.create(master, "Arena");
-    net.join(b, "Arena");
-    net.join(c, "Arena");
+    auto [master, b, c] = net.room("Arena", "master", "b", "c");
 
     b->kick(3);
     net.settle();
@@ -237,14 +232,7 @@ TEST(RoomService, OnlyTheMasterKicksAndTheTargetLearnsWhy) {
 
 TEST(RoomService, MasterPassesToTheLowestRemainingActor) {
     SessionLoop net;
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    auto& c = net.client("c");
-    auto& d = net.client("d");
-    net.create(a, "Relay");
-    net.join(b, "Relay");
-    net.join(c, "Relay");
-    net.join(d, "Relay");
+    auto [a, b, c, d] = net.room("Relay", "a", "b", "c", "d");
     EXPECT_TRUE(a->isMaster());
 
     b->leaveRoom();  // not the master: nothing switches
@@ -263,12 +251,7 @@ TEST(RoomService, MasterPassesToTheLowestRemainingActor) {
 
 TEST(RoomService, MessagesArriveInOrderStampedWithTheirSender) {
     SessionLoop net;
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    auto& c = net.client("c");
-    net.create(a, "Chat");
-    net.join(b, "Chat");
-    net.join(c, "Chat");
+    auto [a, b, c] = net.room("Chat", "a", "b", "c");
     for (auto* x : {&a, &b, &c}) x->clear();
 
     for (int i = 0; i < 20; ++i) b->sendMessage(7, "sendMessage", Target::All, {Arg("line " + std::to_string(i)), Arg(i)});
@@ -492,10 +475,7 @@ TEST(RoomService, AMakerThatIsMasterNoMoreCannotRemoveItsRoomObject) {
 
 TEST(RoomService, CreationsUseOnlyTheCreatorsViewRange) {
     SessionLoop net;
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    net.create(a, "Range");
-    net.join(b, "Range");
+    auto [a, b] = net.room("Range", "a", "b");
     PeerId bPeer = LoopbackHub::peerOf(*b->transport());
     struct Case {
         std::vector<std::int32_t> views;
@@ -564,10 +544,7 @@ TEST(RoomService, RoomWideSwitchesAreMasterOnly) {
 
 TEST(RoomService, PlayerPropertiesAndNicknamesReachTheRoom) {
     SessionLoop net;
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    net.create(a, "Props");
-    net.join(b, "Props");
+    auto [a, b] = net.room("Props", "a", "b");
     b->setPlayerProps({{"RandomNumber", Arg(42)}});
     b->setNickname("bee");
     net.settle();
@@ -729,10 +706,7 @@ TEST(RoomService, FriendsAreFoundByUserId) {
 
 TEST(RoomService, StreamsGoToOthersFromTheOwnerOnly) {
     SessionLoop net;
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    net.create(a, "Drive");
-    net.join(b, "Drive");
+    auto [a, b] = net.room("Drive", "a", "b");
     auto car = a->instantiate("Car", {}, {});
     a->writeStream(car[0], {1, 2, 3});
     b->writeStream(car[0], {9, 9});  // not b's: dropped
@@ -753,10 +727,7 @@ TEST(RoomService, SilentSessionsTimeOutAndKeepAlivesPreventIt) {
     server::ServerConfig config;
     config.sessionTimeout = 10;
     SessionLoop net(config);
-    auto& talker = net.client("talker");
-    auto& ghost = net.client("ghost");
-    net.create(talker, "Idle");
-    net.join(ghost, "Idle");
+    auto [talker, ghost] = net.room("Idle", "talker", "ghost");
 
     // The talker's session services every second and sends keep-alives; the ghost's never runs.
     auto& ghostSession = *net.clients[1];
@@ -834,10 +805,7 @@ TEST(RoomService, AnAwayPlayerNotBackWithinTheGraceLeaves) {
     server::ServerConfig config;
     config.reconnectGrace = 5;
     SessionLoop net(config);
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    net.create(a, "Keep");
-    net.join(b, "Keep");
+    auto [a, b] = net.room("Keep", "a", "b");
     auto crate = b->instantiate("Car", {}, {});
     net.settle();
     b->setReconnectGrace(0);  // this client does not come back
@@ -868,10 +836,7 @@ std::vector<int> numbersIn(const LoopClient& c) {
 // took, each once and in order, before what came while the link was down.
 TEST(RoomService, AResumeSendsAgainWhatTheDroppedLinkHadInFlightBothWays) {
     SessionLoop net;
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    net.create(a, "Flight");
-    net.join(b, "Flight");
+    auto [a, b] = net.room("Flight", "a", "b");
     for (int i : {1, 2}) a->sendMessage(1, "Post", Target::Others, {Arg(i)});
     b->sendMessage(1, "Post", Target::Others, {Arg(10)});
     net.settle();
@@ -907,10 +872,7 @@ TEST(RoomService, AResumeSendsAgainWhatTheDroppedLinkHadInFlightBothWays) {
 // as it does after any failed attempt, instead of giving the place up.
 TEST(RoomService, AResumeWhoseHelloIsLostTriesAgain) {
     SessionLoop net;
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    net.create(a, "Echo");
-    net.join(b, "Echo");
+    auto [a, b] = net.room("Echo", "a", "b");
     const std::int32_t bActor = b->room()->localActor;
     LogCapture log;
     const PeerId dead = LoopbackHub::peerOf(*b->transport());
@@ -918,10 +880,7 @@ TEST(RoomService, AResumeWhoseHelloIsLostTriesAgain) {
     bool helloLost = false;
     for (int round = 0; round < 100 && b.count<ev::Resumed>() == 0 && b.count<ev::Disconnected>() == 0; ++round) {
         net.hub.pump(net.now);
-        for (auto& c : net.clients) {
-            c->session->service();
-            c->session->poll(c->events);
-        }
+        net.serviceClients();
         const PeerId link = LoopbackHub::peerOf(*b->transport());
         // The first thing a new link carries is the hello.
         if (!helloLost && link != dead && link != 0) helloLost = net.hub.dropSent(link) > 0;
@@ -945,10 +904,7 @@ TEST(RoomService, AResumeWhoseHelloIsLostTriesAgain) {
 // with, and trying again with it gets the same place back, with everything sent to it once.
 TEST(RoomService, AResumeWhoseConfirmationIsLostCanBeRepeated) {
     SessionLoop net;
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    net.create(a, "Echo");
-    net.join(b, "Echo");
+    auto [a, b] = net.room("Echo", "a", "b");
     const std::int32_t bActor = b->room()->localActor;
     a->sendMessage(1, "Post", Target::Others, {Arg(1)});
     b->sendMessage(1, "Post", Target::Others, {Arg(10)});
@@ -970,10 +926,7 @@ TEST(RoomService, AResumeWhoseConfirmationIsLostCanBeRepeated) {
             a->sendMessage(1, "Post", Target::Others, {Arg(3)});
             b->sendMessage(1, "Post", Target::Others, {Arg(11)});  // asked while still away
         }
-        for (auto& c : net.clients) {
-            c->session->service();
-            c->session->poll(c->events);
-        }
+        net.serviceClients();
         net.now += 0.1;
         net.core.tick(net.now);
     }
@@ -1008,10 +961,7 @@ TEST(RoomService, AcknowledgedTrafficLeavesTheOutgoingBudget) {
     config.peerQueueBytes = 16 * 1024;
     config.peerBytesPerSecond = 1e7;
     SessionLoop net(config);
-    auto& a = net.client("a");
-    auto& b = net.client("b");
-    net.create(a, "Steady");
-    net.join(b, "Steady");
+    auto [a, b] = net.room("Steady", "a", "b");
     const ArgList chunk{Arg(std::string(500, 'x')), Arg(std::string(500, 'y'))};
     for (int second = 0; second < 10; ++second) {
         for (int i = 0; i < 10; ++i) a->sendMessage(1, "Chunk", Target::Others, chunk);  // 10 KB

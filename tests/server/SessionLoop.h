@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <string>
+#include <tuple>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
@@ -63,14 +65,31 @@ public:
         return ref;
     }
 
+    // Clients with these nicknames in one room `name`: the first creates it, the others join it
+    // in turn. Bind them by name: `auto [a, b] = net.room("Chat", "a", "b");`
+    template <class... Names>
+    auto room(const std::string& name, const Names&... nicknames) {
+        std::tuple<std::conditional_t<true, LoopClient&, Names>...> members{client(nicknames)...};
+        std::apply([&](LoopClient& first, auto&... others) {
+            create(first, name);
+            (join(others, name), ...);
+        }, members);
+        return members;
+    }
+
+    // One round for every client: its session serviced and its new events kept.
+    void serviceClients() {
+        for (auto& c : clients) {
+            c->session->service();
+            c->session->poll(c->events);
+        }
+    }
+
     // Pumps until nothing is in flight (bounded).
     void settle() {
         for (int round = 0; round < 100; ++round) {
             hub.pump(now);
-            for (auto& c : clients) {
-                c->session->service();
-                c->session->poll(c->events);
-            }
+            serviceClients();
             if (hub.idle()) return;
         }
         ADD_FAILURE() << "loopback did not settle";
