@@ -41,6 +41,7 @@
 #include "pickup/PickupCommon.h"
 #include "pickup/weaponPick.h"
 #include "soldier/ThirdPersonUserControl.h"
+#include "tests/hud/ShippedScene.h"
 #include "tests/support/ScriptedInput.h"
 #include "tests/support/TestWorld.h"
 #include "vehicles/Player_Embalnce.h"
@@ -204,16 +205,6 @@ namespace kv::test {
 namespace {
 
 // The offline battle map as shipped: its pause menu and navigation aids with the real soldier.
-// The offline battle map as shipped, one second after it opened, on an empty store.
-void openShippedMap(TestWorld& tw) {
-    Settings::openInMemory();
-    Settings::deleteAll();
-    Settings::setString("Offline", "true");
-    content::registerAll();
-    ASSERT_TRUE(tw.world().loadSceneNow(names::scene::Map2));
-    tw.seconds(1);
-}
-
 TEST(BattleHud, TheShippedMapsPauseMenuAndNavigationWork) {
     TestWorld tw;
     ASSERT_NO_FATAL_FAILURE(openShippedMap(tw));
@@ -273,11 +264,8 @@ namespace kv::test {
 namespace {
 
 TEST(BattleHud, TheMainMenusLevelPageStoresTheLevelAndOpensTheGarage) {
-    Settings::openInMemory();
-    Settings::deleteAll();
-    content::registerAll();
     TestWorld tw;
-    ASSERT_TRUE(tw.world().loadSceneNow(names::scene::MainMenu));
+    ASSERT_NO_FATAL_FAILURE(openShipped(tw, names::scene::MainMenu, nullptr));
     // The menu opens on its loading panel for a second.
     tw.seconds(1.2f);
     auto press = [&](const char* name) {
@@ -459,12 +447,8 @@ TEST(BattleHud, TheMenusStartAndTheLevelPagesPlayButtonsLoadTheirMapsBehindTheFa
     } cases[] = {{-1, names::scene::Map2}, {0, names::scene::Map1}, {1, names::scene::Map2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        Settings::openInMemory();
-        Settings::deleteAll();
-        Settings::setString("Offline", "true");
-        content::registerAll();
         TestWorld tw;
-        ASSERT_TRUE(tw.world().loadSceneNow(names::scene::MainMenu));
+        ASSERT_NO_FATAL_FAILURE(openShipped(tw, names::scene::MainMenu));
         tw.seconds(1.2f);
         Scene& s = tw.scene();
         Finger finger;
@@ -532,12 +516,8 @@ namespace {
 TEST(BattleHud, TheShippedMapsTimeKeysLeaveThePauseMenuFrozen) {
     for (const int map : {names::scene::Map1, names::scene::Map2}) {
         SCOPED_TRACE(map);
-        Settings::openInMemory();
-        Settings::deleteAll();
-        Settings::setString("Offline", "true");
-        content::registerAll();
         TestWorld tw;
-        ASSERT_TRUE(tw.world().loadSceneNow(map));
+        ASSERT_NO_FATAL_FAILURE(openShipped(tw, map));
         tw.seconds(1);
         Scene& s = tw.scene();
         InputChannel& keys = InputSystem::current().device();
@@ -579,21 +559,13 @@ TEST(BattleHud, TheShippedMapsTimeKeysLeaveThePauseMenuFrozen) {
 namespace kv::test {
 namespace {
 
-void openMap(TestWorld& tw, int map, const char* offline = "true") {
-    Settings::openInMemory();
-    Settings::deleteAll();
-    Settings::setString("Offline", offline);
-    content::registerAll();
-    ASSERT_TRUE(tw.world().loadSceneNow(map));
-}
-
 // The battle opens dark and fades its overlay away in half a second of unscaled time; a tap in
 // the fade's first frames already reaches the battle's Ready button below it.
 TEST(BattleHud, TheBattleOpensOutOfTheDarkAndItsFadeNeverTakesATap) {
     for (const int map : {names::scene::Map1, names::scene::Map2}) {
         SCOPED_TRACE(map);
         TestWorld tw;
-        ASSERT_NO_FATAL_FAILURE(openMap(tw, map));
+        ASSERT_NO_FATAL_FAILURE(openShipped(tw, map));
         Scene& s = tw.scene();
         GameObject& overlay = *s.find(content::hud::kOpeningOverlay);
         CanvasGroup& group = *overlay.getComponent<CanvasGroup>();
@@ -630,7 +602,7 @@ TEST(BattleHud, TheOpeningTipGoesByATapByItsCloseButtonOrAfterTenSeconds) {
     for (const char* how : {"card", "close", "time"}) {
         SCOPED_TRACE(how);
         TestWorld tw;
-        ASSERT_NO_FATAL_FAILURE(openMap(tw, names::scene::Map2));
+        ASSERT_NO_FATAL_FAILURE(openShipped(tw, names::scene::Map2));
         Scene& s = tw.scene();
         tw.frames(2);
         Ref<GameObject> tip = s.find(content::hud::kBattleTip);
@@ -655,7 +627,7 @@ TEST(BattleHud, TheOpeningTipGoesByATapByItsCloseButtonOrAfterTenSeconds) {
 TEST(BattleHud, ThePausePanelQuitsAndRestartsTheFirstMapOffline) {
     {
         TestWorld tw;
-        ASSERT_NO_FATAL_FAILURE(openMap(tw, names::scene::Map1));
+        ASSERT_NO_FATAL_FAILURE(openShipped(tw, names::scene::Map1));
         tw.frames(2);
         ASSERT_TRUE(tw.scene().find(content::hud::kPauseButton)->getComponent<Button>()->click());
         GameObject* restart = tw.scene().find(content::hud::kRestartButton);
@@ -677,7 +649,7 @@ TEST(BattleHud, ThePausePanelQuitsAndRestartsTheFirstMapOffline) {
     for (const auto& [map, offline] : {std::pair{names::scene::Map1, "False"}, std::pair{names::scene::Map2, "true"}}) {
         SCOPED_TRACE(map);
         TestWorld tw;
-        ASSERT_NO_FATAL_FAILURE(openMap(tw, map, offline));
+        ASSERT_NO_FATAL_FAILURE(openShipped(tw, map, offline));
         tw.frames(2);
         ASSERT_TRUE(tw.scene().find(content::hud::kPauseButton)->getComponent<Button>()->click());
         tw.frame();
@@ -690,7 +662,7 @@ TEST(BattleHud, ThePausePanelQuitsAndRestartsTheFirstMapOffline) {
 // the menu puts it back.
 TEST(BattleHud, TheMenuCapsTheFrameRateAndTheBattleLiftsIt) {
     TestWorld tw;
-    ASSERT_NO_FATAL_FAILURE(openMap(tw, names::scene::MainMenu));
+    ASSERT_NO_FATAL_FAILURE(openShipped(tw, names::scene::MainMenu));
     tw.frame();
     EXPECT_EQ(Application::targetFrameRate(), 60);
     ASSERT_TRUE(tw.world().loadSceneNow(names::scene::Map2));

@@ -19,6 +19,7 @@
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
 #include "hud/MiniMap.h"
+#include "tests/hud/ShippedScene.h"
 #include "tests/support/TestWorld.h"
 
 namespace kv::test {
@@ -27,12 +28,7 @@ namespace {
 class ShippedMap : public ::testing::Test {
 protected:
     void SetUp() override {
-        Settings::openInMemory();
-        Settings::deleteAll();
-        Settings::setString("Offline", "true");
-        content::registerAll();
-        ASSERT_TRUE(tw.world().loadSceneNow(names::scene::Map2));
-        tw.seconds(1);
+        ASSERT_NO_FATAL_FAILURE(openShippedMap(tw));
         soldier = tw.scene().findWithTag(names::tag::Player);
         ASSERT_NE(soldier, nullptr);
     }
