@@ -103,16 +103,23 @@ TEST(LobbyRoom, AFullRoomLeavesTheListAndComesBackWhenSomeoneLeaves) {
     ASSERT_TRUE(c.clickRoom(1, "Duel"));
     ASSERT_TRUE(c.room.stepUntil([&] { return c.room.client(1).inRoom(); }, 100));
 
-    // Full: the master closes it and the third player's list drops it.
+    // Full: the master closes it and the third player's list drops it. The list and the master's
+    // own screen hear of the join by separate ways, so wait for both.
+    auto playersCount = [&] {
+        const net::PropList* props = c.room.client(0).roomProperties();
+        const net::Arg* count = props ? net::findProp(*props, "PlayersCount") : nullptr;
+        return count && count->get<std::int32_t>() ? *count->get<std::int32_t>() : -1;
+    };
     ASSERT_TRUE(c.room.stepUntil([&] { return !has(c.roomEntries(2), "Duel"); }, 200));
+    c.room.stepUntil([&] { return !c.visible(0, "Cant Start") && playersCount() == 2; }, 200);
     EXPECT_EQ(c.nm(2).RoomsInLobby, 0) << "the count follows the entries on screen";
     EXPECT_FALSE(c.visible(0, "Cant Start")) << "a full room can start";
-    const net::PropList* props = c.room.client(0).roomProperties();
-    ASSERT_TRUE(props);
-    EXPECT_EQ(*net::findProp(*props, "PlayersCount")->get<std::int32_t>(), 2);
+    ASSERT_TRUE(c.room.client(0).roomProperties());
+    EXPECT_EQ(playersCount(), 2);
 
     ASSERT_TRUE(c.press(1, "Leave Room"));
     ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(2), "Duel"); }, 200));
+    c.room.stepUntil([&] { return c.visible(0, "Cant Start"); }, 200);
     EXPECT_TRUE(c.visible(0, "Cant Start"));
     ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "MainMenu" && c.room.client(1).inLobby(); }, 100));
 }
