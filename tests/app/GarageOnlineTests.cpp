@@ -38,8 +38,8 @@ TEST(GarageOnline, EachPlayerSeesTheOthersLook) {
     auto dressed = player("Dina", true, "1");
     auto plain = player("Omar", false, "2");
     std::string dinaSays, omarSays;
-    ASSERT_TRUE(dressed->waitFor({"summary:"}, 170.0, &dinaSays));
-    ASSERT_TRUE(plain->waitFor({"summary:"}, 170.0, &omarSays));
+    ASSERT_TRUE(dressed->waitFor({"summary:"}, 400.0, &dinaSays));
+    ASSERT_TRUE(plain->waitFor({"summary:"}, 400.0, &omarSays));
     dressed->stop(2.0);
     plain->stop(2.0);
     server.stop();

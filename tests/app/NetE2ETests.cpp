@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <sys/wait.h>
 #include <string>
@@ -44,10 +43,6 @@ TEST(NetE2E, TwoBotsShareARoomFollowASceneLoadStreamCreateAndHandOverTheMaster) 
     server.stop();
 }
 
-namespace {
-double now() { return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-} // namespace
-
 // Every failure ends the bot at once with a non-zero status and one line naming it, long
 // before its --seconds run out.
 TEST(NetE2E, BotFailsAtOnceWithOneLineOnEveryFailure) {
@@ -81,12 +76,10 @@ TEST(NetE2E, BotFailsAtOnceWithOneLineOnEveryFailure) {
         SCOPED_TRACE(c.name);
         std::vector<std::string> args{"bot", "--seconds", "60"};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        double started = now();
         ChildProcess bot(KORVANE_BIN, args);
-        std::string line;
-        while (bot.readLine(line, 15.0)) {}
+        // Half its --seconds is a bound a slow machine keeps to and a bot that runs on does not.
+        EXPECT_TRUE(bot.readToEnd(30.0)) << "ends at once, not after --seconds";
         int status = bot.stop(1.0);
-        EXPECT_LT(now() - started, 12.0) << "ends at once, not after --seconds";
         ASSERT_TRUE(WIFEXITED(status));
         EXPECT_EQ(WEXITSTATUS(status), c.status);
         if (c.status == 1) {

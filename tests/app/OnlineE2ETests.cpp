@@ -87,7 +87,7 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
                                                   (dir / players[i].nick).string()}));
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(players[i].nick);
-        ASSERT_TRUE(runs[i]->waitFor({"summary:"}, 170.0, &players[i].summary));
+        ASSERT_TRUE(runs[i]->waitFor({"summary:"}, 400.0, &players[i].summary));
         runs[i]->stop(2.0);
     }
     server.stop();

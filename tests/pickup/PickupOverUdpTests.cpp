@@ -78,7 +78,14 @@ TEST_F(PickupOverUdp, TwoPlayersPressingForOneItemOverASlowLinkEndWithOneHolderE
     for (int owner : {0, 1}) bothMove(owner, kWeaponAt);
     for (int w : {0, 1}) room->with(w, [&] { pickButton(viewObject(w, kWeaponView)).onClick.invoke(); });
     ASSERT_TRUE(room->stepUntil([&] { return holderIn(0, kWeaponView, "hand") >= 0 && holderIn(1, kWeaponView, "hand") >= 0; }));
-    room->stepUntil([] { return false; }, 2.0);  // the slow link's late messages have come by now
+    // The slow link's late messages have come once both screens agree and keep agreeing.
+    auto agreed = [&](int viewId, const char* place, auto loserEmpty) {
+        const int one = holderIn(0, viewId, place);
+        return (one == 0 || one == 1) && holderIn(1, viewId, place) == one && loserEmpty(0, 1 - one) && loserEmpty(1, 1 - one);
+    };
+    room->stepUntilSteady([&] {
+        return agreed(kWeaponView, "hand", [&](int w, int loser) { return have(w, loser).Hand->childCount() == 0; });
+    }, 1.0);
     const int holder = holderIn(0, kWeaponView, "hand");
     ASSERT_TRUE(holder == 0 || holder == 1) << "one soldier holds the weapon";
     EXPECT_EQ(holderIn(1, kWeaponView, "hand"), holder) << "the same one on both screens";
@@ -88,7 +95,9 @@ TEST_F(PickupOverUdp, TwoPlayersPressingForOneItemOverASlowLinkEndWithOneHolderE
     for (int owner : {0, 1}) bothMove(owner, kCrateAt);
     for (int w : {1, 0}) room->with(w, [&] { crateButton(viewObject(w, kCrateView)).onClick.invoke(); });
     ASSERT_TRUE(room->stepUntil([&] { return holderIn(0, kCrateView, "carry") >= 0 && holderIn(1, kCrateView, "carry") >= 0; }));
-    room->stepUntil([] { return false; }, 2.0);
+    room->stepUntilSteady([&] {
+        return agreed(kCrateView, "carry", [&](int w, int loser) { return !have(w, loser).I_Have_Ammo; });
+    }, 1.0);
     const int carrier = holderIn(0, kCrateView, "carry");
     ASSERT_TRUE(carrier == 0 || carrier == 1);
     EXPECT_EQ(holderIn(1, kCrateView, "carry"), carrier);
@@ -111,7 +120,12 @@ TEST_F(PickupOverUdp, ALookPickupOverTheRealServerIsSeenByTheOtherPlayer) {
     bothMove(1, dropAt);
     room->with(1, [&] { look(1).Drop(); });
     ASSERT_TRUE(room->stepUntil([&] { return !viewObject(0, kGrabView).transform().parent(); }));
-    room->stepUntil([] { return false; }, 1.5);
+    // Its place comes by the owner's stream, which a slow link delivers when it can.
+    room->stepUntil([&] {
+        for (int w : {0, 1})
+            if ((viewObject(w, kGrabView).transform().position() - dropAt).magnitude() >= 3.f) return false;
+        return true;
+    });
     for (int w : {0, 1})
         EXPECT_LT((viewObject(w, kGrabView).transform().position() - dropAt).magnitude(), 3.f) << "client " << w;
 }

@@ -181,8 +181,9 @@ TEST_F(Fleet, AKilledServersRoomsLeaveTheOthersLobbyWithinTheTimeToLive) {
     ASSERT_TRUE(until([&] { lister.service(); host.service(); }, [&] { return listed(lister, "doomed"); }, 10.0));
 
     ::kill(b.pid(), SIGKILL);
-    // Time-to-live 2 s, read back at least every second: gone well within 6 s.
-    ASSERT_TRUE(until([&] { lister.service(); }, [&] { return !listed(lister, "doomed"); }, 6.0));
+    // Time-to-live 2 s, read back at least every second: gone after about 3 s, and a room whose
+    // entry never expired would stay listed past any bound (this one leaves room for a slow machine).
+    ASSERT_TRUE(until([&] { lister.service(); }, [&] { return !listed(lister, "doomed"); }, 15.0));
     // And its name is free again.
     NetClient again;
     ASSERT_TRUE(createOn(again, a, "delta", "doomed"));

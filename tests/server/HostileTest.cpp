@@ -219,6 +219,7 @@ TEST_F(HostileTest, SlowReaderBesideAFlooder) {
         flooder.flush();
     }, 4.0);
     expectHeld(o);
+    serviceUntil([&] { return reader.down; }, 10);  // its goodbye may still be on its way
     EXPECT_TRUE(reader.down) << "the reader that never drains is dropped as too slow";
 }
 
@@ -227,6 +228,7 @@ TEST_F(HostileTest, ConnectionHoldFromOneAddress) {
     for (int i = 0; i < 40; ++i) attacker(attackerAddress(0));  // silent: never say hello
     Outcome o = measure([] {}, 4.0);
     expectHeld(o);
+    serviceUntil([&] { return std::all_of(raws.begin(), raws.end(), [](const auto& r) { return r->down; }); }, 10);
     for (auto& r : raws) EXPECT_TRUE(r->down) << "refused for its address or closed for saying no hello";
 }
 

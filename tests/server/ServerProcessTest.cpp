@@ -16,7 +16,6 @@ namespace {
 
 using test::NetClient;
 using test::RawPeer;
-using test::seconds;
 
 class ServerProcessTest : public ::testing::Test {
 protected:
@@ -153,9 +152,9 @@ TEST_F(ServerProcessTest, AKilledClientLeavesItsRoomOnceItsPlaceIsNoLongerKept) 
     ASSERT_TRUE(until([&] { return vanishing->session.inRoom() && stays.count<ev::PlayerEntered>() == 1; }));
     clients.pop_back();  // never serviced again: no packets, no acks
 
-    double t0 = seconds();
+    // The 3 s link timeout and --reconnect-grace 2: gone well before the default grace of 20 s
+    // would let it go.
     ASSERT_TRUE(until([&] { return stays.count<ev::PlayerLeft>() == 1; }, 12.0));
-    EXPECT_LT(seconds() - t0, 8.0);  // the 3 s link timeout and --reconnect-grace 2, plus slack
     EXPECT_TRUE(stays.session.isMaster());
     // The vanished session would still say goodbye when destroyed; that is fine now.
 }

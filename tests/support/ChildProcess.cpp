@@ -88,6 +88,16 @@ bool ChildProcess::waitFor(const std::vector<std::string>& fragments, double sec
     }
 }
 
+bool ChildProcess::readToEnd(double seconds) {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::string line;
+    for (;;) {
+        double left = std::chrono::duration<double>(deadline - std::chrono::steady_clock::now()).count();
+        if (left <= 0) return fd_ < 0 && buffer_.find('\n') == std::string::npos;
+        if (!readLine(line, left)) return fd_ < 0;
+    }
+}
+
 bool ChildProcess::ended() {
     if (pid_ <= 0) return true;
     int status = 0;

@@ -26,6 +26,9 @@ public:
     bool readLine(std::string& line, double seconds);
     // Reads lines until one contains every fragment, within `seconds`; all lines read are kept.
     bool waitFor(const std::vector<std::string>& fragments, double seconds, std::string* matched = nullptr);
+    // Reads lines until the output closes (the child has ended or closed it), within `seconds`;
+    // false when it is still open then.
+    bool readToEnd(double seconds);
     const std::vector<std::string>& lines() const { return lines_; }
     void kill(int signal);
     // Sends SIGTERM, then SIGKILL after `grace` seconds; returns the exit status.

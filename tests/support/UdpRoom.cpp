@@ -36,6 +36,19 @@ bool UdpRoom::stepUntilWithin(const std::function<bool()>& done, int maxFrames, 
     return stepUntil([&] { return done() || ++frames > maxFrames; }, seconds) && done();
 }
 
+bool UdpRoom::stepUntilSteady(const std::function<bool()>& done, double steady, double seconds) {
+    double since = -1;
+    return stepUntil([&] {
+        if (!done()) {
+            since = -1;
+            return false;
+        }
+        const double now = wallSeconds();
+        if (since < 0) since = now;
+        return now - since >= steady;
+    }, seconds);
+}
+
 bool UdpRoom::connect(int i) { return client(i).connect(addresses_.at(static_cast<std::size_t>(i))); }
 
 } // namespace kv::test

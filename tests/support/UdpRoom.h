@@ -25,6 +25,10 @@ public:
     // The same wait bounded twice: at most `maxFrames` frames and `seconds` of wall time (a
     // loaded machine delivers the server's packets some frames later).
     bool stepUntilWithin(const std::function<bool()>& done, int maxFrames, double seconds = 60.0);
+    // Steps until `done` has held for `steady` seconds of wall time on end, or `seconds` have
+    // passed; returns whether it held. For a state that the last of a slow link's messages could
+    // still change: it has to stay put, however late they come.
+    bool stepUntilSteady(const std::function<bool()>& done, double steady, double seconds = 20.0);
 
 protected:
     bool connect(int i) override;

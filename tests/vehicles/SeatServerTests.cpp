@@ -167,9 +167,11 @@ TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
     const Vec3 left = truck(1).transform().position();
     EXPECT_GT(Vec3::distance(flat(left), flat(start)), 5.0f) << "the driver's truck moved";
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == nullptr; }));
-    room.steps(60);
     // The truck stops dead where the driver left it, on both screens: the copy that owns it
-    // again neither rolls on nor jumps back to where it stood before the drive.
+    // again neither rolls on nor jumps back to where it stood before the drive. The driver's
+    // last streams may still be on their way to client 0: let them land, then watch it stay.
+    room.stepUntil([&] { return Vec3::distance(flat(truck(0).transform().position()), flat(left)) < 1.0f; });
+    room.steps(60);
     for (int w : {0, 1})
         EXPECT_LT(Vec3::distance(flat(truck(w).transform().position()), flat(left)), 1.0f) << "client " << w;
 
