@@ -21,7 +21,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Scene.h"
 #include "engine/core/World.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/window/gl/GlRenderer.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/window/Window.h"

@@ -13,7 +13,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Screen.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/window/gl/GlRenderer.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/Gui.h"
 #include "engine/ui/InputField.h"

@@ -24,7 +24,7 @@
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/render/Screen.h"
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/window/gl/GlRenderer.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"

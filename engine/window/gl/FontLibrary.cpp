@@ -1,4 +1,4 @@
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/window/gl/FontLibrary.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,4 +1,4 @@
-#include "engine/render/gl/GlRenderer.h"
+#include "engine/window/gl/GlRenderer.h"
 
 #include <epoxy/gl.h>
 
@@ -18,7 +18,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/render/RenderSettings.h"
 #include "engine/render/Terrain.h"
-#include "engine/render/gl/FontLibrary.h"
+#include "engine/window/gl/FontLibrary.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
