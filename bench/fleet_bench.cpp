@@ -8,7 +8,8 @@
 // FLEET_BENCH_SECONDS (default 10) sets each measured run; FLEET_BENCH_MAX (default 16000)
 // the largest count tried; FLEET_BENCH_START (default 400) the first; FLEET_BENCH_WORKERS
 // (default "1,C" for C cores) the worker counts measured; FLEET_BENCH_LOAD_THREADS the load
-// generator's threads (default: its own). The load average of the machine is printed with
+// generator's threads (default: its own); FLEET_BENCH_SEND_MS the server's --send-ms (default:
+// its own). The load average of the machine is printed with
 // every run: the load generator and the server share it.
 
 #include <benchmark/benchmark.h>
@@ -131,8 +132,10 @@ double envNumber(const char* name, double fallback) {
 Point measure(int workers, int clients) {
     Point p;
     p.clients = clients;
-    Child server({KORVANE_SERVER_PATH, "--port", "0", "--workers", std::to_string(workers), "--log-lines", "1",
-                  "--max-connections", "65536"});
+    std::vector<std::string> serverArgs = {KORVANE_SERVER_PATH, "--port", "0", "--workers", std::to_string(workers),
+                                           "--log-lines", "1", "--max-connections", "65536"};
+    if (const char* ms = std::getenv("FLEET_BENCH_SEND_MS"); ms && *ms) serverArgs.insert(serverArgs.end(), {"--send-ms", ms});
+    Child server(serverArgs);
     std::string first = server.line(10);
     auto colon = first.rfind(':');
     if (colon == std::string::npos) return p;

@@ -22,7 +22,7 @@ struct FleetOptions {
 struct ServerOptions {
     ServerOptions() {
         host.maxPeers = 16000;
-        host.sendIntervalSeconds = 0.002;
+        host.sendIntervalSeconds = 0.004;
     }
     net::EnetServerHost::Options host;
     ServerConfig core;

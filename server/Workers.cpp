@@ -64,7 +64,22 @@ struct Item {
     Channel channel = Channel::Reliable;
     bool linkLost = false;
     bool counted = false;  // its bytes are in the link's inbound count
-    std::vector<std::uint8_t> data;
+    // A Received's packet: a player's usual ones fit in place, without an allocation.
+    struct Bytes {
+        static constexpr std::size_t InPlace = 96;
+        std::array<std::uint8_t, InPlace> few{};
+        std::size_t n = 0;
+        std::vector<std::uint8_t> many;
+        void assign(std::span<const std::uint8_t> b) {
+            n = b.size();
+            if (n <= InPlace) std::copy(b.begin(), b.end(), few.begin());
+            else many.assign(b.begin(), b.end());
+        }
+        std::span<const std::uint8_t> view() const {
+            return n <= InPlace ? std::span<const std::uint8_t>(few.data(), n) : std::span<const std::uint8_t>(many);
+        }
+        std::size_t size() const { return n; }
+    } data;
     net::EnetServerHost::Prepared packet;  // Send: one packet for its peers
     // A Send's peers: a room's members on one host fit in place, without an allocation.
     struct Peers {
@@ -205,7 +220,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
         }
         link.inbound += static_cast<long long>(packet.size());
         e.counted = true;
-        e.data.assign(packet.begin(), packet.end());
+        e.data.assign(packet);
         outbox[static_cast<std::size_t>(it->second.core)].push_back(std::move(e));
     }
     void peerDisconnected(PeerId peer, double t, bool linkLost) override {
@@ -278,7 +293,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
                 again.channel = e.channel;
                 again.linkLost = e.linkLost;
                 again.counted = e.counted;
-                again.data.assign(data.begin(), data.end());
+                again.data.assign(data);
                 toHost(std::move(again));
             }
             return;
@@ -293,7 +308,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
             later.channel = e.channel;
             later.linkLost = e.linkLost;
             later.counted = e.counted;
-            later.data.assign(data.begin(), data.end());
+            later.data.assign(data);
             s.waiting.emplace(e.seq, std::move(later));
             return;
         }
@@ -306,7 +321,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
             if (next->first != again->second.expect) return;
             Item ready = std::move(next->second);
             again->second.waiting.erase(next);
-            runEvent(ready, ready.data);
+            runEvent(ready, ready.data.view());
         }
     }
     void runEvent(const Item& e, std::span<const std::uint8_t> data) {
@@ -326,7 +341,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
     void coreItem(Item item) {
         switch (item.kind) {
         case Item::Kind::Received:
-        case Item::Kind::Disconnected: coreEvent(item, item.data); break;
+        case Item::Kind::Disconnected: coreEvent(item, item.data.view()); break;
         case Item::Kind::Adopt: {
             Served& s = served[item.peer];
             s = Served{};

@@ -287,16 +287,21 @@ TEST(Workers, EveryPlayerKeepsItsOneConnectionWhereverItsRoomIs) {
         return true;
     }, 15.0)) << server.log();
 
-    // Every player says three things; everyone else hears all of them, each sender's in order.
+    // Every player says three things, short and long; everyone else hears all of them whole,
+    // each sender's in order.
+    auto text = [](int player, int round) { return std::string(static_cast<std::size_t>(20 + 140 * round), static_cast<char>('a' + player)); };
     for (int round = 0; round < 3; ++round)
         for (int i = 0; i < Players; ++i)
             players[static_cast<std::size_t>(i)]->session.sendMessage(1, "Say", net::Target::Others,
-                                                                       {net::Arg(i), net::Arg(round)});
-    auto heard = [](const NetClient& c) {
+                                                                       {net::Arg(i), net::Arg(round), net::Arg(text(i, round))});
+    auto heard = [&](const NetClient& c) {
         std::map<std::int32_t, std::vector<int>> bySender;
         for (const auto& e : c.events)
-            if (auto* m = std::get_if<net::ev::MessageReceived>(&e); m && m->name == "Say")
-                bySender[m->sender].push_back(*m->args.at(1).get<std::int32_t>());
+            if (auto* m = std::get_if<net::ev::MessageReceived>(&e); m && m->name == "Say") {
+                const int from = *m->args.at(0).get<std::int32_t>(), round = *m->args.at(1).get<std::int32_t>();
+                const std::string* said = m->args.at(2).get<std::string>();
+                bySender[m->sender].push_back(said && *said == text(from, round) ? round : -1);
+            }
         return bySender;
     };
     ASSERT_TRUE(until(serviceAll, [&] {
