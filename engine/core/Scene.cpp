@@ -513,10 +513,10 @@ void Scene::stopOrphanedCoroutines() {
 
 void Scene::destroyAll() {
     // Every object is marked where it stands: the list is in creation order already, and no
-    // walk down the children is needed.
-    for (GameObject* o : objects_) {
-        o->releasing_ = false;
-        o->destroyed_ = true;
+    // walk down the children is needed. Newest first: those are the ones still in the cache.
+    for (auto it = objects_.rbegin(); it != objects_.rend(); ++it) {
+        (*it)->releasing_ = false;
+        (*it)->destroyed_ = true;
     }
     doomed_ = objects_;
     removalsPending_ = true;

@@ -12,6 +12,7 @@
 #include "engine/physics/Joint.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/physics/WheelCollider.h"
+#include "engine/physics/internal/BulletMemory.h"
 #include "engine/physics/internal/BulletWorld.h"
 #include "engine/physics/internal/PairRules.h"
 
@@ -21,6 +22,10 @@ namespace detail {
 
 namespace {
 bool g_oldTriggerPath = false;
+
+// Before anything of Bullet's is made: whatever it allocates from here on is freed by the same
+// allocator.
+[[maybe_unused]] const bool g_memoryInstalled = (installBulletMemory(), true);
 
 // `inner` belongs to a body that ignores the bodies above it, and `outer`'s body is one of them.
 bool nestedBelow(const ObjectTag* inner, const ObjectTag* outer) {
@@ -58,6 +63,7 @@ bool oldTriggerPath() { return g_oldTriggerPath; }
 
 WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     : owner(&o), scene(&s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), filter(*this) {
+    installBulletMemory();
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);
@@ -113,7 +119,8 @@ WorldImpl::~WorldImpl() {
         };
         for (auto& j : joints)
             if (j->joint) j->joint->state_ = nullptr;
-        for (auto& c : colliders) {
+        for (auto it = colliders.rbegin(); it != colliders.rend(); ++it) {
+            auto& c = *it;
             if (c && c->object) freeHandle(*c->object);
             c.reset(); // the proxy with its object and shape, while they are at hand
         }

@@ -21,7 +21,8 @@ void WorldImpl::buildShape(ColliderProxy& p) {
     Vec3 s{std::fabs(scale.x), std::fabs(scale.y), std::fabs(scale.z)};
     p.builtScale = scale;
     p.centerOffset = btTransform(btQuaternion::getIdentity(), toBt(Vec3::scale(scale, d.center)));
-    p.meshArray.reset();
+    // The old shape goes before the triangles it points into.
+    std::unique_ptr<MeshCopy> mesh;
     std::unique_ptr<btCollisionShape> shape;
     switch (d.kind) {
     case ShapeDesc::Kind::Box: {
@@ -33,19 +34,18 @@ void WorldImpl::buildShape(ColliderProxy& p) {
         // rays and contacts meet exactly.
         if (!findOwner(*p.collider) && !p.isController &&
             std::max({half.x(), half.y(), half.z()}) > kLargeStaticBoxHalf) {
-            p.meshVertices.clear();
-            p.meshIndices.clear();
+            mesh = std::make_unique<MeshCopy>();
             for (int i = 0; i < 8; ++i)
-                p.meshVertices.emplace_back((i & 1) ? half.x() : -half.x(), (i & 2) ? half.y() : -half.y(),
+                mesh->vertices.emplace_back((i & 1) ? half.x() : -half.x(), (i & 2) ? half.y() : -half.y(),
                                             (i & 4) ? half.z() : -half.z());
             static const int faces[12][3] = {{0, 2, 1}, {1, 2, 3}, {4, 5, 6}, {5, 7, 6}, {0, 1, 4}, {1, 5, 4},
                                              {2, 6, 3}, {3, 6, 7}, {0, 4, 2}, {2, 4, 6}, {1, 3, 5}, {3, 7, 5}};
-            for (const auto& f : faces) p.meshIndices.insert(p.meshIndices.end(), f, f + 3);
+            for (const auto& f : faces) mesh->indices.insert(mesh->indices.end(), f, f + 3);
             p.volume = 8.0f * half.x() * half.y() * half.z();
-            p.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                12, p.meshIndices.data(), 3 * static_cast<int>(sizeof(int)), 8, const_cast<btScalar*>(&p.meshVertices[0].x()),
+            mesh->array = std::make_unique<btTriangleIndexVertexArray>(
+                12, mesh->indices.data(), 3 * static_cast<int>(sizeof(int)), 8, const_cast<btScalar*>(&mesh->vertices[0].x()),
                 static_cast<int>(sizeof(btVector3)));
-            shape = std::make_unique<btBvhTriangleMeshShape>(p.meshArray.get(), true);
+            shape = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
             break;
         }
         auto box = std::make_unique<btBoxShape>(half);
@@ -74,37 +74,37 @@ void WorldImpl::buildShape(ColliderProxy& p) {
         break;
     }
     case ShapeDesc::Kind::Mesh: {
-        p.meshVertices.clear();
-        p.meshIndices.clear();
+        mesh = std::make_unique<MeshCopy>();
         if (d.vertices)
-            for (const Vec3& v : *d.vertices) p.meshVertices.push_back(toBt(Vec3::scale(scale, v)));
-        if (d.triangles) p.meshIndices = *d.triangles;
+            for (const Vec3& v : *d.vertices) mesh->vertices.push_back(toBt(Vec3::scale(scale, v)));
+        if (d.triangles) mesh->indices = *d.triangles;
         bool dynamicBody = false;
         if (BodyProxy* o = findOwner(*p.collider)) dynamicBody = !o->body->isKinematic();
         btVector3 mn(1e30f, 1e30f, 1e30f), mx(-1e30f, -1e30f, -1e30f);
-        for (const btVector3& v : p.meshVertices) {
+        for (const btVector3& v : mesh->vertices) {
             mn.setMin(v);
             mx.setMax(v);
         }
-        p.volume = p.meshVertices.empty() ? 0.0f : (mx - mn).x() * (mx - mn).y() * (mx - mn).z();
-        if (p.meshVertices.empty() || p.meshIndices.size() < 3) {
+        p.volume = mesh->vertices.empty() ? 0.0f : (mx - mn).x() * (mx - mn).y() * (mx - mn).z();
+        if (mesh->vertices.empty() || mesh->indices.size() < 3) {
             shape = std::make_unique<btBoxShape>(btVector3(1e-3f, 1e-3f, 1e-3f));
         } else if (d.convex || dynamicBody) {
             auto hull = std::make_unique<btConvexHullShape>();
-            for (const btVector3& v : p.meshVertices) hull->addPoint(v, false);
+            for (const btVector3& v : mesh->vertices) hull->addPoint(v, false);
             hull->recalcLocalAabb();
             shape = std::move(hull);
         } else {
-            p.meshArray = std::make_unique<btTriangleIndexVertexArray>(
-                static_cast<int>(p.meshIndices.size() / 3), p.meshIndices.data(), 3 * static_cast<int>(sizeof(int)),
-                static_cast<int>(p.meshVertices.size()), const_cast<btScalar*>(&p.meshVertices[0].x()),
+            mesh->array = std::make_unique<btTriangleIndexVertexArray>(
+                static_cast<int>(mesh->indices.size() / 3), mesh->indices.data(), 3 * static_cast<int>(sizeof(int)),
+                static_cast<int>(mesh->vertices.size()), const_cast<btScalar*>(&mesh->vertices[0].x()),
                 static_cast<int>(sizeof(btVector3)));
-            shape = std::make_unique<btBvhTriangleMeshShape>(p.meshArray.get(), true);
+            shape = std::make_unique<btBvhTriangleMeshShape>(mesh->array.get(), true);
         }
         break;
     }
     }
     p.shape = std::move(shape);
+    p.mesh = std::move(mesh);
 }
 
 } // namespace kv::detail

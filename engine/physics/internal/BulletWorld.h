@@ -18,6 +18,7 @@
 #include "engine/physics/Collision.h"
 #include "engine/physics/Physics.h"
 #include "engine/physics/PhysicsWorld.h"
+#include "engine/physics/internal/BulletMemory.h"
 #include "engine/physics/internal/PairChanges.h"
 
 namespace kv {
@@ -89,13 +90,30 @@ public:
     explicit operator bool() const { return made_ != nullptr; }
 
 private:
-    alignas(T) unsigned char storage_[sizeof(T)];
     T* made_ = nullptr;
+    alignas(T) unsigned char storage_[sizeof(T)];
+};
+
+// A mesh collider's scaled copy of its triangles, which its Bullet shape points into.
+struct MeshCopy {
+    std::vector<btVector3> vertices;
+    std::vector<int> indices;
+    std::unique_ptr<btTriangleIndexVertexArray> array;
 };
 
 struct ColliderProxy final : TransformWatcher {
+    // Beside the Bullet objects of the scene's other colliders (see BulletMemory.h).
+    static void* operator new(std::size_t size) { return bulletAllocate(size, alignof(ColliderProxy)); }
+    static void operator delete(void* p) { bulletFree(p); }
+
     // Puts it on the world's list of colliders to look at before the next step.
     void transformChanged() override;
+
+    // What freeing a proxy reads comes first, in as few cache lines as it can: a scene unloading
+    // frees thousands of them.
+    std::unique_ptr<btCollisionShape> shape;
+    std::unique_ptr<MeshCopy> mesh;    // mesh colliders (and large static boxes) only
+    InPlace<btCollisionObject> object; // standalone (static, trigger, controller)
 
     struct WorldImpl* world = nullptr;
     Collider* collider = nullptr;
@@ -104,15 +122,10 @@ struct ColliderProxy final : TransformWatcher {
     int layer = 0;
     bool trigger = false;
 
-    std::unique_ptr<btCollisionShape> shape;
-    std::vector<btVector3> meshVertices; // scaled copy the mesh shape points into
-    std::vector<int> meshIndices;
-    std::unique_ptr<btTriangleIndexVertexArray> meshArray;
     Vec3 builtScale{1, 1, 1};
     btTransform centerOffset = btTransform::getIdentity(); // shape centre in the collider's frame
     float volume = 0;
 
-    InPlace<btCollisionObject> object; // standalone (static, trigger, controller)
     ObjectTag tag;
     BodyProxy* owner = nullptr;
     int child = -1; // index in the owner's compound
