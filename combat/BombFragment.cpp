@@ -11,6 +11,8 @@
 
 namespace kv {
 
+void BombFragment::awake() { combat::poolSpawns(scene(), {explosion}); }
+
 void BombFragment::start() {
     // Whole angles in -180..179, drawn x, y, z in that order.
     float x = static_cast<float>(Random::range(-180, 180));

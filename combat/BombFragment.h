@@ -14,6 +14,7 @@ public:
     float speed = 5;
     const Template* explosion = nullptr;
 
+    void awake() override;
     void onReuse() override { exploded_ = false; }
     void start() override;
     void update() override;

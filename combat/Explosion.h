@@ -21,6 +21,8 @@ public:
     float damage = 10;
 
     void start() override;
+    // Back from a pool it acts again, once, as a new one would.
+    void onReuse() override { done_ = false; }
 
     // Whether it has acted.
     bool done() const { return done_; }

@@ -26,7 +26,8 @@ bool actsForRoom(const GameObject& obj) {
 
 GameObject* spawnLocal(const Template* t, const Vec3& pos, const Quat& rot) {
     if (!t) return nullptr;
-    return World::current()->scene().instantiate(*t, pos, rot);
+    Scene& scene = World::current()->scene();
+    return scene.pools(*t) ? scene.instantiatePooled(*t, pos, rot) : scene.instantiate(*t, pos, rot);
 }
 
 GameObject* spawnShared(const Template* t, const Vec3& pos, const Quat& rot, const GameObject& cause, bool offline) {
@@ -34,6 +35,11 @@ GameObject* spawnShared(const Template* t, const Vec3& pos, const Quat& rot, con
     if (offline || !isNetworkedCopy(cause)) return spawnLocal(t, pos, rot);
     if (!viewOf(cause)->isMine()) return nullptr;
     return RoomClient::of(cause.scene().world()).instantiate(t->name, pos, rot);
+}
+
+void poolSpawns(Scene& scene, std::initializer_list<const Template*> templates) {
+    for (const Template* t : templates)
+        if (t) scene.usePool(*t);
 }
 
 void removeShared(GameObject& obj, bool offline) {

@@ -23,6 +23,7 @@ void Projectil_106_seek::MultiplyInitialForce(float amount) { initialForce *= am
 void Projectil_106_seek::awake() {
     builtDamage_ = damage;
     builtInitialForce_ = initialForce;
+    combat::poolSpawns(scene(), {explosion});
 }
 
 void Projectil_106_seek::onReuse() {

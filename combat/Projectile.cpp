@@ -33,6 +33,7 @@ void Projectile::awake() {
     builtDamage_ = damage;
     builtInitialForce_ = initialForce;
     builtSeeTarget_ = SeeTarget;
+    combat::poolSpawns(scene(), {explosion, clusterBomb});
     names::readOffline(Offline);
     takeCreationData();
 }

@@ -19,7 +19,10 @@ constexpr float KornetTurnRate = 5.0f;
 constexpr float AimReach = 1000.0f;
 } // namespace
 
-void ProjectileAi::awake() { names::readOffline(Offline); }
+void ProjectileAi::awake() {
+    names::readOffline(Offline);
+    combat::poolSpawns(scene(), {explosion});
+}
 
 void ProjectileAi::onReuse() {
     lifeTimer = 0;

@@ -12,6 +12,8 @@ void SeekerAi::describe(Operations<SeekerAi>& ops) { ops.message("Seek", &Seeker
 
 void SeekerAi::Seek(GameObject* newTarget) { target = newTarget ? &newTarget->transform() : nullptr; }
 
+void SeekerAi::awake() { combat::poolSpawns(scene(), {Explositon}); }
+
 void SeekerAi::update() {
     Transform* goal = target.get();
     if (arrived_ || !goal) return;

@@ -18,6 +18,7 @@ public:
     const Template* Explositon = nullptr;
     float speed = 70;
 
+    void awake() override;
     void update() override;
 
     void Seek(GameObject* newTarget);

@@ -25,9 +25,29 @@ void Rigidbody::onDisable() {
     if (auto* w = detail::implOf(scene())) w->removeBody(*this);
 }
 
+Rigidbody::Settings Rigidbody::settings() const {
+    return {mass_, drag_, angularDrag_, maxAngularVelocity_, isKinematic_, useGravity_, comExplicit_, ignoresBodiesAbove_,
+            constraints_, com_};
+}
+
+void Rigidbody::awake() { built_ = settings(); }
+
 void Rigidbody::onReuse() {
     velocity_ = {};
     angularVelocity_ = {};
+    const Settings& b = built_;
+    mass_ = b.mass;
+    drag_ = b.drag;
+    angularDrag_ = b.angularDrag;
+    maxAngularVelocity_ = b.maxAngularVelocity;
+    isKinematic_ = b.isKinematic;
+    useGravity_ = b.useGravity;
+    comExplicit_ = b.comExplicit;
+    ignoresBodiesAbove_ = b.ignoresBodiesAbove;
+    constraints_ = b.constraints;
+    com_ = b.com;
+    // Out of the world while pooled; were it in, it takes the settings now.
+    pushSettings();
     if (proxy_) {
         proxy_->rb->setLinearVelocity(btVector3(0, 0, 0));
         proxy_->rb->setAngularVelocity(btVector3(0, 0, 0));

@@ -109,7 +109,10 @@ public:
 
     void onEnable() override;
     void onDisable() override;
-    // Back from a pool it enters the world at rest, as a new body would.
+    // Keeps the settings the body was built with.
+    void awake() override;
+    // Back from a pool it enters the world at rest, with the settings it was built with (mass,
+    // kinematic, gravity, constraints, drag, centre of mass), as a new body would.
     void onReuse() override;
 
 private:
@@ -131,6 +134,15 @@ private:
     bool ignoresBodiesAbove_ = false;
     Vec3 com_{};
     detail::BodyProxy* proxy_ = nullptr;
+
+    struct Settings {
+        float mass, drag, angularDrag, maxAngularVelocity;
+        bool isKinematic, useGravity, comExplicit, ignoresBodiesAbove;
+        RigidbodyConstraints constraints;
+        Vec3 com;
+    };
+    Settings settings() const;
+    Settings built_{};
 };
 
 } // namespace kv

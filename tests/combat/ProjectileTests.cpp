@@ -6,6 +6,9 @@
 
 #include "battle/names.h"
 #include "combat/BombFragment.h"
+#include "combat/DecalDestroyer.h"
+#include "combat/Explosion.h"
+#include "combat/HealthAuthority.h"
 #include "combat/Projectil_106_seek.h"
 #include "combat/Projectile.h"
 #include "combat/ProjectileAi.h"
@@ -363,4 +366,120 @@ TEST(SeekerAi, MovesToItsTargetAndExplodesThere) {
     tw.load([](Scene& s2) { s2.createObject("idle").addComponent<SeekerAi>(); });
     tw.seconds(0.5f);
     EXPECT_EQ(tw.scene().find("idle")->transform().position(), Vec3{});
+}
+
+// An explosion back from its pool acts again as a new one: once, a frame after it appears, with
+// the same damage. The same two blasts with pooling off (every explosion new) are the reference.
+TEST(Explosion, OneBackFromThePoolActsAsANewOne) {
+    const Template* boom = Templates::add("pool test boom", [](GameObject& root) {
+        auto* e = root.addComponent<Explosion>();
+        e->damage = 20;
+        e->explosionRadius = 6;
+        e->shakeCamera = false;
+        root.addComponent<DecalDestroyer>()->lifeTime = 0.2f;
+    });
+    struct Blast {
+        Ref<GameObject> obj;
+        bool made = false, doneAtOnce = true, doneAfter = false;
+        std::vector<float> damage;
+    };
+    struct Run {
+        Blast first, second;
+        std::size_t pooled = 0;
+    };
+    auto twoBlasts = [&](bool pooling) {
+        Scene::setPoolingEnabled(pooling);
+        FlightWorld tw;
+        tw.load([](Scene& s) { addTargetBox(s, "truck", Vec3{0, 0, 3}); });
+        combat::poolSpawns(tw.scene(), {boom});
+        MessageSpy& truck = *tw.scene().find("truck")->getComponent<MessageSpy>();
+        auto blast = [&] {
+            Blast b;
+            truck.clear();
+            b.obj = combat::spawnLocal(boom, Vec3::zero(), Quat::identity());
+            if (!b.obj) return b;
+            b.made = true;
+            b.doneAtOnce = b.obj->getComponent<Explosion>()->done();
+            tw.frames(3);
+            b.doneAfter = b.obj->getComponent<Explosion>()->done();
+            for (const auto& c : truck.calls())
+                if (c.name == names::msg::ChangeHealth) b.damage.push_back(c.arg.as<float>().value_or(0));
+            tw.seconds(0.5f);
+            return b;
+        };
+        Run r;
+        r.first = blast();
+        r.pooled = tw.scene().pooledCount(*boom);
+        r.second = blast();
+        return r;
+    };
+    const Run fresh = twoBlasts(false);
+    const Run pooled = twoBlasts(true);
+    Scene::setPoolingEnabled(true);
+
+    ASSERT_TRUE(pooled.second.made && fresh.second.made);
+    EXPECT_EQ(pooled.pooled, 1u) << "removed at the end of its lifetime, back in the pool";
+    EXPECT_EQ(pooled.second.obj.get(), pooled.first.obj.get()) << "the spent explosion is used again";
+    EXPECT_FALSE(fresh.first.obj) << "with pooling off, removed for good";
+    EXPECT_FALSE(pooled.second.doneAtOnce) << "it has not acted yet in its new use";
+    EXPECT_TRUE(pooled.second.doneAfter);
+    ASSERT_EQ(fresh.second.damage.size(), 1u);
+    EXPECT_EQ(pooled.second.damage, fresh.second.damage) << "once, as much as a new one";
+    EXPECT_EQ(pooled.second.damage, pooled.first.damage);
+}
+
+// A long fight of cluster bombs keeps as many explosions and fragments as are out at once, not
+// one per bomb: each bomb's explosion and fragments come from the pools and go back to them.
+TEST(Projectile, ALongFightOfClusterBombsKeepsAsManyExplosionsAndFragmentsAsAreOutAtOnce) {
+    const Template* smallBoom = Templates::add("fight small boom", [](GameObject& root) {
+        root.addComponent<Explosion>()->explosionRadius = 2;
+        root.addComponent<DecalDestroyer>()->lifeTime = 0.1f;
+    });
+    const Template* boom = Templates::add("fight boom", [](GameObject& root) {
+        root.addComponent<Explosion>()->explosionRadius = 4;
+        root.addComponent<DecalDestroyer>()->lifeTime = 0.2f;
+    });
+    const Template* fragment = Templates::add("fight fragment", [smallBoom](GameObject& root) {
+        root.addComponent<SphereCollider>(0.1f);
+        auto* rb = root.addComponent<Rigidbody>();
+        rb->setUseGravity(false);
+        rb->setConstraints(RigidbodyConstraints::FreezeAll);
+        auto* f = root.addComponent<BombFragment>();
+        f->speed = 12;
+        f->explosion = smallBoom;
+        root.addComponent<DecalDestroyer>()->lifeTime = 0.3f;
+    });
+    const Template* bomb = Templates::add("fight bomb", [boom, fragment](GameObject& root) {
+        root.addComponent<SphereCollider>(0.1f);
+        root.addComponent<Rigidbody>()->setUseGravity(false);
+        auto* p = root.addComponent<Projectile>();
+        p->projectileType = Projectile::ProjectileType::ClusterBomb;
+        p->clusterBombNum = 6;
+        p->explosion = boom;
+        p->clusterBomb = fragment;
+        p->initialForce = 0;
+    });
+    FlightWorld tw;
+    Random::seed(5);
+    tw.load([](Scene& s) {
+        GameObject& ground = s.createObject("ground");
+        ground.transform().setPosition({0, -2, 0});
+        ground.addComponent<BoxCollider>(Vec3{40, 1, 40});
+    });
+    for (int i = 0; i < 40; ++i) {
+        GameObject* b = tw.scene().instantiate(*bomb, Vec3{0, 0, 0}, Quat::identity());
+        tw.frame();
+        b->getComponent<Projectile>()->Explode(Vec3{0, 0, 0});
+        tw.seconds(0.5f);
+    }
+    std::size_t booms = 0, fragments = 0, smallBooms = 0;
+    for (const GameObject* o : tw.scene().objects()) {
+        booms += o->name() == "fight boom";
+        fragments += o->name() == "fight fragment";
+        smallBooms += o->name() == "fight small boom";
+    }
+    EXPECT_EQ(booms, 1u);
+    EXPECT_EQ(fragments, 7u) << "one bomb's fragments, used again by every bomb";
+    EXPECT_LE(smallBooms, 7u);
+    EXPECT_GE(smallBooms, 1u) << "some fragments reached the ground";
 }

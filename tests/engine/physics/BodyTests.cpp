@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "engine/core/Log.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Template.h"
 #include "engine/physics/CapsuleCollider.h"
 #include "engine/physics/PhysicsMaterial.h"
 #include "engine/physics/ConfigurableJoint.h"
@@ -298,6 +300,47 @@ public:
 // A scene unloads in one go: its bodies, joints, wheels and colliders leave the world at once,
 // what callbacks do meanwhile finds an empty world and changes nothing, and the next scene's
 // physics works from the start.
+// A pooled body changed during its last use (a round made heavy and kinematic as it sticks in a
+// wall) comes back with the settings it was built with, and falls as a new one does.
+TEST_F(Bodies, ABodyBackFromThePoolHasTheSettingsItWasBuiltWith) {
+    floor();
+    const Template* t = Templates::add("pooled falling crate", [](GameObject& root) {
+        root.addComponent<BoxCollider>(Vec3{1, 1, 1});
+        auto* rb = root.addComponent<Rigidbody>();
+        rb->setMass(2);
+        rb->setDrag(0.5f);
+    });
+    auto fallAfter = [&](GameObject& o, int frames) {
+        const float y0 = o.transform().position().y;
+        step(frames);
+        return y0 - o.transform().position().y;
+    };
+    Ref<GameObject> first = tw.scene().instantiatePooled(*t, {0, 10, 0}, Quat::identity());
+    const float newFall = fallAfter(*first, 10);
+    ASSERT_GT(newFall, 0.1f);
+    Rigidbody* rb = first->getComponent<Rigidbody>();
+    rb->setMass(40);
+    rb->setKinematic(true);
+    rb->setUseGravity(false);
+    rb->setDrag(3);
+    rb->setConstraints(RigidbodyConstraints::FreezeAll);
+    rb->setCenterOfMass({0, 0.4f, 0});
+    tw.scene().destroy(first.get());
+    step();
+    ASSERT_EQ(tw.scene().pooledCount(*t), 1u);
+
+    GameObject* again = tw.scene().instantiatePooled(*t, {0, 10, 0}, Quat::identity());
+    ASSERT_EQ(again, first.get());
+    rb = again->getComponent<Rigidbody>();
+    EXPECT_FLOAT_EQ(rb->mass(), 2.0f);
+    EXPECT_FALSE(rb->isKinematic());
+    EXPECT_TRUE(rb->useGravity());
+    EXPECT_FLOAT_EQ(rb->drag(), 0.5f);
+    EXPECT_EQ(rb->constraints(), RigidbodyConstraints::None);
+    EXPECT_EQ(rb->centerOfMass(), Vec3::zero());
+    EXPECT_NEAR(fallAfter(*again, 10), newFall, 1e-4f) << "falls as the new one did";
+}
+
 TEST_F(Bodies, UnloadingASceneLetsItsWorldGoAtOnceAndTheNextSceneSteps) {
     bool rayHit = true;
     tw.load([&](Scene& s) {
