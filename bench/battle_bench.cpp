@@ -311,7 +311,7 @@ private:
     bool truck_;
     app::BotSoldier bot_;
     app::BotDriver driver_;
-    app::BotObserver eyes_{nullptr, kFps};
+    app::BotObserver eyes_{nullptr};
     std::uint64_t frames_ = 0;
     PhysicsClockStop* clock_ = nullptr;
     std::vector<double> frameUs_, physicsUs_, botUs_, drivingUs_, gunningUs_;

@@ -63,7 +63,6 @@ bool oldTriggerPath() { return g_oldTriggerPath; }
 
 WorldImpl::WorldImpl(PhysicsWorld& o, Scene& s)
     : owner(&o), scene(&s), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), filter(*this) {
-    installBulletMemory();
     world.setGravity(btVector3(0, -9.81f, 0));
     world.setForceUpdateAllAabbs(false);
     broadphase.getOverlappingPairCache()->setOverlapFilterCallback(&filter);

@@ -237,6 +237,8 @@ struct WorldImpl {
     explicit WorldImpl(PhysicsWorld& owner, Scene& scene);
     ~WorldImpl();
 
+    // Before the Bullet members below allocate anything.
+    bool memoryReady = (installBulletMemory(), true);
     PhysicsWorld* owner;
     Scene* scene;
     btDefaultCollisionConfiguration config;
