@@ -63,7 +63,11 @@ void GameManager::start() {
         // Every client answers with its own soldier; see ImInGame. The room's first enemy is
         // the master client's, shared with everyone, unless the map places its own.
         v->rpc(names::net::ImInGame, RpcTarget::All);
-        if (RoomClient::of(world()).isMasterClient()) takeCrateCountsFromRoom();
+        RoomClient& room = RoomClient::of(world());
+        // A battle this client started counts its crates from the start; a master that came in
+        // later (or took over while loading) goes on with the room's count.
+        if (room.isMasterClient() && room.startedThisScene()) publishCrateCounts();
+        else if (room.isMasterClient()) takeCrateCountsFromRoom();
         if (EnemyPrefab && !scene().find(EnemyPrefab->name)) spawnEnemy();
     } else {
         Log::oncePerScene(LogLevel::Warning, "gm-noview", "the battle manager has no network view; playing locally");
@@ -229,6 +233,12 @@ void GameManager::addAmmo(const CrateKind& k) {
                   },
                   k.kind);
     if (online && room.inRoom()) room.setRoomProperties({{crateCountKey(k), net::Arg(this->*k.counter)}});
+}
+
+void GameManager::publishCrateCounts() {
+    net::PropList counts;
+    for (const CrateKind& k : kCrates) counts.emplace_back(crateCountKey(k), net::Arg(this->*k.counter));
+    RoomClient::of(world()).setRoomProperties(counts);
 }
 
 std::string GameManager::crateCountKey(const CrateKind& k) { return std::string("CrateCount") + k.kind; }

@@ -143,6 +143,7 @@ private:
     // The room property that holds a kind's count ("CrateCount" + its tag).
     static std::string crateCountKey(const CrateKind& kind);
     void takeCrateCountsFromRoom();
+    void publishCrateCounts();
     NetworkView* view() const;
     // The actor behind the operation that is running: the stamped sender while one of this
     // manager's network messages is delivered, else this client.

@@ -6,6 +6,7 @@
 #include "battle/names.h"
 #include "battle/networkleaveRoom.h"
 #include "engine/core/BuildList.h"
+#include "engine/net/LoopbackHub.h"
 #include "engine/net/client/NetworkView.h"
 #include "engine/settings/Settings.h"
 #include "engine/vehicle/VehicleSettings.h"
@@ -165,6 +166,55 @@ TEST_F(OnlineBattle, TheMastersCratesAndCountOutliveIt) {
     room.steps(3);
     for (int i : {1, 2}) EXPECT_EQ(countNamed(room.world(i).scene(), "test crate net"), before + 7) << i;
     EXPECT_EQ(gm(1).AmmoM4, 4);
+}
+
+// The room's crates and counts belong to its battle: when the master starts the map again for
+// the room, the last battle's crates are gone and the count starts afresh.
+TEST_F(OnlineBattle, ANewBattleOfTheRoomStartsItsCratesAfresh) {
+    start(2);
+    const int before = countNamed(room.world(1).scene(), "test crate net");
+    room.with(0, [&] {
+        gm(0).add_AmmoM4();
+        gm(0).add_AmmoM4();
+    });
+    ASSERT_TRUE(room.stepUntil([&] { return countNamed(room.world(1).scene(), "test crate net") == before + 4; }));
+    const int loads = room.world(1).scenesLoaded();
+    room.with(0, [&] { room.client(0).loadLevel(kTestMap); });
+    ASSERT_TRUE(room.stepUntil([&] {
+        return room.world(1).scenesLoaded() > loads && room.world(1).scene().findObjectOfType<GameManager>();
+    }));
+    room.steps(5);
+    EXPECT_EQ(gm(0).AmmoM4, 0);
+    room.client(0).leaveRoom();  // the count it left in the room is this battle's
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).isMasterClient(); }));
+    room.steps(3);
+    EXPECT_EQ(countNamed(room.world(1).scene(), "test crate net"), before) << "the last battle's crates went with it";
+    EXPECT_EQ(gm(1).AmmoM4, 0);
+    room.with(1, [&] { gm(1).add_AmmoM4(); });
+    EXPECT_EQ(countNamed(room.world(1).scene(), "test crate net"), before + 4) << "the first use brings a set";
+}
+
+// A player who comes into a battle under way as its master (the master's link is gone) goes on
+// with the room's count and crates: it did not start this battle.
+TEST_F(OnlineBattle, APlayerWhoJoinsAsMasterGoesOnWithTheRoomsCount) {
+    start(1);
+    const int before = countNamed(room.world(0).scene(), "test crate net");
+    room.with(0, [&] {
+        gm(0).add_AmmoM4();
+        gm(0).add_AmmoM4();
+    });
+    room.steps(3);
+    room.client(0).session()->setReconnectGrace(0);
+    room.hub().loseLink(net::LoopbackHub::peerOf(*room.client(0).session()->transport()));
+    room.steps(3);
+    join(1);
+    ASSERT_TRUE(room.client(1).isMasterClient());
+    ASSERT_TRUE(room.stepUntil([&] {
+        return room.world(1).scene().buildIndex() == kTestMap && room.world(1).scene().findObjectOfType<GameManager>() &&
+               countNamed(room.world(1).scene(), "test crate net") == before + 4;
+    }));
+    room.steps(3);
+    EXPECT_EQ(gm(1).AmmoM4, 3);
 }
 
 // A weapon's client takes a crate for the room: it goes from every screen and the master counts

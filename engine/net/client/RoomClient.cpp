@@ -248,7 +248,8 @@ bool RoomClient::loadLevel(int buildIndex) {
     const SceneEntry* e = BuildList::at(buildIndex);
     if (!e) return world_.loadScene(buildIndex); // logs the missing index
     session_->loadScene(net::SceneRef{buildIndex, e->name});
-    return world_.loadScene(buildIndex);
+    ownLoadPending_ = world_.loadScene(buildIndex);
+    return ownLoadPending_;
 }
 
 // ---- the frame ----------------------------------------------------------------------------
@@ -328,9 +329,10 @@ void RoomClient::on(net::ev::CreateFailed& x) {
 }
 
 void RoomClient::on(net::ev::JoinedRoom& x) {
-    // Scene views of the current scene belong to the room now.
+    // Scene views of the current scene belong to the room now. A joiner goes to the room's
+    // scene, even one that comes in as its master (the last one's link is gone).
     const net::SceneRef& scene = x.room.scene;
-    bool load = automaticallySyncScene && !isMasterClient() && scene.index >= 0 && scene.index != world_.scene().buildIndex();
+    bool load = automaticallySyncScene && scene.index >= 0 && scene.index != world_.scene().buildIndex();
     if (load) world_.loadScene(scene.index);
     notify([](RoomCallbacks& c) { c.onJoinedRoom(); });
     for (auto& cached : x.cached) {
@@ -441,6 +443,8 @@ void RoomClient::endFrame() {
 }
 
 void RoomClient::sceneLoaded() {
+    startedScene_ = ownLoadPending_ && inRoom();
+    ownLoadPending_ = false;
     // Views of the old scene are gone; the new scene's register as they wake.
     for (auto it = views_.begin(); it != views_.end();)
         it = it->second ? std::next(it) : views_.erase(it);

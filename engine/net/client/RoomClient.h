@@ -126,6 +126,10 @@ public:
     // ---- scenes
     // The master client's room-wide load; offline (not in a room) a plain local load.
     bool loadLevel(int buildIndex);
+    // The scene now running came from this client's own room-wide load: it started this
+    // battle for the room, rather than following another's load, joining one under way or
+    // loading on its own.
+    bool startedThisScene() const { return startedScene_; }
     bool automaticallySyncScene = true;
     float sendRate = 20;
     float serializationRate = 20;
@@ -211,6 +215,7 @@ private:
     bool holding_ = false;
     int sender_ = 0;
     const NetworkView* currentView_ = nullptr;
+    bool ownLoadPending_ = false, startedScene_ = false;
     int pingMs_ = 0;
     double nextPing_ = 0;
     double nextSerialize_ = 0;
