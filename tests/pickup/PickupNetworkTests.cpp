@@ -10,6 +10,7 @@
 #include "pickup/PickupCommon.h"
 #include "tests/pickup/PickupRoomScene.h"
 #include "tests/support/LoopbackRoom.h"
+#include "tests/support/RoomSoldiers.h"
 
 using namespace kv;
 using namespace kv::test;
@@ -43,12 +44,7 @@ protected:
     void TearDown() override { Settings::deleteAll(); }
 
     // The soldier of client `owner` as client `world` sees it.
-    GameObject* soldierOf(int world, int owner) {
-        const int actor = room.client(owner).localActor();
-        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
-            if (o->getComponent<NetworkView>()->ownerActor() == actor) return o;
-        return nullptr;
-    }
+    GameObject* soldierOf(int world, int owner) { return test::soldierOf(room, world, owner); }
     GameObject& viewObject(int world, int viewId) { return room.client(world).findView(viewId)->gameObject(); }
     void moveTo(int world, int owner, const Vec3& at) {
         room.with(world, [&] { soldierOf(world, owner)->transform().setPosition(at); });

@@ -12,6 +12,7 @@
 #include "tests/support/ServerProcess.h"
 #include "tests/support/UdpProxy.h"
 #include "tests/support/UdpRoom.h"
+#include "tests/support/RoomSoldiers.h"
 
 using namespace kv;
 using namespace kv::test;
@@ -46,12 +47,7 @@ protected:
         Settings::deleteAll();
     }
 
-    GameObject* soldierOf(int world, int owner) {
-        const int actor = room->client(owner).localActor();
-        for (GameObject* o : room->world(world).scene().findAllWithTag(names::tag::Player))
-            if (o->getComponent<NetworkView>()->ownerActor() == actor) return o;
-        return nullptr;
-    }
+    GameObject* soldierOf(int world, int owner) { return test::soldierOf(*room, world, owner); }
     GameObject& viewObject(int world, int viewId) { return room->client(world).findView(viewId)->gameObject(); }
     HaveWeapon& have(int world, int owner) { return *soldierOf(world, owner)->getComponent<HaveWeapon>(); }
     // Both screens put soldier `owner` at `at` (in play its own stream does this).

@@ -10,6 +10,7 @@
 #include "engine/net/client/RoomClient.h"
 #include "tests/support/LoopbackRoom.h"
 #include "tests/vehicles/VehicleFixture.h"
+#include "tests/support/RoomSoldiers.h"
 
 namespace kv::test {
 
@@ -56,12 +57,7 @@ protected:
     }
     void TearDown() override { Settings::deleteAll(); }
 
-    GameObject* soldierOf(int world, int owner) {
-        const int actor = room.client(owner).localActor();
-        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
-            if (o->getComponent<NetworkView>()->ownerActor() == actor && !o->isDestroyed()) return o;
-        return nullptr;
-    }
+    GameObject* soldierOf(int world, int owner) { return test::soldierOf(room, world, owner); }
     GameObject& truck(int world) { return room.client(world).findView(kFirstTruckView)->gameObject(); }
     player_car& driverSeat(int world) { return *truck(world).getComponentInChildren<player_car>(true); }
     // Client `world` puts its own soldier at the driver's door.

@@ -18,6 +18,7 @@
 #include "engine/net/client/RoomClient.h"
 #include "engine/physics/WheelCollider.h"
 #include "tests/server/RealServer.h"
+#include "tests/support/RoomSoldiers.h"
 #include "tests/support/UdpRoom.h"
 #include "tests/vehicles/VehicleFixture.h"
 #include "vehicles/car_weapon1.h"
@@ -111,12 +112,7 @@ TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
                                        Quat::identity());
         });
     }
-    auto soldierOf = [&](int world, int owner) -> GameObject* {
-        const int actor = room.client(owner).localActor();
-        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
-            if (auto* v = o->getComponent<NetworkView>(); v && v->ownerActor() == actor && !o->isDestroyed()) return o;
-        return nullptr;
-    };
+    auto soldierOf = [&](int world, int owner) { return test::soldierOf(room, world, owner); };
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1) && soldierOf(1, 0); }));
     for (int i = 0; i < room.size(); ++i)
         room.with(i, [&] { soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
@@ -292,12 +288,7 @@ TEST(SeatOverTheRealServer, APlayerWhoJoinsLateSeesTheTrucksAndTheWeaponsAsTheOt
                                        Quat::identity());
         });
     }
-    auto soldierOf = [&](int world, int owner) -> GameObject* {
-        const int actor = room.client(owner).localActor();
-        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
-            if (auto* v = o->getComponent<NetworkView>(); v && v->ownerActor() == actor && !o->isDestroyed()) return o;
-        return nullptr;
-    };
+    auto soldierOf = [&](int world, int owner) { return test::soldierOf(room, world, owner); };
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1) && soldierOf(1, 0); }));
     for (int i = 0; i < 2; ++i)
         room.with(i, [&] { soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });

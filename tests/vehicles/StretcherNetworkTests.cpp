@@ -9,6 +9,7 @@
 #include "engine/physics/BoxCollider.h"
 #include "tests/support/LoopbackRoom.h"
 #include "tests/vehicles/VehicleFixture.h"
+#include "tests/support/RoomSoldiers.h"
 #include "vehicles/Player_Embalnce.h"
 
 using namespace kv;
@@ -53,12 +54,7 @@ protected:
     }
     void TearDown() override { Settings::deleteAll(); }
 
-    GameObject* soldierOf(int world, int owner) {
-        const int actor = room.client(owner).localActor();
-        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
-            if (o->getComponent<NetworkView>()->ownerActor() == actor && !o->isDestroyed()) return o;
-        return nullptr;
-    }
+    GameObject* soldierOf(int world, int owner) { return test::soldierOf(room, world, owner); }
     GameObject& ambulance(int world) { return *room.world(world).scene().find(content::medical::kAmbulance); }
     Player_Embalnce& stretcher(int world) {
         return *ambulance(world).transform().getChild(content::medical::kStretcherChild)->gameObject().getComponent<Player_Embalnce>();

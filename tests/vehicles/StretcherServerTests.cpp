@@ -12,6 +12,7 @@
 #include "tests/server/RealServer.h"
 #include "tests/support/UdpRoom.h"
 #include "tests/vehicles/VehicleFixture.h"
+#include "tests/support/RoomSoldiers.h"
 #include "vehicles/Player_Embalnce.h"
 
 using namespace kv;
@@ -41,12 +42,7 @@ public:
         }
     }
     bool until(const std::function<bool()>& done, int frames = 1200) { return stepUntilWithin(done, frames, 20.0); }
-    GameObject* soldierOf(int world, int owner) {
-        const int actor = client(owner).localActor();
-        for (GameObject* o : this->world(world).scene().findAllWithTag(names::tag::Player))
-            if (o->getComponent<NetworkView>()->ownerActor() == actor && !o->isDestroyed()) return o;
-        return nullptr;
-    }
+    GameObject* soldierOf(int world, int owner) { return test::soldierOf(*this, world, owner); }
     Player_Embalnce& stretcher(int world) {
         GameObject& a = *this->world(world).scene().find(content::medical::kAmbulance);
         return *a.transform().getChild(content::medical::kStretcherChild)->gameObject().getComponent<Player_Embalnce>();
