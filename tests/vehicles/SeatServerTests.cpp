@@ -92,17 +92,10 @@ std::unique_ptr<ServerRoom> roomOnTheServer(RealServer& server, int clients, con
 } // namespace
 
 TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
-    Settings::openInMemory();
-    Settings::deleteAll();
-    Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
-    content::registerAll();
-    BuildList::set(kScene, "server seat room", buildRoomScene);
-
     RealServer server;
-    ASSERT_TRUE(server.start({}));
-    ServerRoom room(2, server.address());
-    for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
-    ASSERT_TRUE(room.joinAll("trucks"));
+    std::unique_ptr<ServerRoom> joined = roomOnTheServer(server, 2, "trucks", 2);
+    ASSERT_TRUE(joined);
+    ServerRoom& room = *joined;
     ASSERT_TRUE(room.client(0).isMasterClient());
     std::vector<std::unique_ptr<ScriptedInput>> inputs;
     for (int i = 0; i < room.size(); ++i) {
@@ -269,17 +262,10 @@ TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
 // fires; the joiner finds it on the gun, the rifle on its back with the rounds left in it, the
 // gun's rounds, the window down and the pane gone.
 TEST(SeatOverTheRealServer, APlayerWhoJoinsLateSeesTheTrucksAndTheWeaponsAsTheOthersDo) {
-    Settings::openInMemory();
-    Settings::deleteAll();
-    Settings::setString(names::key::Offline.name, names::truth::FalseCapital);
-    content::registerAll();
-    BuildList::set(kScene, "server seat room", buildRoomScene);
-
     RealServer server;
-    ASSERT_TRUE(server.start({}));
-    ServerRoom room(3, server.address());
-    for (int i = 0; i < room.size(); ++i) room.world(i).loadSceneNow(kScene);
-    ASSERT_TRUE(room.joinAll("late", 8, 2));
+    std::unique_ptr<ServerRoom> joined = roomOnTheServer(server, 3, "late", 2);
+    ASSERT_TRUE(joined);
+    ServerRoom& room = *joined;
     std::vector<std::unique_ptr<ScriptedInput>> inputs;
     for (int i = 0; i < 2; ++i) {
         inputs.push_back(std::make_unique<ScriptedInput>(room.world(i)));
