@@ -112,6 +112,16 @@ protected:
                     if (auto* v = std::get_if<std::int32_t>(&m->args.at(0).storage()))
                         latencies.push_back((now - sentAt[*v]) * 1000.0);
         };
+        // The fresh clients' next step: the first creates "Fresh" once connected, the second
+        // joins it once it is there.
+        auto stepFresh = [&] {
+            if (freshStarted && fresh1.session.connected() && !fresh1.session.inRoom() && fresh1.count<ev::CreatedRoom>() == 0 &&
+                fresh1.count<ev::CreateFailed>() == 0)
+                fresh1.session.createRoom("Fresh", {});
+            if (fresh1.session.inRoom() && fresh2.session.connected() && !fresh2.session.inRoom() &&
+                fresh2.count<ev::JoinFailed>() == 0)
+                fresh2.session.joinRoom("Fresh");
+        };
         while (test::seconds() < start + seconds) {
             for (NetClient* c : {&calmA, &calmB, &fresh1, &fresh2}) c->service();
             double now = test::seconds();
@@ -131,23 +141,22 @@ protected:
                 fresh1.session.connect(server.address());
                 fresh2.session.connect(server.address());
             }
-            if (freshStarted && fresh1.session.connected() && !fresh1.session.inRoom() && fresh1.count<ev::CreatedRoom>() == 0 &&
-                fresh1.count<ev::CreateFailed>() == 0)
-                fresh1.session.createRoom("Fresh", {});
-            if (fresh1.session.inRoom() && fresh2.session.connected() && !fresh2.session.inRoom() &&
-                fresh2.count<ev::JoinFailed>() == 0)
-                fresh2.session.joinRoom("Fresh");
+            stepFresh();
             usleep(1000);
         }
         // Probes still on their way when the watch ends are not lost: under a loaded machine
-        // the last few hundred milliseconds of them are in flight, so let them land.
-        for (double drainEnd = test::seconds() + 5.0; latencies.size() < static_cast<std::size_t>(seq) && test::seconds() < drainEnd;) {
+        // the last few hundred milliseconds of them are in flight, so let them land. So may be
+        // the fresh clients' answers; the attack goes on meanwhile.
+        auto freshDone = [&] { return fresh1.session.inRoom() && fresh2.session.inRoom(); };
+        for (double drainEnd = test::seconds() + 5.0;
+             (latencies.size() < static_cast<std::size_t>(seq) || !freshDone()) && test::seconds() < drainEnd;) {
             for (NetClient* c : {&calmA, &calmB, &fresh1, &fresh2}) c->service();
             double now = test::seconds();
             collectArrivals(now);
+            stepFresh();
             usleep(1000);
         }
-        o.freshJoined = fresh1.session.inRoom() && fresh2.session.inRoom();
+        o.freshJoined = freshDone();
         o.probes = latencies.size();
         o.sent = static_cast<std::size_t>(seq);
         if (!latencies.empty()) {
