@@ -91,6 +91,9 @@ struct EnetServerHost::Impl {
     std::vector<PeerId> heldPeers;
     double lastRelease = -1e300;
     std::uint64_t holdRound = 1;  // one per release
+    // Something was handed to ENet since its last walk over the peers: a flush has work. (A
+    // walk looks at every peer slot: a round that only held its sends skips it.)
+    bool handed = false;
 
     bool holding() const { return options.sendIntervalSeconds > 0; }
     void hold(ENetPacket* p, std::span<const PeerId> to, enet_uint8 channel) {
@@ -115,6 +118,7 @@ struct EnetServerHost::Impl {
             auto it = peers.find(id);
             if (it == peers.end() || (skipClosing && closing.count(id))) continue;
             enet_peer_send(it->second.peer, channel, p);
+            handed = true;
         }
         if (p->referenceCount == 0) enet_packet_destroy(p);
     }
@@ -127,7 +131,7 @@ struct EnetServerHost::Impl {
         for (const Held& h : held) {
             std::span<const PeerId> to(heldPeers.data() + h.first, h.count);
             if (!h.packet) {
-                if (auto it = peers.find(to[0]); it != peers.end()) enet_peer_disconnect_later(it->second.peer, 0);
+                if (auto it = peers.find(to[0]); it != peers.end()) enet_peer_disconnect_later(it->second.peer, 0), handed = true;
                 continue;
             }
             // Peers closed since were closed after this was sent: it still goes first.
@@ -306,13 +310,19 @@ void EnetServerHost::service(int waitMs, double now) {
         if (handler_) handler_->peerDisconnected(id, now, false);
     }
     m.release(now);
+    // Always: ENet's own answers (acknowledgements, a connection's handshake) may wait here when
+    // an event ended its last service call early.
     enet_host_flush(m.host);
+    m.handed = false;
 }
 
 void EnetServerHost::flush() {
-    if (!impl_->host) return;
-    impl_->release(impl_->now);
-    enet_host_flush(impl_->host);
+    Impl& m = *impl_;
+    if (!m.host) return;
+    m.release(m.now);
+    if (!m.handed) return;
+    enet_host_flush(m.host);
+    m.handed = false;
 }
 
 double EnetServerHost::sendDue() const {
@@ -372,6 +382,7 @@ void EnetServerHost::abort(PeerId peer) {
     if (it == m.peers.end()) return;
     // Drops the peer's queues and sends the goodbye on its own.
     enet_peer_disconnect(it->second.peer, 0);
+    m.handed = true;
     if (!m.closing.count(peer)) m.closing[peer] = m.now;
 }
 
@@ -406,6 +417,7 @@ void EnetServerHost::close(PeerId peer) {
         m.hold(nullptr, one, 0);
     } else {
         enet_peer_disconnect_later(it->second.peer, 0);
+        m.handed = true;
     }
     m.closing[peer] = m.now;
 }
