@@ -109,6 +109,7 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
     std::unique_ptr<LocalDirectory> directory;
     int wakeFd = -1;
     double now = 0;
+    double roundGap = 0;  // seconds between the starts of two rounds, at least
 
     // The queue other workers fill, and whether this one waits for it.
     std::mutex mutex;
@@ -462,8 +463,17 @@ struct WorkerPool::Worker : net::PacketHandler, net::PacketSink, ServerCore::Sib
         return drainInbox();
     }
     void serve(const volatile std::sig_atomic_t& stop) {
-        double lastTick = 0;
+        double lastTick = 0, nextRound = 0;
         while (!stop) {
+            // A busy worker starts its rounds at most every roundGap: what comes meanwhile waits
+            // in the socket and the queue, and the others need not wake it for each item (on a
+            // loaded server, the wakes and waits cost more than the work). Its sends are held
+            // for longer than that anyway.
+            if (roundGap > 0) {
+                const double t0 = seconds();
+                if (t0 < nextRound) std::this_thread::sleep_for(std::chrono::duration<double>(nextRound - t0));
+                nextRound = seconds() + roundGap;
+            }
             // Waits for traffic, for the others' items or for the next tick: an idle server sleeps.
             double t = seconds();
             double until = std::min(lastTick + TickSeconds, host.sendDue());
@@ -525,6 +535,9 @@ bool WorkerPool::open(WorkerSetup setup, std::string* error) {
         w->core->setAddressBook(book);
         w->core->setClockStart(start);
         w->host.setHandler(w.get());
+        // An eighth of the send hold: measured on 8 workers at 2,400 clients, a third less
+        // processor time for the same p99.
+        w->roundGap = host.sendIntervalSeconds / 8;
         w->outbox.resize(static_cast<std::size_t>(n));
         w->byHost.resize(static_cast<std::size_t>(n));
         if (n > 1) {
