@@ -26,6 +26,7 @@ public:
 
 private:
     void spawn();
+    bool spawnsHere() const;
 };
 
 } // namespace kv

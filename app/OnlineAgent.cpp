@@ -1,6 +1,7 @@
 #include "app/OnlineAgent.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <chrono>
 #include <map>
 #include <set>
@@ -25,6 +26,7 @@
 #include "lobby/Lists.h"
 #include "lobby/Menu.h"
 #include "lobby/NetworkManager.h"
+#include "combat/AiCarHealth.h"
 #include "combat/Weapon.h"
 #include "pickup/HaveWeapon.h"
 
@@ -136,6 +138,10 @@ public:
         std::snprintf(moved, sizeof moved, "%.1f m", othersMoved_);
         f.emplace_back("others moved", moved);
         f.emplace_back("enemies", joined(enemies_));
+        // The longest stretch of the released battle without an enemy vehicle on this screen.
+        char gap[32];
+        std::snprintf(gap, sizeof gap, "%.1f s", std::max(longestGap_, gapSoFar_));
+        f.emplace_back("enemy gap", gap);
         f.emplace_back("crates", joined(crates_));
         // The crates of the room as this client saw them: which of its own soldier's weapons took
         // rounds from which kind, the crates that went, and the ones made during the battle
@@ -253,6 +259,7 @@ private:
             }
         if (!room.inRoom()) return;
         actor_ = room.localActor();
+        watchEnemyVehicles(w);
         // The crates are watched while the whole room plays: a player who leaves takes what it
         // made with it.
         const bool wholeRoom = room.roomPlayerCount() >= players_;
@@ -302,6 +309,19 @@ private:
         watchOwnRounds(mine, gone);
     }
 
+    void watchEnemyVehicles(World& w) {
+        if (step_ != "released") return;
+        bool any = false;
+        for (AiCarHealth* h : w.scene().findObjectsOfType<AiCarHealth>())
+            if (!h->dead && !h->gameObject().isDestroyed()) any = true;
+        if (any) {
+            longestGap_ = std::max(longestGap_, gapSoFar_);
+            gapSoFar_ = 0;
+        } else {
+            gapSoFar_ += w.time().unscaledDeltaTime;
+        }
+    }
+
     void watchOwnRounds(GameObject* soldier, const std::vector<Crate>& gone) {
         std::map<const Weapon*, int> now;
         if (HaveWeapon* have = soldier ? soldier->getComponent<HaveWeapon>() : nullptr)
@@ -335,6 +355,8 @@ private:
     std::map<int, Vec3> lastSeen_;
     double othersMoved_ = 0;
     std::set<int> enemies_;
+    double gapSoFar_ = 0;
+    double longestGap_ = 0;
     std::set<int> crates_;
     int actor_ = 0;
     int crateScene_ = -1;

@@ -153,11 +153,12 @@ void GameManager::spawnEnemy() {
     }
     RoomClient& room = RoomClient::of(world());
     // Online the enemies are one battle for the room: the master alone brings the next one, as
-    // a networked creation every client (and every later joiner) shares.
+    // a room object every client (and every later joiner) shares, which stays when the master
+    // leaves and goes on under the next.
     const bool shared = !Offline && room.inRoom();
     if (shared && !room.isMasterClient()) return;
     if (Transform* at = randomSpawnPoint(EnemySpawnPoints, "enemy")) {
-        if (shared) room.instantiate(EnemyPrefab->name, at->position(), Quat::identity());
+        if (shared) room.instantiateRoomObject(EnemyPrefab->name, at->position(), Quat::identity());
         else scene().instantiate(*EnemyPrefab, at->position(), Quat::identity());
     }
 }

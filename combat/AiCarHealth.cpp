@@ -10,6 +10,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
+#include "engine/net/client/NetworkView.h"
 #include "engine/net/client/RoomClient.h"
 #include "engine/ui/Text.h"
 
@@ -22,6 +23,7 @@ constexpr const char* KillLog = "aliveEnemy++;";
 
 void AiCarHealth::describe(Operations<AiCarHealth>& ops) {
     ops.message(names::msg::ChangeHealthCarEnemy, &AiCarHealth::ChangeHealthCarEnemy);
+    ops.network(names::net::Die, &AiCarHealth::Die);
 }
 
 void AiCarHealth::awake() {
@@ -30,7 +32,19 @@ void AiCarHealth::awake() {
 }
 
 void AiCarHealth::ChangeHealthCarEnemy(int amount) {
-    combat::changeHealth(currentHealth, amount, maxHealth, SmokeAt, dead, canDie, [&] { Die(); }, [&] { smokem(); });
+    combat::changeHealth(currentHealth, amount, maxHealth, SmokeAt, dead, canDie, [&] { killed(); }, [&] { smokem(); });
+}
+
+// Every client runs the hits on its own copy, and the copies disagree (each screen draws its own
+// spread and sees the enemy a little late). Online the owner's copy decides: its death goes to
+// every client, so no screen loses an enemy that still fights on the others.
+void AiCarHealth::killed() {
+    if (!combat::isNetworkedCopy(gameObject())) {
+        Die();
+        return;
+    }
+    NetworkView* view = getComponent<NetworkView>();
+    if (view && view->isMine()) view->rpc(names::net::Die, RpcTarget::All);
 }
 
 void AiCarHealth::smokem() {
@@ -40,6 +54,11 @@ void AiCarHealth::smokem() {
 }
 
 void AiCarHealth::Die() {
+    if (const NetworkView* view = getComponent<NetworkView>(); view && !view->senderIsOwner()) {
+        Log::once(LogLevel::Warning, "aicarhealth-die-not-owner",
+                  "\"Die\" for '" + gameObject().name() + "' from a player who does not own it; ignored");
+        return;
+    }
     if (!combat::beginDeath(dead, deathRan_)) return;
     combat::leaveRemains(gameObject(), {replaceWhenDead, deadReplacement, makeExplosion, explosion}, false, true);
     if (GameManager* manager = GameManager::Instance.get().get()) {

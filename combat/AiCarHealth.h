@@ -1,8 +1,9 @@
 #pragma once
 // The health of an enemy vehicle: smoke spawned once at 200 or less; at 0 or less a wreck and
 // an explosion, the battle manager's kill counter raised, the next enemy spawned and the
-// vehicle removed. Everything here is local to each client. The health value is class-wide:
-// the enemy vehicles of a world share it (the battle brings them one at a time).
+// vehicle removed. Hits and smoke are local to each client; online the death is the owner's
+// copy's, told to every client ("Die"). The health value is class-wide: the enemy vehicles of
+// a world share it (the battle brings them one at a time).
 
 #include "engine/core/Component.h"
 #include "engine/core/Handle.h"
@@ -34,10 +35,15 @@ public:
 
     // "ChangeHealthCarEnemy": negative hurts.
     void ChangeHealthCarEnemy(int amount);
+    // Network message "Die" online: acted on only when sent by the owner of this enemy.
     void Die();
     void smokem();
 
 private:
+    // The health ran out here: offline (or for a local enemy) it dies; online its owner tells
+    // every client, and the other copies wait for that.
+    void killed();
+
     bool deathRan_ = false;
 };
 

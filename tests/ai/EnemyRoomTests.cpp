@@ -1,10 +1,12 @@
 // Enemies online: one battle for the whole room. Variant choosers draw once on the owner and
 // every client, later joiners included, shows that draw; a destroyed enemy brings one successor
-// room-wide; only the owner's copy runs the enemy's brain.
+// room-wide, whoever is master; only the owner's copy runs the enemy's brain and decides its
+// death; a spawner of the map's own spawns once for the room.
 #include <gtest/gtest.h>
 
 #include "ai/Ai_Weapon.h"
 #include "ai/Serlion_Gabina.h"
+#include "ai/Spawner.h"
 #include "ai/Toyota_24_Serlion_Guns_Listt.h"
 #include "battle/GameManager.h"
 #include "battle/names.h"
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int kVariantScene = 310;
 constexpr int kSuccessorScene = 311;
+constexpr int kSpawnerScene = 312;
 constexpr const char* kTestEnemy = "ai room enemy";
 
 // A vehicle with both choosers: a cabin roof, and six guns named "gun 1" .. "gun 6".
@@ -67,6 +70,14 @@ void registerScenes() {
         gm.textEnemy = s.createObject("kills").addComponent<Text>();
         s.instantiateWith(*gm.EnemyPrefab, {0, 0, 20}, Quat::identity(), nullptr,
                           [](GameObject& root) { root.getComponent<NetworkView>()->viewId = 800; });
+    });
+    // A spawner of the map's own (no network view of its own), every second.
+    Templates::add("ai room soldier", [](GameObject& root) { root.addComponent<NetworkView>(); });
+    BuildList::set(kSpawnerScene, "ai spawner room", [](Scene& s) {
+        auto* spawner = s.createObject("spawner").addComponent<Spawner>();
+        spawner->templateToSpawn = Templates::find("ai room soldier");
+        spawner->spawnFrequency = 1;
+        spawner->moveAmount = 0;
     });
 }
 
@@ -195,6 +206,94 @@ TEST_F(EnemyRoom, ADestroyedEnemyBringsOneSuccessorForTheWholeRoomAndEachClientC
     EXPECT_EQ(countNamed(scene(2), kTestEnemy), 1);
     ASSERT_TRUE(scene(2).find(kTestEnemy));
     EXPECT_EQ(scene(2).find(kTestEnemy)->getComponent<NetworkView>()->viewId, successorView[0]);
+}
+
+// Each client runs the hits on its own copy, and the copies disagree: the owner's copy decides
+// the death, so no screen loses an enemy that still fights on the others.
+TEST_F(EnemyRoom, TheOwnersCopyDecidesTheDeathAndTheSuccessorComesOnEveryScreen) {
+    ASSERT_TRUE(openRoom(kSuccessorScene));
+    room.steps(10);
+    auto enemyView = [&](int i) {
+        GameObject* e = scene(i).find(kTestEnemy);
+        return e && !e->isDestroyed() ? e->getComponent<NetworkView>()->viewId : 0;
+    };
+    auto kills = [&](int i) { return scene(i).find("kills")->getComponent<Text>()->text; };
+
+    // The copy on the other client runs out of health first: it fights on there, as on the master.
+    room.with(1, [&] { sendMessage(*scene(1).find(kTestEnemy), names::msg::ChangeHealthCarEnemy, -1000); });
+    room.steps(20);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(enemyView(i), 800) << "client " << i;
+        EXPECT_EQ(kills(i), "") << "client " << i;
+    }
+    // Nor can that client declare it dead.
+    LogCapture log;
+    room.with(1, [&] { scene(1).find(kTestEnemy)->getComponent<NetworkView>()->rpc(names::net::Die, RpcTarget::All); });
+    room.steps(20);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(enemyView(i), 800) << "client " << i;
+    EXPECT_TRUE(log.contains("does not own it"));
+
+    // The master's copy dies: gone on both screens, one successor on both, a kill on both.
+    room.with(0, [&] { sendMessage(*scene(0).find(kTestEnemy), names::msg::ChangeHealthCarEnemy, -1000); });
+    room.steps(20);
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(countNamed(scene(i), kTestEnemy), 1);
+        EXPECT_NE(enemyView(i), 800);
+        EXPECT_NE(enemyView(i), 0);
+        EXPECT_EQ(kills(i), "1");
+    }
+    EXPECT_EQ(enemyView(0), enemyView(1));
+}
+
+// The enemies' maker leaves: its successor enemy is the room's and stays, the next master runs
+// it and brings the successors after it.
+TEST_F(EnemyRoom, AfterTheMasterLeavesTheNewMasterBringsTheEnemies) {
+    ASSERT_TRUE(openRoom(kSuccessorScene));
+    ASSERT_TRUE(joinLater(kSuccessorScene));
+    auto enemy = [&](int i) -> GameObject* {
+        for (GameObject* o : scene(i).objects())
+            if (!o->isDestroyed() && o->name() == kTestEnemy) return o;
+        return nullptr;
+    };
+    auto killOn = [&](int i) {
+        room.with(i, [&] { sendMessage(*enemy(i), names::msg::ChangeHealthCarEnemy, -1000); });
+        room.steps(20);
+    };
+    // The master kills the map's enemy; the master made its successor.
+    killOn(0);
+    ASSERT_TRUE(enemy(1) && enemy(2));
+    ASSERT_EQ(enemy(1)->getComponent<NetworkView>()->creatorActor, room.client(0).localActor());
+
+    const int made = enemy(1)->getComponent<NetworkView>()->viewId;
+    const int next = room.client(1).localActor();
+    room.client(0).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).isMasterClient(); }));
+    room.steps(20);
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(enemy(i)) << "the room still has its enemy";
+        EXPECT_EQ(enemy(i)->getComponent<NetworkView>()->viewId, made);
+        EXPECT_EQ(countNamed(scene(i), kTestEnemy), 1);
+        EXPECT_EQ(enemy(i)->getComponent<NetworkView>()->ownerActor(), next) << "run by the new master";
+    }
+
+    // The new master's copy dies: the successor is its own, on both screens.
+    const int before = enemy(1)->getComponent<NetworkView>()->viewId;
+    killOn(1);
+    for (int i = 1; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        ASSERT_TRUE(enemy(i));
+        EXPECT_EQ(countNamed(scene(i), kTestEnemy), 1);
+        EXPECT_NE(enemy(i)->getComponent<NetworkView>()->viewId, before);
+        EXPECT_EQ(enemy(i)->getComponent<NetworkView>()->ownerActor(), next);
+    }
+}
+
+TEST_F(EnemyRoom, AMapsSpawnerSpawnsOnceForTheRoom) {
+    ASSERT_TRUE(openRoom(kSpawnerScene));
+    room.steps(150); // two and a half seconds
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(countNamed(scene(i), "ai room soldier"), 2) << "client " << i;
 }
 
 TEST_F(EnemyRoom, OnlyTheMastersCopyOfAnEnemyGunnerFiresAndTheOthersFollowItsTurret) {

@@ -5,10 +5,14 @@
 // room counts the uses once (the master) and makes the replacements in fours: after n uses of
 // one kind the room holds 4 * ceil(n / 4) new crates of it, all made by the master, and every
 // client saw each taken crate go and each new one come.
+//
+// The enemies are one battle for the room: every screen has an enemy vehicle through the whole
+// battle (a kill brings the next at once), and a kill counts on every screen.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <regex>
@@ -29,6 +33,12 @@ namespace {
 std::string field(const std::string& summary, const std::string& pattern) {
     std::smatch m;
     return std::regex_search(summary, m, std::regex(pattern)) ? m[1].str() : std::string();
+}
+
+// A whole number of the summary, -1 when it is not there.
+int number(const std::string& summary, const std::string& pattern) {
+    const std::string n = field(summary, pattern);
+    return n.empty() ? -1 : std::stoi(n);
 }
 
 std::set<int> ids(const std::string& list) {
@@ -83,7 +93,7 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
         runs.push_back(std::make_unique<ChildProcess>(
             KORVANE_BIN, std::vector<std::string>{"play", "--server", address, "--nick", players[i].nick, "--room",
                                                   "arena", "--password", "open sesame", "--players", "3", "--seconds",
-                                                  "160", "--seed", std::to_string(i + 1), "--quiet", "--data-dir",
+                                                  "100", "--seed", std::to_string(i + 1), "--quiet", "--data-dir",
                                                   (dir / players[i].nick).string()}));
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(players[i].nick);
@@ -126,9 +136,20 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
             EXPECT_GE(common.size() * 4, std::min(a.size(), b.size()) * 3) << "enemies of " << players[j].nick;
         }
         EXPECT_FALSE(ids(field(s, "enemies ([0-9,\\-]+)")).empty()) << "the room's enemies reach everyone";
+        // A successor's creation takes a moment to reach the others; the map is never empty longer.
+        const std::string gap = field(s, "enemy gap ([0-9.]+) s");
+        ASSERT_FALSE(gap.empty());
+        EXPECT_LE(std::stod(gap), 5.0) << "an enemy on the screen all the time";
     }
     EXPECT_EQ(masters, 1) << "one room, one creator";
-    EXPECT_GE(counted, 1) << "kills are counted";
+    EXPECT_GE(counted, 3) << "kills are counted, and each brings the next enemy";
+    // One enemy's death is one kill on every screen (a client that ended a little earlier may
+    // miss the last ones).
+    int masterCounter = -1;
+    for (const Player& p : players)
+        if (field(p.summary, "master (\\w+)") == "yes") masterCounter = number(p.summary, "counter (\\d+)");
+    for (const Player& p : players)
+        EXPECT_LE(std::abs(number(p.summary, "counter (\\d+)") - masterCounter), 2) << p.nick << " and the master";
 
     // One count for the room: the uses every client made, the crates the master made for them.
     std::string masterActor;
