@@ -10,6 +10,7 @@
 
 #include "app/GarageAgent.h"
 #include "app/Play.h"
+#include "battle/GameManager.h"
 #include "battle/StartGameManager.h"
 #include "battle/names.h"
 #include "content/BattleContent.h"
@@ -142,6 +143,9 @@ public:
         char gap[32];
         std::snprintf(gap, sizeof gap, "%.1f s", std::max(longestGap_, gapSoFar_));
         f.emplace_back("enemy gap", gap);
+        // The room's kills this screen counted while every player was in the battle: a kill told
+        // before a player left reaches everyone before the leave.
+        f.emplace_back("kills while all played", std::to_string(wholeRoomKills_));
         f.emplace_back("crates", joined(crates_));
         // The crates of the room as this client saw them: which of its own soldier's weapons took
         // rounds from which kind, the crates that went, and the ones made during the battle
@@ -263,6 +267,8 @@ private:
         // The crates are watched while the whole room plays: a player who leaves takes what it
         // made with it.
         const bool wholeRoom = room.roomPlayerCount() >= players_;
+        if (wholeRoom && step_ == "released")
+            if (GameManager* manager = GameManager::Instance.get().get()) wholeRoomKills_ = manager->aliveEnemy;
         if (w.scenesLoaded() != crateScene_) {
             crateScene_ = w.scenesLoaded();
             cratesHere_.clear();
@@ -357,6 +363,7 @@ private:
     std::set<int> enemies_;
     double gapSoFar_ = 0;
     double longestGap_ = 0;
+    int wholeRoomKills_ = 0;
     std::set<int> crates_;
     int actor_ = 0;
     int crateScene_ = -1;

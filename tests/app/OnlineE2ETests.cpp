@@ -93,7 +93,7 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
         runs.push_back(std::make_unique<ChildProcess>(
             KORVANE_BIN, std::vector<std::string>{"play", "--server", address, "--nick", players[i].nick, "--room",
                                                   "arena", "--password", "open sesame", "--players", "3", "--seconds",
-                                                  "100", "--seed", std::to_string(i + 1), "--quiet", "--data-dir",
+                                                  "130", "--seed", std::to_string(i + 1), "--quiet", "--data-dir",
                                                   (dir / players[i].nick).string()}));
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(players[i].nick);
@@ -143,13 +143,15 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
     }
     EXPECT_EQ(masters, 1) << "one room, one creator";
     EXPECT_GE(counted, 3) << "kills are counted, and each brings the next enemy";
-    // One enemy's death is one kill on every screen (a client that ended a little earlier may
-    // miss the last ones).
-    int masterCounter = -1;
+    // One enemy's death is one kill on every screen. The clients' clocks differ, so the battle
+    // ends at different moments on each; while all three played, every screen counted the same
+    // (the one that left first may have missed a kill still on its way).
+    int masterKills = -1;
     for (const Player& p : players)
-        if (field(p.summary, "master (\\w+)") == "yes") masterCounter = number(p.summary, "counter (\\d+)");
+        if (field(p.summary, "master (\\w+)") == "yes") masterKills = number(p.summary, "kills while all played (\\d+)");
+    EXPECT_GE(masterKills, 1);
     for (const Player& p : players)
-        EXPECT_LE(std::abs(number(p.summary, "counter (\\d+)") - masterCounter), 2) << p.nick << " and the master";
+        EXPECT_LE(std::abs(number(p.summary, "kills while all played (\\d+)") - masterKills), 1) << p.nick << " and the master";
 
     // One count for the room: the uses every client made, the crates the master made for them.
     std::string masterActor;
