@@ -4,12 +4,15 @@
 
 #include <stdexcept>
 
+#include <gtest/gtest.h>
+
 #include "content/Content.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Application.h"
 #include "engine/settings/Settings.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/InputField.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "lobby/Lists.h"
 #include "lobby/Menu.h"
@@ -172,5 +175,32 @@ bool LobbyClients::clickRoom(int i, const std::string& name) {
     });
     return done;
 }
+
+std::vector<Rect> entriesOf(Transform& list) {
+    std::vector<Rect> out;
+    for (Transform* t : list.children())
+        if (!t->gameObject().isDestroyed()) out.push_back(t->gameObject().getComponent<RectTransform>()->worldRect());
+    return out;
+}
+
+void expectStackedInside(Transform& list, size_t count) {
+    const Rect box = list.gameObject().getComponent<RectTransform>()->worldRect();
+    const std::vector<Rect> rows = entriesOf(list);
+    const float gap = 5 * box.height / list.gameObject().getComponent<RectTransform>()->rect().height; // in screen pixels
+    ASSERT_EQ(rows.size(), count) << list.gameObject().name();
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_GE(rows[i].yMin(), box.yMin()) << list.gameObject().name() << " entry " << i;
+        EXPECT_LE(rows[i].yMax(), box.yMax()) << list.gameObject().name() << " entry " << i;
+        EXPECT_GE(rows[i].xMin(), box.xMin() - 0.01f);
+        EXPECT_LE(rows[i].xMax(), box.xMax() + 0.01f);
+        if (i > 0) {
+            EXPECT_NEAR(rows[i].yMax(), rows[i - 1].yMin() - gap, 0.01f) << "entry " << i << " right under the one before";
+        }
+    }
+    if (!rows.empty()) {
+        EXPECT_NEAR(rows[0].yMax(), box.yMax() - gap, 0.01f) << "the first entry at the list's top";
+    }
+}
+
 
 } // namespace kv::test

@@ -10,6 +10,7 @@
 
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Rect.h"
 #include "lobby/NetworkManager.h"
 #include "tests/support/LoopbackRoom.h"
 #include "tests/support/ServerProcess.h"
@@ -89,5 +90,11 @@ public:
 private:
     std::filesystem::path dataDir_;
 };
+
+// The entries' rectangles on the screen, in child order, of one of the menu's lists.
+std::vector<Rect> entriesOf(Transform& list);
+// Expects `count` entries in `list`, each inside it and as wide, stacked from its top one under
+// the other with the lists' gap.
+void expectStackedInside(Transform& list, size_t count);
 
 } // namespace kv::test

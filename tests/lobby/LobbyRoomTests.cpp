@@ -8,6 +8,8 @@
 #include "engine/net/client/NetworkView.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "lobby/FriendsFile.h"
 #include "lobby/Lists.h"
 #include "tests/lobby/LobbyFixture.h"
@@ -299,4 +301,90 @@ TEST(LobbyRoom, AnInvisiblePasswordRoomJoinedByNameAsksItsPassword) {
     ASSERT_TRUE(c.type(1, "Room Password", "s3cret"));
     ASSERT_TRUE(c.press(1, "Join Private"));
     ASSERT_TRUE(c.room.stepUntil([&] { return c.openPanel(1) == "Room" && c.playerEntries(0).size() == 2; }, 100));
+}
+
+// Seven players: one entry each, in the order they came, stacked from the list's top; more
+// than the list's window shows, so it scrolls by finger and wheel; only the master's screen
+// has Kick buttons, one on every other player's entry.
+TEST(LobbyRoom, ThePlayerListStacksEveryPlayerInOrderScrollsAndGivesOnlyTheMasterKickButtons) {
+    const std::vector<std::string> nicks{"Alice", "Bob", "Carol", "Dave", "Erin", "Frank", "Grace"};
+    const int n = static_cast<int>(nicks.size());
+    LobbyClients c(n);
+    for (int i = 0; i < n; ++i) ASSERT_TRUE(c.goOnline(i, nicks[static_cast<std::size_t>(i)]));
+    ASSERT_TRUE(c.createRoom(0, "Crowd", 8));
+    for (int i = 1; i < n; ++i) {
+        ASSERT_TRUE(c.room.stepUntil([&] { return has(c.roomEntries(i), "Crowd"); }, 200));
+        ASSERT_TRUE(c.clickRoom(i, "Crowd"));
+        ASSERT_TRUE(c.room.stepUntil([&] { return c.room.client(i).inRoom(); }, 100));
+    }
+    ASSERT_TRUE(c.room.stepUntil([&] {
+        for (int i = 0; i < n; ++i)
+            if (c.playerEntries(i).size() != nicks.size()) return false;
+        return true;
+    }, 200));
+    c.room.steps(2);
+
+    // The entries of a client's list, in the order they stand.
+    auto entries = [&](int i) {
+        std::vector<PlayerItem*> out;
+        for (Transform* t : c.nm(i)._playerContent->children())
+            if (PlayerItem* e = t->gameObject().getComponent<PlayerItem>(); e && !e->isDestroyed()) out.push_back(e);
+        return out;
+    };
+    auto rectOf = [](GameObject& o) { return o.getComponent<RectTransform>()->worldRect(); };
+    struct Screen {
+        int client;
+        bool master;
+    };
+    for (const Screen& screen : {Screen{0, true}, Screen{3, false}}) {
+        SCOPED_TRACE(nicks[static_cast<std::size_t>(screen.client)]);
+        std::vector<std::string> shown;
+        for (PlayerItem* e : entries(screen.client)) shown.push_back(e->_playerNameText->text);
+        EXPECT_EQ(shown, nicks) << "one entry per player, in the order they came";
+        expectStackedInside(*c.nm(screen.client)._playerContent, nicks.size());
+        int kicks = 0;
+        for (PlayerItem* e : entries(screen.client)) {
+            const bool own = e->_player.actorNumber == c.room.client(screen.client).localActor();
+            const bool shownKick = e->KickButton && e->KickButton->activeInHierarchy();
+            EXPECT_EQ(shownKick, screen.master && !own) << e->_player.nickName;
+            if (!shownKick) continue;
+            ++kicks;
+            const Rect row = rectOf(e->gameObject()), kick = rectOf(*e->KickButton);
+            EXPECT_TRUE(row.yMin() <= kick.center().y && kick.center().y <= row.yMax()) << "Kick on its player's row";
+        }
+        EXPECT_EQ(kicks, screen.master ? n - 1 : 0);
+    }
+
+    // The window shows six entries: the seventh is cut off below it until a finger drags the
+    // list up; the wheel brings the top back.
+    c.with(0, [&] {
+        Transform& content = *c.nm(0)._playerContent;
+        const Rect window = content.parent()->gameObject().getComponent<RectTransform>()->worldRect();
+        const float top = rectOf(entries(0).front()->gameObject()).yMax();
+        EXPECT_LT(rectOf(entries(0).back()->gameObject()).yMin(), window.yMin()) << "the last entry is cut off";
+        EventSystem& es = EventSystem::current();
+        const Vec2 from = rectOf(entries(0).front()->gameObject()).center();
+        es.press(0, from);
+        for (int k = 1; k <= 20; ++k) es.move(0, from + Vec2{0, 20.0f * static_cast<float>(k)});
+        es.release(0, from + Vec2{0, 400});
+        c.room.step();
+        const Rect last = rectOf(entries(0).back()->gameObject());
+        EXPECT_GE(last.yMin(), window.yMin() - 0.01f) << "dragged up, the last entry is in the window";
+        EXPECT_LE(last.yMax(), window.yMax() + 0.01f);
+        EXPECT_GT(rectOf(entries(0).front()->gameObject()).yMax(), top) << "and the first went up";
+        es.scroll(window.center(), {0, 10});
+        c.room.step();
+        EXPECT_NEAR(rectOf(entries(0).front()->gameObject()).yMax(), top, 0.01f) << "the wheel brings the top back";
+    });
+
+    // A player who leaves takes its entry, and the others close up.
+    ASSERT_TRUE(c.press(4, "Leave Room"));
+    ASSERT_TRUE(c.room.stepUntil([&] { return c.playerEntries(0).size() == nicks.size() - 1; }, 200));
+    c.room.steps(2);
+    expectStackedInside(*c.nm(0)._playerContent, nicks.size() - 1);
+    std::vector<std::string> left = nicks;
+    left.erase(left.begin() + 4);
+    std::vector<std::string> shown;
+    for (PlayerItem* e : entries(0)) shown.push_back(e->_playerNameText->text);
+    EXPECT_EQ(shown, left);
 }

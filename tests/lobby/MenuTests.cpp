@@ -10,6 +10,7 @@
 #include "lobby/Menu.h"
 #include "lobby/MenuManager.h"
 #include "lobby/NetworkManager.h"
+#include "tests/lobby/LobbyFixture.h"
 #include "tests/support/TestWorld.h"
 
 using namespace kv;
@@ -68,37 +69,6 @@ TEST_F(MainMenuScene, OnlineStoresTheModeAndWakesOneNetworkManager) {
     EXPECT_EQ(tw.scene().findObjectsOfType<NetworkManager>().size(), 1u);
     EXPECT_TRUE(NetworkManager::Instance.get());
 }
-
-namespace {
-
-// The entries' rectangles, in child order, of one of the menu's lists.
-std::vector<Rect> entriesOf(Transform& list) {
-    std::vector<Rect> out;
-    for (Transform* t : list.children())
-        if (!t->gameObject().isDestroyed()) out.push_back(t->gameObject().getComponent<RectTransform>()->worldRect());
-    return out;
-}
-
-void expectStackedInside(Transform& list, size_t count) {
-    const Rect box = list.gameObject().getComponent<RectTransform>()->worldRect();
-    const std::vector<Rect> rows = entriesOf(list);
-    const float gap = 5 * box.height / list.gameObject().getComponent<RectTransform>()->rect().height; // in screen pixels
-    ASSERT_EQ(rows.size(), count) << list.gameObject().name();
-    for (size_t i = 0; i < rows.size(); ++i) {
-        EXPECT_GE(rows[i].yMin(), box.yMin()) << list.gameObject().name() << " entry " << i;
-        EXPECT_LE(rows[i].yMax(), box.yMax()) << list.gameObject().name() << " entry " << i;
-        EXPECT_GE(rows[i].xMin(), box.xMin() - 0.01f);
-        EXPECT_LE(rows[i].xMax(), box.xMax() + 0.01f);
-        if (i > 0) {
-            EXPECT_NEAR(rows[i].yMax(), rows[i - 1].yMin() - gap, 0.01f) << "entry " << i << " right under the one before";
-        }
-    }
-    if (!rows.empty()) {
-        EXPECT_NEAR(rows[0].yMax(), box.yMax() - gap, 0.01f) << "the first entry at the list's top";
-    }
-}
-
-} // namespace
 
 TEST_F(MainMenuScene, ListedRoomsAndFriendsStandOneUnderTheOtherInsideTheirLists) {
     Settings::setString("Notice", "true"); // the first run's notice, closed for good, lies over nothing

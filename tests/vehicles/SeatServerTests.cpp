@@ -421,3 +421,71 @@ TEST(SeatOverTheRealServer, ATruckMadeDuringTheBattleLosesItsPartsOnEveryScreen)
     ASSERT_TRUE(room.stepUntil([&] { return panesOf(2) == panes - 1 && tyresOf(2) == tyres - 1; }))
         << "the joiner: panes " << panesOf(2) << " tyres " << tyresOf(2);
 }
+
+// A soldier shot dead at the wheel, over the real server: its own client leaves the seat as the
+// button would, and on the other screen the seat is free, the body gone from the truck, and the
+// truck back with its owner, so the other soldier can take the wheel.
+TEST(SeatOverTheRealServer, ASoldierKilledAtTheWheelLeavesTheSeatAndTheTruckOnTheOtherScreen) {
+    RealServer server;
+    std::unique_ptr<ServerRoom> joined = roomOnTheServer(server, 2, "wheel death", 2);
+    ASSERT_TRUE(joined);
+    ServerRoom& room = *joined;
+    ScriptedInput input0(room.world(0));
+    ScriptedInput input1(room.world(1));
+    ScriptedInput* inputs[2] = {&input0, &input1};
+    for (int i = 0; i < 2; ++i)
+        room.with(i, [&] {
+            room.client(i).instantiate(names::skin::fallback, {-10.0f - 5.0f * static_cast<float>(i), 0, 0}, Quat::identity());
+        });
+    auto soldierOf = [&](int world, int owner) -> GameObject* {
+        const int actor = room.client(owner).localActor();
+        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
+            if (auto* v = o->getComponent<NetworkView>(); v && v->ownerActor() == actor && !o->isDestroyed()) return o;
+        return nullptr;
+    };
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1) && soldierOf(1, 0); }));
+    for (int i = 0; i < 2; ++i)
+        room.with(i, [&] { soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
+    room.steps(30);
+    auto truck = [&](int w) -> GameObject& { return room.client(w).findView(kDrivenTruckView)->gameObject(); };
+    auto seat = [&](int w) -> player_car& { return *truck(w).getComponentInChildren<player_car>(true); };
+    auto takeTheWheel = [&](int i) {
+        room.with(i, [&] {
+            GameObject* s = soldierOf(i, i);
+            const Vec3 door = seat(i).transform().position() - truck(i).transform().right() * 0.7f;
+            s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+            s->transform().setPosition({door.x, 0.05f, door.z});
+        });
+        room.steps(4);
+        inputs[i]->tap(names::input::Drive);
+        room.steps(3);
+    };
+    takeTheWheel(1);
+    ASSERT_TRUE(seat(1).InTheCar);
+    ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1)->transform().parent() == seat(0).Car.get(); }))
+        << "client 0 sees client 1 at the wheel";
+    ASSERT_EQ(truck(0).getComponent<NetworkView>()->ownerActor(), room.client(1).localActor());
+
+    // A killing hit on its own client: the soldier dies there and goes from every screen.
+    room.with(1, [&] { sendMessage(*soldierOf(1, 1), names::msg::ChangeHealth, -1000.0f); });
+    ASSERT_TRUE(room.stepUntil([&] { return !soldierOf(0, 1) && !soldierOf(1, 1); })) << "the dead soldier goes";
+    room.steps(5);
+    EXPECT_TRUE(room.world(1).scene().findWithTag(names::tag::DeathCam)) << "its player watches the death camera";
+    EXPECT_FALSE(seat(1).InTheCar);
+    // (The death camera removes the vehicles' cameras.)
+    GameObject* cab = seat(1).DriveCamera.get();
+    EXPECT_TRUE(!cab || !cab->activeSelf()) << "the cab camera is off";
+    EXPECT_FALSE(seat(1).controller()->enabled()) << "nobody drives the truck from there";
+    for (int w : {0, 1}) {
+        SCOPED_TRACE(w);
+        EXPECT_FALSE(seat(w).occupied()) << "the seat is free";
+        EXPECT_TRUE(truck(w).getComponentsInChildren<ThirdPersonUserControl>(true).empty()) << "no body in the truck";
+        EXPECT_EQ(truck(w).getComponent<NetworkView>()->ownerActor(), room.client(0).localActor())
+            << "the truck is its owner's again";
+    }
+
+    // Client 0's soldier takes the wheel and client 1 sees it there.
+    takeTheWheel(0);
+    EXPECT_TRUE(seat(0).InTheCar);
+    EXPECT_TRUE(room.stepUntil([&] { return soldierOf(1, 0) && soldierOf(1, 0)->transform().parent() == seat(1).Car.get(); }));
+}
