@@ -250,8 +250,9 @@ void GameManager::takeCrateCountsFromRoom() {
     for (const CrateKind& k : kCrates) {
         const net::Arg* v = net::findProp(*props, crateCountKey(k));
         const std::int32_t* n = v ? v->get<std::int32_t>() : nullptr;
-        // Written by a master client; a negative count would stop the kind for good.
-        if (n && *n >= 0) this->*k.counter = *n;
+        // Written by a master client; a count outside 0..4 (a set holds four) would stop the
+        // kind for good.
+        if (n && *n >= 0 && *n <= 4) this->*k.counter = *n;
     }
 }
 

@@ -217,6 +217,22 @@ TEST_F(OnlineBattle, APlayerWhoJoinsAsMasterGoesOnWithTheRoomsCount) {
     EXPECT_EQ(gm(1).AmmoM4, 3);
 }
 
+// A count in the room that no master could have left (a set holds four) is not taken up: the
+// next master keeps counting, and the crates still come.
+TEST_F(OnlineBattle, ANewMasterIgnoresACrateCountNoMasterCouldLeave) {
+    start(2);
+    const int before = countNamed(room.world(0).scene(), "test crate net");
+    room.with(0, [&] { room.client(0).setRoomProperties({{"CrateCountAmmoM4", net::Arg(std::int32_t{1000000})}}); });
+    room.steps(3);
+    room.client(0).leaveRoom();
+    ASSERT_TRUE(room.stepUntil([&] { return room.client(1).isMasterClient(); }));
+    room.steps(3);
+    EXPECT_LE(gm(1).AmmoM4, 4);
+    for (int i = 0; i < 5; ++i) room.with(1, [&] { gm(1).add_AmmoM4(); });
+    room.steps(3);
+    EXPECT_GE(countNamed(room.world(1).scene(), "test crate net"), before + 4) << "the crates still come";
+}
+
 // A weapon's client takes a crate for the room: it goes from every screen and the master counts
 // the use; two players taking one crate at once count once.
 TEST_F(OnlineBattle, ACrateTakenOnOneScreenGoesEverywhereAndCountsOnce) {
