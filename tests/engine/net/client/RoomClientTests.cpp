@@ -330,14 +330,7 @@ TEST_F(RoomClientTest, ADroppedMasterPassesTheRoleAtOnceAndLearnsItOnResuming) {
 TEST_F(RoomClientTest, ARoomObjectStaysWhenItsMakerLeavesAndServesTheNextMaster) {
     LoopbackRoom room(4);
     loadBoards(room);
-    for (int i = 0; i < 4; ++i) room.client(i).connectLoopback(room.hub());
-    ASSERT_TRUE(room.stepUntil([&] { return room.client(3).isConnected(); }));
-    room.client(0).createRoom("r", CreateRoomOptions{});
-    ASSERT_TRUE(room.stepUntil([&] { return room.client(0).inRoom(); }));
-    for (int i : {1, 2}) {
-        room.client(i).joinRoom("r");
-        ASSERT_TRUE(room.stepUntil([&] { return room.client(i).inRoom(); }));
-    }
+    ASSERT_TRUE(room.joinAll("r", 8, 3));  // client 3 joins later
 
     LogCapture log;
     GameObject* crate = nullptr;
