@@ -159,6 +159,8 @@ public:
         for (const auto& [id, c] : cratesMade_)
             made += (made.empty() ? "" : ",") + std::to_string(id) + ":" + c.kind + ":" + std::to_string(c.creator);
         f.emplace_back("crates made", made.empty() ? "-" : made);
+        // The room's masters while the crates were watched (the first, and whoever took over).
+        f.emplace_back("masters", joined(mastersSeen_));
         f.emplace_back("chat said", said_.empty() ? "-" : "\"" + said_ + "\"");
         f.emplace_back("chat seen", seen_.empty() ? "-" : "\"" + seen_ + "\"");
     }
@@ -264,9 +266,11 @@ private:
         if (!room.inRoom()) return;
         actor_ = room.localActor();
         watchEnemyVehicles(w);
-        // The crates are watched while the whole room plays: a player who leaves takes what it
-        // made with it.
         const bool wholeRoom = room.roomPlayerCount() >= players_;
+        // The crates are the room's: watched from when the whole room plays to this client's
+        // end, across a player's leave (they stay, and the next master takes them over).
+        cratesWatched_ = cratesWatched_ || wholeRoom;
+        if (cratesWatched_) mastersSeen_.insert(room.masterActor());
         if (wholeRoom && step_ == "released")
             if (GameManager* manager = GameManager::Instance.get().get()) wholeRoomKills_ = manager->aliveEnemy;
         if (w.scenesLoaded() != crateScene_) {
@@ -279,7 +283,7 @@ private:
             if (o->isDestroyed()) continue;
             NetworkView* v = o->getComponent<NetworkView>();
             if (!v || v->viewId == 0) continue;
-            if (const char* kind = crateKindOf(*o); kind && wholeRoom && !o->transform().parent()) {
+            if (const char* kind = crateKindOf(*o); kind && cratesWatched_ && !o->transform().parent()) {
                 present.insert(v->viewId);
                 auto [it, fresh] = cratesHere_.try_emplace(v->viewId, Crate{kind, v->creatorActor, {}});
                 it->second.at = o->transform().position();
@@ -299,7 +303,7 @@ private:
             if (o->compareTag(names::tag::Enemy)) enemies_.insert(v->viewId);
             if (isCrateTemplate(v->templateName)) crates_.insert(v->viewId);
         }
-        if (!wholeRoom) return;
+        if (!cratesWatched_) return;
         // Crates that went since the last frame; the one nearest this client's soldier is the
         // one its weapon took when the weapon's rounds went up in the same frame.
         std::vector<Crate> gone;
@@ -367,6 +371,8 @@ private:
     std::set<int> crates_;
     int actor_ = 0;
     int crateScene_ = -1;
+    bool cratesWatched_ = false;
+    std::set<int> mastersSeen_;
     std::map<int, Crate> cratesHere_;
     std::map<int, Crate> cratesMade_;
     std::set<int> cratesTaken_;

@@ -3,8 +3,9 @@
 //
 // The bots top their weapons up at the map's ammunition crates. Whoever takes a crate, the
 // room counts the uses once (the master) and makes the replacements in fours: after n uses of
-// one kind the room holds 4 * ceil(n / 4) new crates of it, all made by the master, and every
-// client saw each taken crate go and each new one come.
+// one kind the room holds 4 * ceil(n / 4) new crates of it, each made by the master of the
+// moment, and every client saw each taken crate go and each new one come. The crates are the
+// room's: when a player (the master too) ends first, they stay, and the count goes on.
 //
 // The enemies are one battle for the room: every screen has an enemy vehicle through the whole
 // battle (a kill brings the next at once), and a kill counts on every screen.
@@ -154,12 +155,13 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
         EXPECT_LE(std::abs(number(p.summary, "kills while all played (\\d+)") - masterKills), 1) << p.nick << " and the master";
 
     // One count for the room: the uses every client made, the crates the master made for them.
-    std::string masterActor;
+    std::set<int> masterActors;
     std::map<std::string, int> uses;
     std::map<int, std::pair<std::string, std::string>> made; // view: kind, maker
     std::set<int> taken;
     for (const Player& p : players) {
-        if (field(p.summary, "master (\\w+)") == "yes") masterActor = field(p.summary, " actor (\\d+)");
+        const std::set<int> seen = ids(field(p.summary, "masters ([0-9,\\-]+)"));
+        masterActors.insert(seen.begin(), seen.end());
         for (const auto& u : items(field(p.summary, "crate uses (\\S+)"))) uses[u.at(0)] += std::stoi(u.at(1));
         for (const auto& m : items(field(p.summary, "crates made (\\S+)"))) made[std::stoi(m.at(0))] = {m.at(1), m.at(2)};
         const std::set<int> t = ids(field(p.summary, "crates taken ([0-9,\\-]+)"));
@@ -174,7 +176,7 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
     }
     for (const auto& [view, m] : made) {
         EXPECT_TRUE(uses.count(m.first)) << "crate " << view << " made without a use of its kind";
-        EXPECT_EQ(m.second, masterActor) << "crate " << view << " made by another than the master";
+        EXPECT_TRUE(masterActors.count(std::stoi(m.second))) << "crate " << view << " made by a player who was not the master";
     }
     EXPECT_GE(used, 1) << "the bots top up at the crates";
     EXPECT_EQ(static_cast<int>(taken.size()), used) << "each use takes one crate";
