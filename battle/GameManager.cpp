@@ -1,5 +1,7 @@
 #include "battle/GameManager.h"
 
+#include <algorithm>
+
 #include "battle/CrateCountdown.h"
 #include "battle/LeaveBattle.h"
 #include "battle/MapVariant.h"
@@ -269,6 +271,13 @@ void GameManager::CrateUsed(int kind, int crateView) {
         if (!crate || crate->isDestroyed()) return; // taken by someone whose word came first
         if (kind >= 0 && !crate->compareTag(kCrates[kind].kind)) {
             Log::oncePerScene(LogLevel::Warning, "gm-crate-kind", "\"CrateUsed\" names a crate of another kind; ignored");
+            return;
+        }
+        // Only a crate goes this way: a view of anything else (a player's soldier, a vehicle)
+        // stays, whoever names it.
+        if (kind < 0 && std::none_of(names::tag::ammo.begin(), names::tag::ammo.end(),
+                                     [&](const char* t) { return crate->compareTag(t); })) {
+            Log::oncePerScene(LogLevel::Warning, "gm-crate-none", "\"CrateUsed\" names something that is no crate; ignored");
             return;
         }
         room.destroy(crate);

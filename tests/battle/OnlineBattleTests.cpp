@@ -233,6 +233,34 @@ TEST_F(OnlineBattle, ANewMasterIgnoresACrateCountNoMasterCouldLeave) {
     EXPECT_GE(countNamed(room.world(1).scene(), "test crate net"), before + 4) << "the crates still come";
 }
 
+// A player's word that it took a crate removes a crate and nothing else: a view it names that
+// is no crate (here an untagged networked object) stays on every screen.
+TEST_F(OnlineBattle, CrateUsedRemovesACrateOnly) {
+    start(2);
+    GameObject* made = nullptr;
+    room.with(0, [&] { made = room.client(0).instantiate("test crate net", {0, 0, 0}, Quat::identity()); });
+    ASSERT_NE(made, nullptr);
+    const int id = made->getComponent<NetworkView>()->viewId;
+    auto present = [&](int w) {
+        NetworkView* v = room.client(w).findView(id);
+        return v && !v->gameObject().isDestroyed();
+    };
+    ASSERT_TRUE(room.stepUntil([&] { return present(1); }));
+    auto claim = [&] {
+        room.with(1, [&] { gm(1).getComponent<NetworkView>()->rpc(names::net::CrateUsed, RpcTarget::MasterClient, {-1, id}); });
+        room.steps(5);
+    };
+    claim();
+    EXPECT_TRUE(present(0));
+    EXPECT_TRUE(present(1));
+
+    // Tagged as a crate of a kind the manager does not count, the same word takes it.
+    room.client(0).findView(id)->gameObject().setTag("AmmoRifle");
+    claim();
+    EXPECT_FALSE(present(0));
+    EXPECT_TRUE(room.stepUntil([&] { return !present(1); }));
+}
+
 // A weapon's client takes a crate for the room: it goes from every screen and the master counts
 // the use; two players taking one crate at once count once.
 TEST_F(OnlineBattle, ACrateTakenOnOneScreenGoesEverywhereAndCountsOnce) {
