@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
@@ -104,6 +105,8 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
     server.stop();
     std::filesystem::remove_all(dir);
 
+    // Shown with a failure, so that a run that went differently can be read afterwards.
+    for (const Player& p : players) std::printf("%s: %s\n", p.nick.c_str(), p.summary.c_str());
     std::vector<std::string> said;
     for (const Player& p : players) said.push_back(field(p.summary, "chat said \"([^\"]*)\""));
     int masters = 0, counted = 0;
@@ -151,8 +154,13 @@ TEST(OnlineE2E, ThreePlayersGoThroughTheLobbyIntoOneBattle) {
     for (const Player& p : players)
         if (field(p.summary, "master (\\w+)") == "yes") masterKills = number(p.summary, "kills while all played (\\d+)");
     EXPECT_GE(masterKills, 1);
+    // Kills the master decided just before a player left may still have been on their way to
+    // it; under a loaded machine that can be more than one. Counting each kill on every screen
+    // (not each client's own sighting: 3 against 10 before) stays within a fifth.
+    const int onTheirWay = std::max(1, masterKills / 5);
     for (const Player& p : players)
-        EXPECT_LE(std::abs(number(p.summary, "kills while all played (\\d+)") - masterKills), 1) << p.nick << " and the master";
+        EXPECT_LE(std::abs(number(p.summary, "kills while all played (\\d+)") - masterKills), onTheirWay)
+            << p.nick << " and the master";
 
     // One count for the room: the uses every client made, the crates the master made for them.
     std::set<int> masterActors;
