@@ -47,9 +47,9 @@ class BattleAgent : public PlayAgent {
 public:
     explicit BattleAgent(const PlayOptions& o) : online_(!o.server.empty()), ownVehicle_(o.garage) {
         // Online the room's crates are shared and the battle is short: the bot tops its weapon
-        // up at a crate once a twentieth of its rounds are spent, or between two enemies.
+        // up at a crate once a fiftieth of its rounds are spent, or between two enemies.
         if (online_) {
-            soldier_.topUpShare = 0.95f;
+            soldier_.topUpShare = 0.98f;
             soldier_.topUpBetweenFights = true;
         }
         if (!o.traceFile.empty()) {
