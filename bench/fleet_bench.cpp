@@ -258,7 +258,7 @@ void writeOutputs(const std::string& dir) {
     const int W = 900, H = 560, L = 90, R = 30, T = 40, B = 70;
     Canvas c(W, H);
     const unsigned char black[3] = {0, 0, 0}, grey[3] = {215, 215, 215}, red[3] = {200, 40, 40};
-    const unsigned char colours[4][3] = {{30, 90, 200}, {20, 150, 60}, {200, 120, 0}, {120, 40, 160}};
+    const unsigned char colours[6][3] = {{30, 90, 200}, {20, 150, 60}, {200, 120, 0}, {120, 40, 160}, {200, 30, 120}, {0, 150, 160}};
     int maxClients = 400;
     for (const auto& [w, pts] : g_curves)
         for (const Point& p : pts) maxClients = std::max(maxClients, p.clients);
@@ -282,7 +282,7 @@ void writeOutputs(const std::string& dir) {
     c.text(10, T - 30, "p99 latency, ms (rooms of 8, 10 msg/s + 20 Hz stream)", black);
     int legend = 0;
     for (const auto& [w, pts] : g_curves) {
-        const unsigned char* col = colours[legend % 4];
+        const unsigned char* col = colours[legend % 6];
         std::vector<Point> sorted = pts;
         std::sort(sorted.begin(), sorted.end(), [](const Point& a, const Point& b) { return a.clients < b.clients; });
         for (std::size_t i = 0; i < sorted.size(); ++i) {
