@@ -70,6 +70,16 @@ public:
     bool stepUntil(const std::function<bool()>& done, int maxFrames = kMaxFrames) {
         return stepUntilWithin(done, maxFrames, kMaxSeconds);
     }
+    // Puts client `c`'s own soldier, at rest, on the ground at `at` (beside a door, by a rifle),
+    // and lets it settle there.
+    void placeSoldier(int c, const Vec3& at) {
+        with(c, [&] {
+            GameObject* s = test::soldierOf(*this, c, c);
+            s->getComponent<Rigidbody>()->setVelocity(Vec3{});
+            s->transform().setPosition({at.x, 0.05f, at.z});
+        });
+        steps(4);
+    }
 };
 
 Vec3 flat(const Vec3& v) { return {v.x, 0, v.z}; }
@@ -122,13 +132,7 @@ TEST(SeatOverTheRealServer, TheOtherClientSeesTheDriveTheGunAndAFlatTyre) {
     };
     // Client 1 (not the master) puts its soldier beside a seat and presses the seat's button.
     auto toSeat = [&](Component& seat, const Vec3& outward, const char* button) {
-        room.with(1, [&] {
-            GameObject* s = soldierOf(1, 1);
-            const Vec3 door = seat.transform().position() + outward * 0.7f;
-            s->getComponent<Rigidbody>()->setVelocity(Vec3{});
-            s->transform().setPosition({door.x, 0.05f, door.z});
-        });
-        room.steps(4);
+        room.placeSoldier(1, seat.transform().position() + outward * 0.7f);
         inputs[1]->tap(button);
         room.steps(3);
     };
@@ -292,14 +296,7 @@ TEST(SeatOverTheRealServer, APlayerWhoJoinsLateSeesTheTrucksAndTheWeaponsAsTheOt
     auto roundsOf = [](Weapon& g) { return std::pair{g.currentAmmo, g.AmmunitionStore}; };
     auto windowOf = [&](int w) { return truck(w).getComponent<glassUpDown>()->_transform[0]->transform().localPosition().y; };
     auto panesOf = [&](int w) { return truck(w).getComponentsInChildren<healtglass>(true).size(); };
-    auto putSoldier = [&](const Vec3& at) {
-        room.with(1, [&] {
-            GameObject* s = soldierOf(1, 1);
-            s->getComponent<Rigidbody>()->setVelocity(Vec3{});
-            s->transform().setPosition({at.x, 0.05f, at.z});
-        });
-        room.steps(4);
-    };
+    auto putSoldier = [&](const Vec3& at) { room.placeSoldier(1, at); };
 
     // ---- the rifle: taken up and fired
     putSoldier(kRifleAt);
@@ -384,11 +381,7 @@ TEST(SeatOverTheRealServer, ATruckMadeDuringTheBattleLosesItsPartsOnEveryScreen)
         NetworkView* v = room.client(w).findView(id);
         return v ? &v->gameObject() : nullptr;
     };
-    auto soldier = [&]() -> GameObject* {
-        for (GameObject* o : room.world(1).scene().findAllWithTag(names::tag::Player))
-            if (auto* v = o->getComponent<NetworkView>(); v && v->isMine() && !o->isDestroyed()) return o;
-        return nullptr;
-    };
+    auto soldier = [&] { return test::soldierOf(room, 1, 1); };
     ASSERT_TRUE(room.stepUntil([&] { return copy(1) && soldier(); }));
     room.with(1, [&] { soldier()->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
     room.steps(30);
@@ -396,13 +389,8 @@ TEST(SeatOverTheRealServer, ATruckMadeDuringTheBattleLosesItsPartsOnEveryScreen)
     auto tyresOf = [&](int w) { return copy(w)->getComponentsInChildren<healthofwheel>(true).size(); };
     const std::size_t panes = panesOf(0), tyres = tyresOf(0);
 
-    room.with(1, [&] {
-        player_car& seat = *copy(1)->getComponentInChildren<player_car>(true);
-        const Vec3 door = seat.transform().position() - copy(1)->transform().right() * 0.7f;
-        soldier()->getComponent<Rigidbody>()->setVelocity(Vec3{});
-        soldier()->transform().setPosition({door.x, 0.05f, door.z});
-    });
-    room.steps(4);
+    room.placeSoldier(1, copy(1)->getComponentInChildren<player_car>(true)->transform().position() -
+                             copy(1)->transform().right() * 0.7f);
     input.tap(names::input::Drive);
     room.steps(3);
     ASSERT_TRUE(room.stepUntil([&] { return copy(0)->getComponent<NetworkView>()->ownerActor() == room.client(1).localActor(); }))
@@ -437,12 +425,7 @@ TEST(SeatOverTheRealServer, ASoldierKilledAtTheWheelLeavesTheSeatAndTheTruckOnTh
         room.with(i, [&] {
             room.client(i).instantiate(names::skin::fallback, {-10.0f - 5.0f * static_cast<float>(i), 0, 0}, Quat::identity());
         });
-    auto soldierOf = [&](int world, int owner) -> GameObject* {
-        const int actor = room.client(owner).localActor();
-        for (GameObject* o : room.world(world).scene().findAllWithTag(names::tag::Player))
-            if (auto* v = o->getComponent<NetworkView>(); v && v->ownerActor() == actor && !o->isDestroyed()) return o;
-        return nullptr;
-    };
+    auto soldierOf = [&](int world, int owner) { return test::soldierOf(room, world, owner); };
     ASSERT_TRUE(room.stepUntil([&] { return soldierOf(0, 1) && soldierOf(1, 0); }));
     for (int i = 0; i < 2; ++i)
         room.with(i, [&] { soldierOf(i, i)->getComponent<ThirdPersonUserControl>()->CanPlay(true); });
@@ -450,13 +433,7 @@ TEST(SeatOverTheRealServer, ASoldierKilledAtTheWheelLeavesTheSeatAndTheTruckOnTh
     auto truck = [&](int w) -> GameObject& { return room.client(w).findView(kDrivenTruckView)->gameObject(); };
     auto seat = [&](int w) -> player_car& { return *truck(w).getComponentInChildren<player_car>(true); };
     auto takeTheWheel = [&](int i) {
-        room.with(i, [&] {
-            GameObject* s = soldierOf(i, i);
-            const Vec3 door = seat(i).transform().position() - truck(i).transform().right() * 0.7f;
-            s->getComponent<Rigidbody>()->setVelocity(Vec3{});
-            s->transform().setPosition({door.x, 0.05f, door.z});
-        });
-        room.steps(4);
+        room.placeSoldier(i, seat(i).transform().position() - truck(i).transform().right() * 0.7f);
         inputs[i]->tap(names::input::Drive);
         room.steps(3);
     };
