@@ -26,8 +26,7 @@ bool actsForRoom(const GameObject& obj) {
 
 GameObject* spawnLocal(const Template* t, const Vec3& pos, const Quat& rot) {
     if (!t) return nullptr;
-    Scene& scene = World::current()->scene();
-    return scene.pools(*t) ? scene.instantiatePooled(*t, pos, rot) : scene.instantiate(*t, pos, rot);
+    return World::current()->scene().spawn(*t, pos, rot);
 }
 
 GameObject* spawnShared(const Template* t, const Vec3& pos, const Quat& rot, const GameObject& cause, bool offline) {

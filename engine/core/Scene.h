@@ -66,6 +66,11 @@ public:
     // such a template on every client alike.
     bool pools(const Template& t) const { return poolingEnabled() && pools_.count(&t) > 0; }
     void usePool(const Template& t) { pools_.try_emplace(&t); }
+    // instantiatePooled when this scene pools `t`, else instantiate: for code that makes an
+    // object the same way whoever decided whether its template is pooled.
+    GameObject* spawn(const Template& t, const Vec3& pos, const Quat& rot) {
+        return pools(t) ? instantiatePooled(t, pos, rot) : instantiate(t, pos, rot);
+    }
     // Objects of `t` waiting in its pool.
     std::size_t pooledCount(const Template& t) const;
     // Every instantiatePooled builds afresh and every removal is for good (for a benchmark's

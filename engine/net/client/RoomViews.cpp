@@ -109,8 +109,8 @@ GameObject* RoomClient::create(const std::string& templateName, const Vec3& pos,
     }
     Scene& scene = world_.scene();
     if (pooled) scene.usePool(*t);
+    if (!inRoom()) return scene.spawn(*t, pos, rot);
     pooled = scene.pools(*t);
-    if (!inRoom()) return pooled ? scene.instantiatePooled(*t, pos, rot) : scene.instantiate(*t, pos, rot);
     // Count the views first so the server hands out enough ids: build, count, then announce.
     auto announce = [&](GameObject& root) {
         std::vector<NetworkView*> views = viewsIn(root);
